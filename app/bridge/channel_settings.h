@@ -1,0 +1,26 @@
+// One row of a unit's channel table; its channel number is its position in the list plus one.
+#pragma once
+
+#include "hash_combine.h"
+
+#include <cstdint>
+
+namespace ktl {
+
+struct ChannelSettings {
+    std::uint32_t frequency; // kHz
+    bool delayEnable;
+    bool votingEnable;
+    bool channelEnable;
+
+    bool operator==(const ChannelSettings &) const = default;
+};
+
+} // namespace ktl
+
+template <> struct std::hash<ktl::ChannelSettings> {
+    std::size_t operator()(const ktl::ChannelSettings &c) const
+    {
+        return ktl::hashFields(c.frequency, c.delayEnable, c.votingEnable, c.channelEnable);
+    }
+};

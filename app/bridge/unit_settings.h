@@ -1,0 +1,51 @@
+// One unit's complete settings as the device library reports and accepts them.
+#pragma once
+
+#include "channel_settings.h"
+#include "hash_combine.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ktl {
+
+struct UnitSettings {
+    std::string name;
+    std::uint32_t serial; // reported by the unit; 0 when the application sends settings
+    std::string voicePromptsEnable;
+    bool bootAnnounce;
+    std::uint16_t delayMs;
+    std::string hphMode;
+    std::string led;
+    std::string charge;
+    std::string squelch;
+    std::string abButton;
+    std::string starButton;
+    std::string rfMode;
+    std::string compander;
+    std::string batteryType;
+    std::string encryption;
+    std::string audioEq;
+    bool gainBoost;
+    std::uint32_t frequencyMin; // kHz, reported by the unit
+    std::uint32_t frequencyMax; // kHz, reported by the unit
+    std::vector<ChannelSettings> channels;
+
+    bool operator==(const UnitSettings &) const = default;
+};
+
+// Diagnostic text, used inside the text form of a settings event.
+std::string toString(const UnitSettings &settings);
+
+} // namespace ktl
+
+template <> struct std::hash<ktl::UnitSettings> {
+    std::size_t operator()(const ktl::UnitSettings &s) const
+    {
+        return ktl::hashFields(s.name, s.serial, s.voicePromptsEnable, s.bootAnnounce, s.delayMs,
+                               s.hphMode, s.led, s.charge, s.squelch, s.abButton, s.starButton,
+                               s.rfMode, s.compander, s.batteryType, s.encryption, s.audioEq,
+                               s.gainBoost, s.frequencyMin, s.frequencyMax, s.channels);
+    }
+};
