@@ -1,0 +1,9 @@
+# Unit tests of the records, the byte codec and the request buffer; standard C++ only.
+add_executable(codec_tests
+    ${CMAKE_CURRENT_LIST_DIR}/codec_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ktl_event_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/request_buffer_growth_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wire_test.cpp)
+target_link_libraries(codec_tests PRIVATE ktl_wire GTest::gtest_main GTest::gmock)
+# The prefix keeps these selectable as a group (ctest -R codec).
+gtest_discover_tests(codec_tests TEST_PREFIX "codec." DISCOVERY_TIMEOUT 60)
