@@ -1,0 +1,173 @@
+#include "preset_file_writer.h"
+
+#include "preset_document.h"
+#include "preset_store_error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace ktl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxBackupNumber = 1000;
+
+fs::path toFsPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return fs::path(path.toStdWString());
+#else
+    return fs::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+bool existsWithoutFollowing(const QString &path)
+{
+    std::error_code error;
+    return fs::symlink_status(toFsPath(path), error).type() != fs::file_type::not_found;
+}
+
+PresetStoreError saveError(const char *what, const QString &path, const QString &reason)
+{
+    return PresetStoreError(QStringLiteral("%1 %2: %3")
+                                .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason)
+                                .toStdString());
+}
+
+QString reasonOf(const std::error_code &error) { return QString::fromStdString(error.message()); }
+
+} // namespace
+
+PresetFileWriter::PresetFileWriter(QString folder, QString path, bool keepOriginal)
+    : m_folder(std::move(folder)), m_path(std::move(path)), m_keepOriginal(keepOriginal)
+{
+}
+
+bool PresetFileWriter::keepsOriginal() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_keepOriginal;
+}
+
+std::optional<QString> PresetFileWriter::backupPath() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_backupPath;
+}
+
+void PresetFileWriter::write(const std::vector<Preset> &presets)
+{
+    std::lock_guard writeLock(m_writeMutex);
+    createFolder();
+    const std::string text = encodePresetsDocument(presets, lastUpdatedNow());
+    const QString temporaryPath = m_path + QLatin1String(kTemporarySuffix);
+    writeTemporary(temporaryPath, text);
+
+    if (keepsOriginal()) {
+        const QString backup = keepOriginal(temporaryPath);
+        std::lock_guard lock(m_stateMutex);
+        m_keepOriginal = false;
+        if (!backup.isEmpty())
+            m_backupPath = backup;
+    }
+
+    std::error_code error;
+    fs::rename(toFsPath(temporaryPath), toFsPath(m_path), error);
+    if (error) {
+        // The temporary file holds encryption keys; leave nothing behind that is not needed.
+        QFile::remove(temporaryPath);
+        throw saveError("Could not replace", m_path, reasonOf(error));
+    }
+}
+
+void PresetFileWriter::createFolder() const
+{
+    std::error_code error;
+    fs::create_directories(toFsPath(m_folder), error);
+    if (error)
+        throw saveError("Could not create the folder", m_folder, reasonOf(error));
+}
+
+void PresetFileWriter::writeTemporary(const QString &temporaryPath, const std::string &text) const
+{
+    // A leftover from an interrupted save is removed rather than reused, so the new file is
+    // created afresh with owner-only access and cannot be a link planted somewhere else.
+    if (existsWithoutFollowing(temporaryPath)) {
+        QFile leftover(temporaryPath);
+        if (!leftover.remove())
+            throw saveError("Could not remove the old temporary file", temporaryPath,
+                            leftover.errorString());
+    }
+
+    QFile file(temporaryPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw saveError("Could not write", temporaryPath, file.errorString());
+
+    const auto size = static_cast<qint64>(text.size());
+    QString reason;
+    if (file.write(text.data(), size) != size || !file.flush())
+        reason = file.errorString();
+#ifdef Q_OS_UNIX
+    // The rename must not reach the disk before the text does.
+    else if (::fsync(file.handle()) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    file.close();
+    if (reason.isEmpty() && file.error() != QFileDevice::NoError)
+        reason = file.errorString();
+    if (!reason.isEmpty()) {
+        file.remove();
+        throw saveError("Could not write", temporaryPath, reason);
+    }
+}
+
+QString PresetFileWriter::keepOriginal(const QString &temporaryPath) const
+{
+    if (!existsWithoutFollowing(m_path))
+        return {}; // gone since loading: nothing left to keep
+    const QString backup = freeBackupPath();
+    if (backup.isEmpty()) {
+        QFile::remove(temporaryPath);
+        throw saveError("Could not keep a backup of", m_path, QStringLiteral("no free file name"));
+    }
+    if (QFile::copy(m_path, backup)) {
+        QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return backup;
+    }
+    // A file that cannot be read cannot be copied, but moving it aside keeps it just as well.
+    std::error_code error;
+    fs::rename(toFsPath(m_path), toFsPath(backup), error);
+    if (error) {
+        QFile::remove(temporaryPath);
+        throw saveError("Could not keep a backup of", m_path, reasonOf(error));
+    }
+    return backup;
+}
+
+QString PresetFileWriter::freeBackupPath() const
+{
+    for (int number = 1; number <= kMaxBackupNumber; ++number) {
+        QString name = QLatin1String(kBackupBaseName);
+        if (number > 1)
+            name += QLatin1Char('-') + QString::number(number);
+        const QString candidate =
+            m_folder + QDir::separator() + name + QLatin1String(kBackupSuffix);
+        if (!existsWithoutFollowing(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace ktl

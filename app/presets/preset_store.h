@@ -1,0 +1,72 @@
+// The user's stored presets and the presets file that keeps them. Loaded once at start-up; the
+// preset dialog changes presets() in place and then calls save(), which rewrites the whole file
+// away from the UI thread. Paths are QString (they only meet Qt's file and widget APIs); texts
+// read from the file stay UTF-8 std::string like the rest of the settings.
+#pragma once
+
+#include "preset.h"
+#include "preset_file_writer.h"
+
+#include <QFuture>
+#include <QString>
+#include <QThreadPool>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ktl {
+
+class PresetStore {
+public:
+    // The built-in preset: computed when recalled, never stored, and its name is reserved.
+    static constexpr std::string_view kBuiltInPresetName = "factory_defaults";
+    static constexpr const char *kFileName = "presets.json";
+
+    PresetStore(const PresetStore &) = delete;
+    PresetStore &operator=(const PresetStore &) = delete;
+    // Waits for saves that are still queued or running, so none is cut off halfway.
+    ~PresetStore();
+
+    // APPDATA followed by Morvel and KTL. Without APPDATA (Linux, macOS) the base is
+    // XDG_CONFIG_HOME, else HOME/.config.
+    static QString presetsFolder();
+
+    // Reads the presets file of presetsFolder() on a worker thread. Never fails: a missing file
+    // gives an empty list, and so does one that cannot be read or is not a presets document,
+    // which is then kept as a backup before the first save replaces it.
+    static QFuture<std::shared_ptr<PresetStore>> load();
+
+    // Rewrites the whole file with the list as it is now. Saves run one after another in the
+    // order they were called, so the last list wins. The future fails with a PresetStoreError
+    // when a step fails; the presets file then keeps its previous content. Call it from the
+    // thread that changes presets().
+    QFuture<void> save();
+
+    const QString &path() const { return m_path; }
+    std::vector<Preset> &presets() { return m_presets; }
+    const std::vector<Preset> &presets() const { return m_presets; }
+
+    // Whether a name would be taken for the built-in preset: blanks around it and letter case
+    // do not count.
+    static bool isReservedName(std::string_view name);
+
+    // The file found at load could not be used and has not been kept as a backup yet; the next
+    // save will keep it before replacing it.
+    bool hasUnreadableFile() const { return m_writer.keepsOriginal(); }
+    // Where that file was kept, once a save has done so.
+    std::optional<QString> backupPath() const { return m_writer.backupPath(); }
+
+private:
+    PresetStore(const QString &folder, std::vector<Preset> presets, bool unreadableFile);
+
+    QString m_path;
+    std::vector<Preset> m_presets;
+    PresetFileWriter m_writer;
+    // One thread, created by the first save on the caller's thread; declared last so that it
+    // finishes its queue before the writer goes away.
+    std::unique_ptr<QThreadPool> m_saveThread;
+};
+
+} // namespace ktl

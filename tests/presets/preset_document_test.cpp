@@ -1,0 +1,110 @@
+#include "fixture_files.h"
+#include "preset_document.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace ktl {
+namespace {
+
+using test::fixturePath;
+using test::readText;
+
+TEST(PresetDocument, EncodesTheExactWrittenForm)
+{
+    PresetValues channel = PresetValues::object();
+    channel["channelNumber"] = 1;
+    channel["frequency"] = 470000;
+    channel["delayEnable"] = false;
+    channel["votingEnable"] = true;
+    channel["channelEnable"] = true;
+    PresetValues values = PresetValues::object();
+    values["delayMs"] = 40;
+    values["encryption"] = "0A1B2C";
+    values["futureKey"] = PresetValues::object();
+    values["channels"] = PresetValues::array({channel});
+    values["emptyList"] = PresetValues::array();
+    const std::vector<Preset> presets{{"Stage A", values},
+                                      {"Leer \u2013 \u00fc", PresetValues::object()}};
+
+    EXPECT_EQ(encodePresetsDocument(presets, "2025-03-05T14:07:09.123456"),
+              readText(fixturePath("small_document.json")));
+    EXPECT_EQ(encodePresetsDocument({}, "2025-03-05T14:07:09.120"),
+              "{\n  \"presets\": [],\n  \"lastUpdated\": \"2025-03-05T14:07:09.120\"\n}");
+}
+
+TEST(PresetDocument, DecodesTheWrittenFormBack)
+{
+    const auto presets = decodePresetsDocument(readText(fixturePath("small_document.json")));
+    ASSERT_TRUE(presets);
+    ASSERT_EQ(presets->size(), 2u);
+    EXPECT_EQ((*presets)[1].name, "Leer \u2013 \u00fc");
+    EXPECT_EQ(encodePresetsDocument(*presets, "2025-03-05T14:07:09.123456"),
+              readText(fixturePath("small_document.json")));
+}
+
+TEST(PresetDocument, TextThatIsNoPresetsDocumentGivesNothing)
+{
+    const char *const texts[] = {
+        "",
+        "{\"presets\": [",
+        "{\"presets\": []} trailing",
+        "{\"presets\": [{\"name\": \"St\xff\", \"ktl\": {}}]}",
+        "[]",
+        "\"presets\"",
+        "{}",
+        "{\"presets\": {}}",
+        "{\"presets\": null}",
+        "{\"Presets\": []}",
+    };
+    for (const char *text : texts)
+        EXPECT_FALSE(decodePresetsDocument(text)) << text;
+    EXPECT_TRUE(decodePresetsDocument(" {\"lastUpdated\": 1, \"presets\": []}\n"));
+}
+
+TEST(PresetDocument, SkipsUnusableElementsAndKeepsValuesAsTheyAre)
+{
+    const auto presets = decodePresetsDocument(readText(fixturePath("mixed.json")));
+    ASSERT_TRUE(presets);
+    std::vector<std::string> names;
+    for (const Preset &preset : *presets)
+        names.push_back(preset.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Stage A", "Stage A", "factory_defaults",
+                                               " Factory_Defaults "}));
+    EXPECT_EQ((*presets)[0].values.dump(),
+              R"({"delayMs":10,"futureKey":{"z":1,"a":[1.5,null,"x"]},"bootAnnounce":true})");
+    EXPECT_EQ((*presets)[1].values.dump(), R"({"delayMs":20})");
+}
+
+TEST(PresetDocument, LastUpdatedHasThreeOrSixFractionDigits)
+{
+    std::tm march5{};
+    march5.tm_year = 2025 - 1900;
+    march5.tm_mon = 2;
+    march5.tm_mday = 5;
+    march5.tm_hour = 14;
+    march5.tm_min = 7;
+    march5.tm_sec = 9;
+    std::tm newYear{};
+    newYear.tm_year = 999 - 1900;
+    newYear.tm_mday = 1;
+
+    const struct {
+        const std::tm &time;
+        int microsecond;
+        const char *expected;
+    } cases[] = {
+        {march5, 123456, "2025-03-05T14:07:09.123456"}, {march5, 120000, "2025-03-05T14:07:09.120"},
+        {march5, 0, "2025-03-05T14:07:09.000"},         {march5, 1, "2025-03-05T14:07:09.000001"},
+        {march5, 999999, "2025-03-05T14:07:09.999999"}, {newYear, 5000, "0999-01-01T00:00:00.005"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatLastUpdated(c.time, c.microsecond), c.expected);
+
+    EXPECT_TRUE(std::regex_match(lastUpdatedNow(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.(\d{3}|\d{6}))")));
+}
+
+} // namespace
+} // namespace ktl

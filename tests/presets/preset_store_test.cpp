@@ -1,0 +1,341 @@
+#include "fixture_files.h"
+#include "preset_document.h"
+#include "preset_store.h"
+#include "preset_store_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace ktl {
+namespace {
+
+using test::fixturePath;
+using test::readBytes;
+using test::readText;
+
+Preset preset(const std::string &name, int delayMs)
+{
+    PresetValues values = PresetValues::object();
+    values["delayMs"] = delayMs;
+    return {name, values};
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+// Every test gets its own application-data folder; nothing is written anywhere else.
+class PresetStoreTest : public ::testing::Test {
+public: // the failure cases below reach the helpers from plain functions
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        m_appData = m_root.filePath(QStringLiteral("appdata"));
+        qputenv("APPDATA", QFile::encodeName(m_appData));
+    }
+    void TearDown() override { qunsetenv("APPDATA"); }
+
+    QString folder() const { return m_appData + QStringLiteral("/Morvel/KTL"); }
+    QString presetsPath() const { return folder() + QStringLiteral("/presets.json"); }
+    QString inFolder(const char *name) const { return folder() + QLatin1Char('/') + name; }
+
+    void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    void installFixture(const char *name)
+    {
+        writeFile(presetsPath(), readBytes(fixturePath(name)));
+    }
+
+    static std::shared_ptr<PresetStore> load() { return PresetStore::load().result(); }
+
+    QStringList folderEntries() const
+    {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                        QDir::Name);
+    }
+
+    QTemporaryDir m_root;
+    QString m_appData;
+};
+
+TEST_F(PresetStoreTest, PresetsFolderComesFromTheEnvironment)
+{
+    const struct {
+        const char *appData;
+        const char *configHome;
+        const char *home;
+        const char *expected;
+    } cases[] = {
+        {"/data/roaming", "/xdg", "/home/u", "/data/roaming/Morvel/KTL"},
+        {nullptr, "/xdg", "/home/u", "/xdg/Morvel/KTL"},
+        {"", "/xdg/", "/home/u", "/xdg/Morvel/KTL"},
+        {nullptr, nullptr, "/home/u", "/home/u/.config/Morvel/KTL"},
+        {nullptr, "", "/home/u/", "/home/u/.config/Morvel/KTL"},
+        {nullptr, "relative/config", "/home/u", "/home/u/.config/Morvel/KTL"},
+    };
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto set = [](const char *name, const char *value) {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    };
+    for (const auto &c : cases) {
+        set("APPDATA", c.appData);
+        set("XDG_CONFIG_HOME", c.configHome);
+        set("HOME", c.home);
+        EXPECT_EQ(PresetStore::presetsFolder().toStdString(), c.expected);
+    }
+    qputenv("HOME", savedHome);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(PresetStoreTest, MissingFileLoadsEmptyAndTheFirstSaveCreatesFolderAndFile)
+{
+    const auto store = load();
+    EXPECT_TRUE(store->presets().empty());
+    EXPECT_EQ(store->path(), presetsPath());
+    EXPECT_FALSE(QFileInfo::exists(m_appData));
+
+    store->presets().push_back(preset("Stage A", 40));
+    store->save().waitForFinished();
+
+    const auto reloaded = decodePresetsDocument(readText(presetsPath()));
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(*reloaded, store->presets());
+    // The file holds encryption keys.
+    EXPECT_EQ(modeOf(presetsPath()), 0600u);
+    EXPECT_EQ(folderEntries(), QStringList{"presets.json"});
+    EXPECT_FALSE(store->hasUnreadableFile());
+    EXPECT_FALSE(store->backupPath());
+}
+
+TEST_F(PresetStoreTest, SavedFileIsExactlyTheEncodedDocument)
+{
+    const auto store = load();
+    store->presets() = {preset("Stage A", 40), preset("Stage A", 50)};
+    store->save().waitForFinished();
+
+    const std::string text = readText(presetsPath());
+    const std::string lastUpdated =
+        nlohmann::ordered_json::parse(text).at("lastUpdated").get<std::string>();
+    EXPECT_EQ(text, encodePresetsDocument(store->presets(), lastUpdated));
+
+    store->presets().clear();
+    store->save().waitForFinished();
+    EXPECT_NE(readText(presetsPath()).find("\"presets\": [],"), std::string::npos);
+}
+
+TEST_F(PresetStoreTest, StoredPresetsSurviveLoadAndSaveWithTheirUnknownKeys)
+{
+    installFixture("mixed.json");
+    const QByteArray original = readBytes(presetsPath());
+    const auto store = load();
+    ASSERT_EQ(store->presets().size(), 4u);
+    EXPECT_EQ(store->presets()[2].name, "factory_defaults");
+    EXPECT_EQ(readBytes(presetsPath()), original);
+    EXPECT_FALSE(store->hasUnreadableFile());
+
+    const std::vector<Preset> loaded = store->presets();
+    store->save().waitForFinished();
+    const auto reread = nlohmann::ordered_json::parse(readText(presetsPath()));
+
+    std::vector<std::string> keys;
+    for (const auto &[key, value] : reread.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"presets", "lastUpdated"}));
+    EXPECT_EQ(reread["presets"][0].dump(),
+              R"({"name":"Stage A","ktl":{"delayMs":10,"futureKey":{"z":1,"a":[1.5,null,"x"]},)"
+              R"("bootAnnounce":true}})");
+    EXPECT_EQ(load()->presets(), loaded);
+    EXPECT_EQ(folderEntries(), QStringList{"presets.json"});
+}
+
+TEST_F(PresetStoreTest, UnusableFileIsKeptAsABackupByTheFirstSave)
+{
+    for (const char *fixture :
+         {"malformed.json", "not_utf8.json", "top_level_array.json", "presets_object.json"}) {
+        SCOPED_TRACE(fixture);
+        QDir(m_appData).removeRecursively();
+        installFixture(fixture);
+        const QByteArray original = readBytes(presetsPath());
+
+        const auto store = load();
+        EXPECT_TRUE(store->presets().empty());
+        EXPECT_TRUE(store->hasUnreadableFile());
+        EXPECT_EQ(readBytes(presetsPath()), original);
+
+        store->presets().push_back(preset("Stage A", 40));
+        store->save().waitForFinished();
+        const QString backup = inFolder("presets.unreadable.json");
+        EXPECT_EQ(store->backupPath(), backup);
+        EXPECT_FALSE(store->hasUnreadableFile());
+        EXPECT_EQ(readBytes(backup), original);
+        EXPECT_EQ(modeOf(backup), 0600u);
+        EXPECT_EQ(decodePresetsDocument(readText(presetsPath())), store->presets());
+
+        // Once only: later saves leave the backup alone and make no other.
+        store->presets().clear();
+        store->save().waitForFinished();
+        EXPECT_EQ(readBytes(backup), original);
+        EXPECT_EQ(folderEntries(), (QStringList{"presets.json", "presets.unreadable.json"}));
+    }
+}
+
+TEST_F(PresetStoreTest, BackupNeverOverwritesAnEarlierOne)
+{
+    installFixture("malformed.json");
+    writeFile(inFolder("presets.unreadable.json"), "earlier backup");
+    const auto store = load();
+    store->save().waitForFinished();
+
+    EXPECT_EQ(readBytes(inFolder("presets.unreadable.json")), "earlier backup");
+    EXPECT_EQ(store->backupPath(), inFolder("presets.unreadable-2.json"));
+    EXPECT_EQ(readBytes(inFolder("presets.unreadable-2.json")),
+              readBytes(fixturePath("malformed.json")));
+}
+
+TEST_F(PresetStoreTest, FileThatCannotBeOpenedIsMovedAside)
+{
+    // A directory in place of the file cannot be opened, even by root.
+    writeFile(presetsPath() + QStringLiteral("/inside.txt"), "kept");
+    const auto store = load();
+    EXPECT_TRUE(store->presets().empty());
+    EXPECT_TRUE(store->hasUnreadableFile());
+
+    store->save().waitForFinished();
+    EXPECT_EQ(store->backupPath(), inFolder("presets.unreadable.json"));
+    EXPECT_EQ(readBytes(inFolder("presets.unreadable.json/inside.txt")), "kept");
+    EXPECT_TRUE(decodePresetsDocument(readText(presetsPath())));
+}
+
+TEST_F(PresetStoreTest, FailedSaveLeavesThePresetsFileAsItWas)
+{
+    const struct {
+        const char *name;
+        void (*block)(PresetStoreTest &);
+        void (*unblock)(PresetStoreTest &);
+    } cases[] = {
+        {"temporary file cannot be written",
+         [](PresetStoreTest &t) { t.writeFile(t.inFolder("presets.json.tmp/x"), "x"); },
+         [](PresetStoreTest &t) { QDir(t.inFolder("presets.json.tmp")).removeRecursively(); }},
+        {"folder cannot be created",
+         [](PresetStoreTest &t) {
+             QDir(t.m_appData).removeRecursively();
+             t.writeFile(t.m_appData, "a file where the folder belongs");
+         },
+         [](PresetStoreTest &t) { QFile::remove(t.m_appData); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_appData).removeRecursively();
+        const auto store = load();
+        store->presets().push_back(preset("Stage A", 40));
+        store->save().waitForFinished();
+        const QByteArray before = readBytes(presetsPath());
+
+        c.block(*this);
+        store->presets().push_back(preset("Stage B", 50));
+        EXPECT_THROW(store->save().waitForFinished(), PresetStoreError);
+        EXPECT_EQ(store->presets().size(), 2u);
+        c.unblock(*this);
+        if (QFileInfo::exists(m_appData)) {
+            EXPECT_EQ(readBytes(presetsPath()), before);
+        }
+
+        // The list stays changed in memory, and the next save writes it.
+        store->save().waitForFinished();
+        EXPECT_EQ(decodePresetsDocument(readText(presetsPath())), store->presets());
+    }
+}
+
+TEST_F(PresetStoreTest, FailedRenameReportsTheFileAndLeavesNoTemporaryFile)
+{
+    const auto store = load();
+    // Renaming a file over a directory fails for root too.
+    writeFile(presetsPath() + QStringLiteral("/inside.txt"), "kept");
+    store->presets().push_back(preset("Stage A", 40));
+    try {
+        store->save().waitForFinished();
+        FAIL() << "save succeeded";
+    } catch (const PresetStoreError &error) {
+        EXPECT_NE(std::string(error.what()).find(presetsPath().toStdString()), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(readBytes(presetsPath() + QStringLiteral("/inside.txt")), "kept");
+    EXPECT_FALSE(QFileInfo::exists(presetsPath() + QStringLiteral(".tmp")));
+}
+
+TEST_F(PresetStoreTest, LeftoverTemporaryFileIsReplacedNotReused)
+{
+    const QString outside = m_root.filePath(QStringLiteral("outside.txt"));
+    writeFile(outside, "not ours");
+    const QString temporary = presetsPath() + QStringLiteral(".tmp");
+    writeFile(temporary, "half written");
+    ASSERT_TRUE(QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadOther));
+    const auto store = load();
+    store->presets().push_back(preset("Stage A", 40));
+    store->save().waitForFinished();
+    EXPECT_EQ(modeOf(presetsPath()), 0600u);
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+
+    // A link left in its place is removed, not written through.
+    ASSERT_TRUE(QFile::link(outside, temporary));
+    store->save().waitForFinished();
+    EXPECT_EQ(readBytes(outside), "not ours");
+    EXPECT_EQ(decodePresetsDocument(readText(presetsPath())), store->presets());
+}
+
+TEST_F(PresetStoreTest, SavesBackToBackRunInOrderAndTheLastListWins)
+{
+    const auto store = load();
+    std::vector<QFuture<void>> saves;
+    for (int i = 0; i < 20; ++i) {
+        store->presets().push_back(preset("Preset " + std::to_string(i), i));
+        saves.push_back(store->save());
+    }
+    for (auto &save : saves)
+        EXPECT_NO_THROW(save.waitForFinished());
+    EXPECT_EQ(decodePresetsDocument(readText(presetsPath())), store->presets());
+    EXPECT_EQ(folderEntries(), QStringList{"presets.json"});
+}
+
+TEST_F(PresetStoreTest, DestroyingTheStoreFinishesItsSaves)
+{
+    {
+        const auto store = load();
+        store->presets().push_back(preset("Stage A", 40));
+        (void)store->save();
+    }
+    const auto reloaded = load();
+    ASSERT_EQ(reloaded->presets().size(), 1u);
+    EXPECT_EQ(reloaded->presets()[0].name, "Stage A");
+}
+
+TEST(PresetStore, ReservedNamesIgnoreBlanksAndLetterCase)
+{
+    for (const char *name :
+         {"factory_defaults", "FACTORY_DEFAULTS", "  Factory_Defaults\t", "\u00a0factory_defaults"})
+        EXPECT_TRUE(PresetStore::isReservedName(name)) << name;
+    for (const char *name :
+         {"factory defaults", "factory_default", "factory_defaults_2", "", "factory__defaults"})
+        EXPECT_FALSE(PresetStore::isReservedName(name)) << name;
+}
+
+} // namespace
+} // namespace ktl
