@@ -94,30 +94,29 @@ void *Bridge::startupEntry(const char *name)
     void *address = m_library.lookup(name, error);
     if (!address)
         throw BridgeError(BridgeError::Kind::MissingEntry,
-                          error + "\nThis often means that the device library was not loaded "
-                                  "correctly. It was opened " +
+                          error +
+                              "\nThis often means that the device library was not loaded "
+                              "correctly. It was opened " +
                               m_openDebugText + "\n" + currentStackTrace());
     return address;
 }
 
 void Bridge::checkInterfaceHash()
 {
-    auto contentHash =
-        reinterpret_cast<BridgeContentHashFn>(startupEntry("bridge_content_hash"));
+    auto contentHash = reinterpret_cast<BridgeContentHashFn>(startupEntry("bridge_content_hash"));
     const std::int32_t libraryHash = contentHash();
     if (libraryHash != kInterfaceHash)
         throw BridgeError(BridgeError::Kind::HashMismatch,
                           "The application's interface hash " + std::to_string(kInterfaceHash) +
-                              " differs from the device library's " +
-                              std::to_string(libraryHash) +
+                              " differs from the device library's " + std::to_string(libraryHash) +
                               ": the application and the library do not match and must be "
                               "rebuilt together.");
 }
 
 void Bridge::hookUpHost()
 {
-    auto registerPost = reinterpret_cast<BridgeRegisterPostMessageFn>(
-        startupEntry("bridge_register_post_message"));
+    auto registerPost =
+        reinterpret_cast<BridgeRegisterPostMessageFn>(startupEntry("bridge_register_post_message"));
     registerPost(&PortRuntime::postMessage);
 
     // The posting function is all the library needs of the host; it gets no further data.
@@ -238,9 +237,9 @@ std::shared_ptr<KtlEventStream> Bridge::subscribeEvents()
                 return;
             }
             try {
-                const auto event = decodeStreamMessage(
-                    reinterpret_cast<const std::uint8_t *>(message.constData()),
-                    static_cast<std::size_t>(message.size()));
+                const auto event =
+                    decodeStreamMessage(reinterpret_cast<const std::uint8_t *>(message.constData()),
+                                        static_cast<std::size_t>(message.size()));
                 if (event) {
                     s->deliver(*event);
                     return;
@@ -257,9 +256,8 @@ std::shared_ptr<KtlEventStream> Bridge::subscribeEvents()
     // Nobody waits for the subscription's own reply; only a call that could not be sent at all
     // ends the stream.
     const std::string sink = std::to_string(*sinkPort);
-    QFuture<void> subscribed = callAsync<void>(FunctionId::SubscribeEvents, [&](WireWriter &w) {
-        encode(w, SubscribeEventsArgs{sink});
-    });
+    QFuture<void> subscribed = callAsync<void>(
+        FunctionId::SubscribeEvents, [&](WireWriter &w) { encode(w, SubscribeEventsArgs{sink}); });
     if (subscribed.isFinished()) {
         try {
             subscribed.waitForFinished();

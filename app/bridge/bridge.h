@@ -17,8 +17,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 namespace ktl {
 
@@ -94,7 +94,8 @@ private:
     void *startupEntry(const char *name);
     BufferAllocator bufferAllocator();
     template <typename Send> void writeAndSend(const ArgWriter &writeArgs, Send send);
-    void dispatchSync(FunctionId function, const ArgWriter &writeArgs, const ReplyConsumer &consume);
+    void dispatchSync(FunctionId function, const ArgWriter &writeArgs,
+                      const ReplyConsumer &consume);
     void dispatchAsync(FunctionId function, const ArgWriter &writeArgs,
                        PortRuntime::Handler onReply);
 

@@ -48,17 +48,18 @@ QFuture<std::vector<UnitCheckResult>> BridgeDeviceLibrary::writeAll(const UnitSe
                                                                     bool keepCharge)
 {
     return m_bridge.callAsync<std::vector<UnitCheckResult>>(
-        FunctionId::WriteAll, [&](WireWriter &w) { encode(w, WriteAllArgs{settings, keepCharge}); });
+        FunctionId::WriteAll, [&](WireWriter &w) {
+            encode(w, WriteAllArgs{settings, keepCharge});
+        });
 }
 
 QFuture<std::vector<std::string>> BridgeDeviceLibrary::writeUnit(const std::string &uuid,
                                                                  const UnitSettings &settings,
                                                                  bool keepName, bool keepCharge)
 {
-    return m_bridge.callAsync<std::vector<std::string>>(
-        FunctionId::WriteUnit, [&](WireWriter &w) {
-            encode(w, WriteUnitArgs{uuid, settings, keepName, keepCharge});
-        });
+    return m_bridge.callAsync<std::vector<std::string>>(FunctionId::WriteUnit, [&](WireWriter &w) {
+        encode(w, WriteUnitArgs{uuid, settings, keepName, keepCharge});
+    });
 }
 
 } // namespace ktl

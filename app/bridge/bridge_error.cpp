@@ -5,15 +5,24 @@ namespace ktl {
 const char *kindName(BridgeError::Kind kind)
 {
     switch (kind) {
-    case BridgeError::Kind::NotInitialised: return "not-initialised";
-    case BridgeError::Kind::InitialisedTwice: return "twice-initialised";
-    case BridgeError::Kind::ErrorReply: return "error-reply";
-    case BridgeError::Kind::Panic: return "panic";
-    case BridgeError::Kind::Decode: return "decode";
-    case BridgeError::Kind::UnsupportedAction: return "unsupported-action";
-    case BridgeError::Kind::LibraryLoad: return "library-load";
-    case BridgeError::Kind::MissingEntry: return "missing-entry";
-    case BridgeError::Kind::HashMismatch: return "hash-mismatch";
+    case BridgeError::Kind::NotInitialised:
+        return "not-initialised";
+    case BridgeError::Kind::InitialisedTwice:
+        return "twice-initialised";
+    case BridgeError::Kind::ErrorReply:
+        return "error-reply";
+    case BridgeError::Kind::Panic:
+        return "panic";
+    case BridgeError::Kind::Decode:
+        return "decode";
+    case BridgeError::Kind::UnsupportedAction:
+        return "unsupported-action";
+    case BridgeError::Kind::LibraryLoad:
+        return "library-load";
+    case BridgeError::Kind::MissingEntry:
+        return "missing-entry";
+    case BridgeError::Kind::HashMismatch:
+        return "hash-mismatch";
     }
     return "unknown";
 }

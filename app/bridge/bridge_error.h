@@ -21,7 +21,9 @@ public:
         HashMismatch,
     };
 
-    BridgeError(Kind kind, const std::string &message) : std::runtime_error(message), m_kind(kind) {}
+    BridgeError(Kind kind, const std::string &message) : std::runtime_error(message), m_kind(kind)
+    {
+    }
 
     Kind kind() const { return m_kind; }
 

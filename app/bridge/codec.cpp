@@ -305,8 +305,7 @@ WireReader openCallReply(const std::uint8_t *data, std::size_t size)
         return r;
     case static_cast<std::uint8_t>(ReplyAction::Error):
         throw BridgeError(BridgeError::Kind::ErrorReply,
-                          "An error reply arrived that cannot be decoded: " +
-                              hexBytes(data, size));
+                          "An error reply arrived that cannot be decoded: " + hexBytes(data, size));
     case static_cast<std::uint8_t>(ReplyAction::Panic):
         throw BridgeError(BridgeError::Kind::Panic, decodePanicText(r));
     case static_cast<std::uint8_t>(ReplyAction::Close):
@@ -316,10 +315,7 @@ WireReader openCallReply(const std::uint8_t *data, std::size_t size)
     }
 }
 
-void decodeEmptyCallReply(const std::uint8_t *data, std::size_t size)
-{
-    openCallReply(data, size);
-}
+void decodeEmptyCallReply(const std::uint8_t *data, std::size_t size) { openCallReply(data, size); }
 
 std::optional<KtlEvent> decodeStreamMessage(const std::uint8_t *data, std::size_t size)
 {
@@ -339,7 +335,10 @@ std::optional<KtlEvent> decodeStreamMessage(const std::uint8_t *data, std::size_
     }
 }
 
-void encodeEmptySuccessReply(WireWriter &w) { w.writeByte(static_cast<std::uint8_t>(ReplyAction::Success)); }
+void encodeEmptySuccessReply(WireWriter &w)
+{
+    w.writeByte(static_cast<std::uint8_t>(ReplyAction::Success));
+}
 
 void encodeErrorReply(WireWriter &w, const std::string &message)
 {

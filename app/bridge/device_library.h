@@ -38,8 +38,8 @@ public:
                                                            bool keepCharge) = 0;
     // Empty: accepted. Otherwise the reasons for refusal.
     virtual QFuture<std::vector<std::string>> writeUnit(const std::string &uuid,
-                                                        const UnitSettings &settings,
-                                                        bool keepName, bool keepCharge) = 0;
+                                                        const UnitSettings &settings, bool keepName,
+                                                        bool keepCharge) = 0;
 };
 
 } // namespace ktl

@@ -14,5 +14,8 @@ struct FeatureFlags {
 } // namespace ktl
 
 template <> struct std::hash<ktl::FeatureFlags> {
-    std::size_t operator()(const ktl::FeatureFlags &f) const { return ktl::hashFields(f.showRfMode); }
+    std::size_t operator()(const ktl::FeatureFlags &f) const
+    {
+        return ktl::hashFields(f.showRfMode);
+    }
 };

@@ -58,16 +58,28 @@ std::string toString(const KtlEvent &event);
 } // namespace ktl
 
 template <> struct std::hash<ktl::ConnectedEvent> {
-    std::size_t operator()(const ktl::ConnectedEvent &e) const { return ktl::hashFields(e.uuid, e.port); }
+    std::size_t operator()(const ktl::ConnectedEvent &e) const
+    {
+        return ktl::hashFields(e.uuid, e.port);
+    }
 };
 template <> struct std::hash<ktl::DisconnectedEvent> {
-    std::size_t operator()(const ktl::DisconnectedEvent &e) const { return ktl::hashFields(e.uuid, e.reason); }
+    std::size_t operator()(const ktl::DisconnectedEvent &e) const
+    {
+        return ktl::hashFields(e.uuid, e.reason);
+    }
 };
 template <> struct std::hash<ktl::SettingsEvent> {
-    std::size_t operator()(const ktl::SettingsEvent &e) const { return ktl::hashFields(e.uuid, e.settings); }
+    std::size_t operator()(const ktl::SettingsEvent &e) const
+    {
+        return ktl::hashFields(e.uuid, e.settings);
+    }
 };
 template <> struct std::hash<ktl::VersionEvent> {
-    std::size_t operator()(const ktl::VersionEvent &e) const { return ktl::hashFields(e.uuid, e.text); }
+    std::size_t operator()(const ktl::VersionEvent &e) const
+    {
+        return ktl::hashFields(e.uuid, e.text);
+    }
 };
 template <> struct std::hash<ktl::WriteFinishedEvent> {
     std::size_t operator()(const ktl::WriteFinishedEvent &e) const
@@ -76,5 +88,8 @@ template <> struct std::hash<ktl::WriteFinishedEvent> {
     }
 };
 template <> struct std::hash<ktl::OpenProblemsEvent> {
-    std::size_t operator()(const ktl::OpenProblemsEvent &e) const { return ktl::hashFields(e.problems); }
+    std::size_t operator()(const ktl::OpenProblemsEvent &e) const
+    {
+        return ktl::hashFields(e.problems);
+    }
 };

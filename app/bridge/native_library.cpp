@@ -58,8 +58,7 @@ void NativeLibrary::openByName(const std::string &fileName)
 
 void *NativeLibrary::lookup(const char *name, std::string &error) const
 {
-    void *address =
-        reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(m_handle), name));
+    void *address = reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(m_handle), name));
     if (!address)
         error = std::string("Failed to lookup symbol '") + name + "': " + lastErrorText();
     return address;

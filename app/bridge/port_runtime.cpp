@@ -11,7 +11,8 @@ std::atomic<PortRuntime *> g_runtime{nullptr};
 PortRuntime &PortRuntime::instance()
 {
     static PortRuntime *runtime = [] {
-        auto *created = new PortRuntime; // lives for the whole process: library threads may post late
+        auto *created =
+            new PortRuntime; // lives for the whole process: library threads may post late
         g_runtime.store(created);
         return created;
     }();

@@ -23,14 +23,17 @@ public:
     // that runs the event loop.
     static PortRuntime &instance();
 
-    // A single-shot port closes itself as it accepts its first message, so a second post is refused.
+    // A single-shot port closes itself as it accepts its first message, so a second post is
+    // refused.
     std::int64_t openPort(Handler handler, bool singleShot);
     void closePort(std::int64_t port);
     bool isOpen(std::int64_t port) const;
 
-    // The posting function handed to the device library (BridgePostMessage). Copies the bytes before
-    // returning; answers 1 when the message was queued, 0 when the port is unknown or closed.
-    static std::uint8_t postMessage(std::int64_t port, const std::uint8_t *data, std::int32_t length);
+    // The posting function handed to the device library (BridgePostMessage). Copies the bytes
+    // before returning; answers 1 when the message was queued, 0 when the port is unknown or
+    // closed.
+    static std::uint8_t postMessage(std::int64_t port, const std::uint8_t *data,
+                                    std::int32_t length);
 
 private:
     PortRuntime() = default;

@@ -29,8 +29,7 @@ template <> struct std::hash<ktl::SettingOptions> {
     std::size_t operator()(const ktl::SettingOptions &o) const
     {
         return ktl::hashFields(o.voicePromptsOptions, o.hphModeOptions, o.ledOptions,
-                               o.chargeOptions, o.squelchOptions, o.buttonOptions,
-                               o.rfModeOptions, o.companderOptions, o.batteryTypeOptions,
-                               o.audioEqOptions);
+                               o.chargeOptions, o.squelchOptions, o.buttonOptions, o.rfModeOptions,
+                               o.companderOptions, o.batteryTypeOptions, o.audioEqOptions);
     }
 };

@@ -12,9 +12,9 @@ namespace ktl {
 struct UnitInfo {
     std::string uuid;
     std::string port;
-    std::optional<std::string> version;      // absent until the library knows it
-    std::optional<UnitSettings> settings;    // absent until the unit has been read
-    std::string details;                     // carried on the wire, unused by the application
+    std::optional<std::string> version;   // absent until the library knows it
+    std::optional<UnitSettings> settings; // absent until the unit has been read
+    std::string details;                  // carried on the wire, unused by the application
 
     bool operator==(const UnitInfo &) const = default;
 };

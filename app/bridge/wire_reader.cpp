@@ -8,10 +8,10 @@ namespace {
 
 [[noreturn]] void rangeError(std::size_t offset, std::size_t needed, std::size_t available)
 {
-    throw BridgeError(BridgeError::Kind::Decode,
-                      "Range error: " + std::to_string(needed) + " bytes needed at offset " +
-                          std::to_string(offset) + ", but only " + std::to_string(available) +
-                          " remain");
+    throw BridgeError(BridgeError::Kind::Decode, "Range error: " + std::to_string(needed) +
+                                                     " bytes needed at offset " +
+                                                     std::to_string(offset) + ", but only " +
+                                                     std::to_string(available) + " remain");
 }
 
 } // namespace

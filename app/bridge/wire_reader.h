@@ -16,7 +16,7 @@ public:
     bool readFlag();
     std::uint16_t readU16();
     std::uint32_t readU32();
-    std::int32_t readCount(); // a length or union tag; negative lengths are refused by readLength
+    std::int32_t readCount();  // a length or union tag; negative lengths are refused by readLength
     std::int32_t readLength(); // a count that must be zero or more
     std::string readText();
 
