@@ -1,0 +1,26 @@
+// The controller's "Read KTL" command.
+#include "app_controller.h"
+
+#include "failure_report.h"
+#include "when_finished.h"
+
+namespace ktl {
+
+void AppController::readFromUnit()
+{
+    if (!hasUnitSettings())
+        return;
+    if (!isAllUnits()) {
+        // Not awaited: the unit's fresh settings arrive later as an event, and what is loaded
+        // now are the settings already known.
+        const std::string uuid = *m_selectedKey;
+        const std::string what = "asking " + displayName(uuid) + " to read its settings again";
+        whenFinished(
+            startCall([&] { return m_library.readSettings(uuid); }), this, [] {},
+            [what](std::exception_ptr error) { reportFailure(what, error); });
+    }
+    loadWorking(referenceSettings());
+    emit changed();
+}
+
+} // namespace ktl
