@@ -74,17 +74,17 @@ QString PresetStore::presetsFolder()
     return base + separator + QLatin1String("Morvel") + separator + QLatin1String("KTL");
 }
 
-QFuture<std::shared_ptr<PresetStore>> PresetStore::load()
+QFuture<std::unique_ptr<PresetStore>> PresetStore::load()
 {
     const QString folder = presetsFolder();
-    auto promise = std::make_shared<QPromise<std::shared_ptr<PresetStore>>>();
-    QFuture<std::shared_ptr<PresetStore>> future = promise->future();
+    auto promise = std::make_shared<QPromise<std::unique_ptr<PresetStore>>>();
+    QFuture<std::unique_ptr<PresetStore>> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([folder, promise] {
         try {
             LoadedFile loaded =
                 readPresetsFile(folder + QDir::separator() + QLatin1String(kFileName));
-            promise->addResult(std::shared_ptr<PresetStore>(
+            promise->addResult(std::unique_ptr<PresetStore>(
                 new PresetStore(folder, std::move(loaded.presets), loaded.unusable)));
         } catch (...) {
             promise->setException(std::current_exception());

@@ -35,8 +35,9 @@ public:
 
     // Reads the presets file of presetsFolder() on a worker thread. Never fails: a missing file
     // gives an empty list, and so does one that cannot be read or is not a presets document,
-    // which is then kept as a backup before the first save replaces it.
-    static QFuture<std::shared_ptr<PresetStore>> load();
+    // which is then kept as a backup before the first save replaces it. The caller takes the
+    // store out with takeResult() and owns it alone, so it is never destroyed on the worker.
+    static QFuture<std::unique_ptr<PresetStore>> load();
 
     // Rewrites the whole file with the list as it is now. Saves run one after another in the
     // order they were called, so the last list wins. The future fails with a PresetStoreError

@@ -60,7 +60,7 @@ public: // the failure cases below reach the helpers from plain functions
         writeFile(presetsPath(), readBytes(fixturePath(name)));
     }
 
-    static std::shared_ptr<PresetStore> load() { return PresetStore::load().result(); }
+    static std::unique_ptr<PresetStore> load() { return PresetStore::load().takeResult(); }
 
     QStringList folderEntries() const
     {
