@@ -1,0 +1,31 @@
+// The values the library offers and starts from: the option lists of the choice settings, the
+// factory defaults, and what the simulated units hold when they are plugged in.
+#pragma once
+
+#include "setting_options.h"
+#include "simulated_unit_spec.h"
+#include "unit_settings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ktl {
+
+// The most channels a unit made up by a test may have.
+inline constexpr std::int32_t kMaxTestChannels = 64;
+
+SettingOptions settingOptions();
+UnitSettings defaultSettings();
+
+// The two units that start(simulate) connects: different names, versions, channel counts,
+// tuning ranges and settings, so that every difference between units shows.
+std::vector<SimulatedUnitSpec> builtInSimulatedUnits();
+
+// A unit made up by a test: realistic settings, channelCount (limited to 0..kMaxTestChannels)
+// channels spread over the range, a serial derived from the uuid.
+SimulatedUnitSpec testUnitSpec(const std::string &uuid, const std::string &port,
+                               const std::string &name, std::int32_t channelCount,
+                               std::uint32_t frequencyMin, std::uint32_t frequencyMax);
+
+} // namespace ktl

@@ -1,0 +1,337 @@
+#include "library_runtime.h"
+
+#include "bridge_error.h"
+#include "factory_settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace ktl {
+
+namespace {
+
+struct FreeBlock {
+    void operator()(std::uint8_t *block) const { std::free(block); }
+};
+
+// The event sink arrives as the decimal text of its port id.
+std::optional<std::int64_t> parsePort(const std::string &text)
+{
+    std::int64_t port = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, port);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return port;
+}
+
+std::string unknownFunction(std::int32_t function)
+{
+    return "The KTL device library has no function " + std::to_string(function);
+}
+
+} // namespace
+
+LibraryRuntime &LibraryRuntime::instance()
+{
+    static LibraryRuntime runtime;
+    return runtime;
+}
+
+LibraryRuntime::LibraryRuntime()
+    : m_simulation([this](int count, DeviceSimulation::Later work) {
+          runLater(steps(count), std::move(work));
+      })
+{
+    m_queue.start();
+}
+
+LibraryRuntime::~LibraryRuntime() { m_queue.stop(); }
+
+BridgeReply LibraryRuntime::dispatchSync(std::int32_t function, std::uint8_t *buffer,
+                                         std::int32_t capacity, std::int32_t used)
+{
+    m_callLog.add("sync:" + std::to_string(function));
+    const Request request = takeRequest(buffer, capacity, used);
+    std::optional<Bytes> raw;
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (const auto found = m_rawReplies.find(function); found != m_rawReplies.end()) {
+            raw = std::move(found->second);
+            m_rawReplies.erase(found);
+        }
+    }
+    const Bytes reply = raw ? std::move(*raw) : answerSync(function, request);
+    const auto length = static_cast<std::int32_t>(reply.size());
+    std::uint8_t *block = m_syncReplies.allocate(length);
+    if (!block)
+        return {nullptr, 0};
+    if (length > 0)
+        std::memcpy(block, reply.data(), reply.size());
+    return {block, length};
+}
+
+void LibraryRuntime::dispatchAsync(std::int32_t function, std::int64_t port, std::uint8_t *buffer,
+                                   std::int32_t capacity, std::int32_t used)
+{
+    m_callLog.add("async:" + std::to_string(function));
+    Request request = takeRequest(buffer, capacity, used);
+    const std::uint64_t generation = m_outbox.generation();
+    if (m_shutDown.load()) {
+        m_outbox.reply(generation, port, panicReply("The KTL device library has been shut down"));
+        return;
+    }
+    std::optional<Bytes> raw;
+    std::chrono::milliseconds delay{0};
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (const auto found = m_rawReplies.find(function); found != m_rawReplies.end()) {
+            raw = std::move(found->second);
+            m_rawReplies.erase(found);
+        }
+        if (const auto found = m_replyDelays.find(function); found != m_replyDelays.end())
+            delay = std::chrono::milliseconds(found->second);
+    }
+    m_queue.schedule(delay, [this, generation, function, port, request = std::move(request),
+                             raw = std::move(raw)] {
+        // A scripted reply stands in for the whole call: nothing of it is carried out.
+        const std::optional<Bytes> reply = raw ? raw : answerAsync(function, request, generation);
+        if (reply)
+            m_outbox.reply(generation, port, *reply);
+    });
+}
+
+void LibraryRuntime::freeSyncReply(BridgeReply reply)
+{
+    // A block that is not live (never handed out, or released already) is left alone.
+    if (reply.data && m_syncReplies.release(reply.data))
+        std::free(reply.data);
+}
+
+void LibraryRuntime::shutdown()
+{
+    m_shutdownCount.fetch_add(1);
+    m_shutDown.store(true);
+    m_queue.stop();
+}
+
+LibraryRuntime::Request LibraryRuntime::takeRequest(std::uint8_t *buffer, std::int32_t capacity,
+                                                    std::int32_t used)
+{
+    if (!buffer) {
+        if (used == 0 && capacity >= 0)
+            return {};
+        return {{}, "the request buffer is missing"};
+    }
+    const std::optional<std::int32_t> allocated = m_requests.release(buffer);
+    if (!allocated)
+        return {{},
+                "the request buffer was not allocated by bridge_buffer_new or has been passed "
+                "to a call already"};
+    const std::unique_ptr<std::uint8_t, FreeBlock> owned(buffer);
+    if (used < 0 || used > capacity)
+        return {{},
+                "the request claims " + std::to_string(used) + " bytes used of a capacity of " +
+                    std::to_string(capacity)};
+    if (used > *allocated)
+        return {{},
+                "the request claims " + std::to_string(used) +
+                    " bytes used, but its buffer holds only " + std::to_string(*allocated)};
+    return {Bytes(buffer, buffer + used), {}};
+}
+
+Bytes LibraryRuntime::answerSync(std::int32_t function, const Request &request)
+{
+    const std::string name = functionName(function);
+    if (!request.problem.empty())
+        return panicReply(name + ": " + request.problem);
+    switch (static_cast<FunctionId>(function)) {
+    case FunctionId::FeatureFlags:
+        return successReply(FeatureFlags{m_showRfMode.load()});
+    case FunctionId::SettingOptions:
+        return successReply(settingOptions());
+    case FunctionId::DefaultSettings:
+        return successReply(defaultSettings());
+    default:
+        break;
+    }
+    if (isAsyncFunction(function))
+        return panicReply(name + " is asynchronous: call it through bridge_dispatch_async");
+    return panicReply(unknownFunction(function));
+}
+
+std::optional<Bytes> LibraryRuntime::answerAsync(std::int32_t function, const Request &request,
+                                                 std::uint64_t generation)
+{
+    const std::string name = functionName(function);
+    if (!request.problem.empty())
+        return panicReply(name + ": " + request.problem);
+    if (!isAsyncFunction(function))
+        return panicReply(isSyncFunction(function)
+                              ? name + " is synchronous: call it through bridge_dispatch_sync"
+                              : unknownFunction(function));
+    try {
+        WireReader reader(request.bytes.data(), request.bytes.size());
+        const auto id = static_cast<FunctionId>(function);
+        if (id == FunctionId::SubscribeEvents) {
+            const std::string sink = decodeValue<SubscribeEventsArgs>(reader).sink;
+            const std::optional<std::int64_t> port = parsePort(sink);
+            if (!port)
+                return panicReply(name + ": the event sink \"" + sink + "\" is not a port id");
+            m_outbox.subscribe(generation, *port);
+            return emptySuccessReply();
+        }
+        if (id == FunctionId::Initialise)
+            return emptySuccessReply();
+
+        std::lock_guard lock(m_stateMutex);
+        if (generation != m_outbox.generation())
+            return std::nullopt;
+        switch (id) {
+        case FunctionId::ReadSettings:
+            m_simulation.readSettings(decodeValue<ReadSettingsArgs>(reader).uuid);
+            return emptySuccessReply();
+        case FunctionId::Start:
+            m_simulation.start(decodeValue<StartArgs>(reader).simulate);
+            return emptySuccessReply();
+        case FunctionId::ListUnits:
+            return successReply(m_simulation.listUnits());
+        case FunctionId::WriteAll:
+            return successReply(m_simulation.writeAll(decodeValue<WriteAllArgs>(reader)));
+        case FunctionId::WriteUnit:
+            return successReply(m_simulation.writeUnit(decodeValue<WriteUnitArgs>(reader)));
+        default:
+            return panicReply(unknownFunction(function));
+        }
+    } catch (const BridgeError &error) {
+        return panicReply(name + ": the arguments cannot be decoded: " + error.what());
+    } catch (const std::exception &error) {
+        return panicReply(name + " failed: " + error.what());
+    }
+}
+
+void LibraryRuntime::runLater(std::chrono::milliseconds delay, DeviceSimulation::Later work)
+{
+    const std::uint64_t generation = m_outbox.generation();
+    m_queue.schedule(delay, [this, generation, work = std::move(work)] {
+        DeviceSimulation::Events events;
+        {
+            std::lock_guard lock(m_stateMutex);
+            if (generation != m_outbox.generation())
+                return;
+            work(m_simulation, events);
+        }
+        // The state already shows every event, so a listUnits answered after one of them
+        // reflects it.
+        postEvents(generation, events);
+    });
+}
+
+void LibraryRuntime::postEvents(std::uint64_t generation, const DeviceSimulation::Events &events)
+{
+    for (const KtlEvent &event : events)
+        m_outbox.event(generation, eventMessage(event));
+}
+
+std::chrono::milliseconds LibraryRuntime::steps(int count) const
+{
+    return std::chrono::milliseconds(std::int64_t{m_stepMs.load()} * count);
+}
+
+void LibraryRuntime::reset()
+{
+    m_outbox.newGeneration([this] {
+        std::lock_guard lock(m_stateMutex);
+        m_queue.clear();
+        m_simulation.reset();
+        m_rawReplies.clear();
+        m_replyDelays.clear();
+    });
+    m_stepMs.store(kDefaultStepMs);
+    m_showRfMode.store(true);
+    m_callLog.clear();
+    m_shutdownCount.store(0);
+    if (m_shutDown.exchange(false))
+        m_queue.start();
+}
+
+void LibraryRuntime::setStepMs(std::int32_t ms) { m_stepMs.store(std::clamp(ms, 0, kMaxDelayMs)); }
+
+void LibraryRuntime::connect(SimulatedUnitSpec spec)
+{
+    runLater(
+        std::chrono::milliseconds(0),
+        [spec = std::move(spec)](DeviceSimulation &simulation, DeviceSimulation::Events &events) {
+            simulation.connect(spec, events);
+        });
+}
+
+void LibraryRuntime::disconnect(std::string uuid, std::string reason)
+{
+    runLater(std::chrono::milliseconds(0),
+             [uuid = std::move(uuid), reason = std::move(reason)](
+                 DeviceSimulation &simulation, DeviceSimulation::Events &events) {
+                 simulation.disconnect(uuid, reason, events);
+             });
+}
+
+void LibraryRuntime::failNextWrite(const std::string &uuid, const std::string &message)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_simulation.failNextWrite(uuid, message);
+}
+
+void LibraryRuntime::refuseNextWrite(const std::string &uuid, const std::string &reason)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_simulation.refuseNextWrite(uuid, reason);
+}
+
+void LibraryRuntime::dropNextConfirmation(const std::string &uuid)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_simulation.dropNextConfirmation(uuid);
+}
+
+void LibraryRuntime::openProblems(std::vector<std::string> problems)
+{
+    runLater(
+        std::chrono::milliseconds(0),
+        [problems = std::move(problems)](DeviceSimulation &, DeviceSimulation::Events &events) {
+            events.push_back(OpenProblemsEvent{problems});
+        });
+}
+
+void LibraryRuntime::endStream(Bytes message)
+{
+    const std::uint64_t generation = m_outbox.generation();
+    m_queue.schedule(std::chrono::milliseconds(0),
+                     [this, generation, message = std::move(message)] {
+                         m_outbox.endStream(generation, message);
+                     });
+}
+
+void LibraryRuntime::postRawEvent(Bytes message)
+{
+    const std::uint64_t generation = m_outbox.generation();
+    m_queue.schedule(
+        std::chrono::milliseconds(0),
+        [this, generation, message = std::move(message)] { m_outbox.event(generation, message); });
+}
+
+void LibraryRuntime::setRawReply(std::int32_t function, Bytes reply)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_rawReplies[function] = std::move(reply);
+}
+
+void LibraryRuntime::setReplyDelay(std::int32_t function, std::int32_t ms)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_replyDelays[function] = std::clamp(ms, 0, kMaxDelayMs);
+}
+
+} // namespace ktl

@@ -1,0 +1,35 @@
+# Compares the library's dynamic symbols with the functions its headers declare.
+# Arguments: -DLIBRARY=<path> -DHEADERS=<header;header>
+set(declared "")
+foreach(header IN LISTS HEADERS)
+    file(READ ${header} text)
+    string(REGEX MATCHALL "(bridge|devicelib_test)_[a-z_]+\\(" names "${text}")
+    foreach(name IN LISTS names)
+        string(REPLACE "(" "" name ${name})
+        list(APPEND declared ${name})
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES declared)
+list(SORT declared)
+
+find_program(NM nm REQUIRED)
+execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
+                OUTPUT_VARIABLE output RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${output}")
+set(exported "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ ]+) [TtWwDdBbRrVv] ")
+        list(APPEND exported ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+list(SORT exported)
+
+if(NOT declared STREQUAL exported)
+    message(FATAL_ERROR "exported symbols differ from the headers\n"
+                        "declared: ${declared}\nexported: ${exported}")
+endif()
+list(LENGTH exported count)
+message(STATUS "${count} symbols exported, as declared")
