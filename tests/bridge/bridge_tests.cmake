@@ -1,8 +1,3 @@
-if(NOT TARGET zolt_lib_ktl_app OR NOT TARGET devicelib_variant_no_register_post)
-    message(WARNING "bridge tests need the stand-in device library and its variants")
-    return()
-endif()
-
 # Bridge tests run against the stand-in device library, loaded in-process through the bridge.
 add_executable(bridge_tests bridge_test.cpp bridge_events_test.cpp port_runtime_test.cpp
                             qt_test_main.cpp)
