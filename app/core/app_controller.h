@@ -9,6 +9,7 @@
 #include "ktl_event.h"
 #include "unit_info.h"
 #include "unit_settings.h"
+#include "when_finished.h"
 #include "working_settings.h"
 #include "write_batch_result.h"
 
@@ -71,6 +72,9 @@ public:
     const UnitSettings &factoryDefaults() const { return m_factoryDefaults; }
     // True from a write call until the library's answer to it; write() refuses meanwhile.
     bool isWriteCallOutstanding() const { return m_writeCallOutstanding; }
+    // Library calls whose answers the controller still awaits. An answer that arrives after the
+    // controller is gone ends a Debug build of Qt, so whoever destroys it waits for zero first.
+    int callsInFlight() const { return m_callsInFlight; }
 
     // Queries.
     bool isAllUnits() const;
@@ -90,6 +94,8 @@ public:
     ChannelNotes channelNotes() const;
 
     // Commands; each notifies when it changed something, except where noted.
+    // A key the connection panel would not offer (a uuid not connected, or "*" with fewer than
+    // two units) is ignored, so the selection rules always hold.
     void selectUnit(const std::string &key);
     void setName(const std::string &name);
     void update(const std::function<void(WorkingSettings &)> &change);
@@ -141,6 +147,9 @@ private:
     void settleAfterRefresh(const std::string &what);
     void subscribe();
     void runGuarded(const std::string &what, const std::function<void()> &step);
+    // whenFinished with this controller as the context, counted in callsInFlight.
+    template <typename T, typename Done, typename Failed>
+    void await(QFuture<T> call, Done onDone, Failed onFailed);
 
     // Write flow (write_flow.cpp).
     std::vector<WriteTarget> writeTargets() const;
@@ -166,6 +175,7 @@ private:
     std::vector<std::string> m_writeResults;
     bool m_writeBatchOk = true;
 
+    int m_callsInFlight = 0;
     bool m_writeCallOutstanding = false;
     std::vector<EarlyConfirmation> m_earlyConfirmations;
     // Refreshes are numbered so that a late answer never replaces a newer list.
@@ -173,5 +183,23 @@ private:
     std::uint64_t m_refreshApplied = 0;
     std::shared_ptr<KtlEventStream> m_events;
 };
+
+template <typename T, typename Done, typename Failed>
+void AppController::await(QFuture<T> call, Done onDone, Failed onFailed)
+{
+    ++m_callsInFlight;
+    whenFinished(
+        std::move(call), this,
+        // Whatever escapes a handler is reported here; Qt would keep it silently.
+        [this, onDone](auto &&...value) mutable {
+            --m_callsInFlight;
+            runGuarded("handling a device library answer",
+                       [&] { onDone(std::forward<decltype(value)>(value)...); });
+        },
+        [this, onFailed](std::exception_ptr error) mutable {
+            --m_callsInFlight;
+            runGuarded("handling a device library failure", [&] { onFailed(error); });
+        });
+}
 
 } // namespace ktl

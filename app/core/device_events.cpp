@@ -4,7 +4,6 @@
 
 #include "failure_report.h"
 #include "flow_texts.h"
-#include "when_finished.h"
 
 #include <QPromise>
 
@@ -23,8 +22,8 @@ QFuture<void> AppController::connectToLibrary(bool simulate)
         promise->setException(error);
         promise->finish();
     };
-    whenFinished(
-        startCall([&] { return m_library.start(simulate); }), this,
+    await(
+        startCall([&] { return m_library.start(simulate); }),
         [this, promise, fail] {
             // Subscribed before the first list, so no event sent meanwhile is lost.
             try {
@@ -33,8 +32,8 @@ QFuture<void> AppController::connectToLibrary(bool simulate)
                 fail("subscribing to device events", std::current_exception());
                 return;
             }
-            whenFinished(
-                refreshUnits(), this,
+            await(
+                refreshUnits(),
                 [this, promise] {
                     settleAfterRefresh("start-up");
                     promise->finish();
@@ -63,8 +62,8 @@ void AppController::handleEvent(const KtlEvent &event)
     const std::string what = toString(event);
     runGuarded("handling " + what, [&] { applyEventStep(event); });
     runGuarded("listing the units after " + what, [&] {
-        whenFinished(
-            refreshUnits(), this, [this, what] { settleAfterRefresh(what); },
+        await(
+            refreshUnits(), [this, what] { settleAfterRefresh(what); },
             [this, what](std::exception_ptr error) {
                 reportFailure("listing the units after " + what, error);
                 // The event itself was applied (a unit may be gone): show that much.
@@ -131,8 +130,8 @@ QFuture<void> AppController::refreshUnits()
     const std::uint64_t number = ++m_refreshesRequested;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(
-        startCall([this] { return m_library.listUnits(); }), this,
+    await(
+        startCall([this] { return m_library.listUnits(); }),
         [this, promise, number](std::vector<UnitInfo> listed) {
             if (number > m_refreshApplied) {
                 m_refreshApplied = number;

@@ -2,7 +2,6 @@
 #include "app_controller.h"
 
 #include "failure_report.h"
-#include "when_finished.h"
 
 namespace ktl {
 
@@ -15,8 +14,8 @@ void AppController::readFromUnit()
         // now are the settings already known.
         const std::string uuid = *m_selectedKey;
         const std::string what = "asking " + displayName(uuid) + " to read its settings again";
-        whenFinished(
-            startCall([&] { return m_library.readSettings(uuid); }), this, [] {},
+        await(
+            startCall([&] { return m_library.readSettings(uuid); }), [] {},
             [what](std::exception_ptr error) { reportFailure(what, error); });
     }
     loadWorking(referenceSettings());

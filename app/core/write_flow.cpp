@@ -3,7 +3,6 @@
 
 #include "failure_report.h"
 #include "flow_texts.h"
-#include "when_finished.h"
 
 #include <QPromise>
 
@@ -62,8 +61,8 @@ QFuture<Lines> AppController::writeToAllUnits(Lines notes)
     const bool keepCharge = !m_working.chargeSet;
     m_writeCallOutstanding = true;
     emit changed();
-    whenFinished(
-        startCall([&] { return m_library.writeAll(settings, keepCharge); }), this,
+    await(
+        startCall([&] { return m_library.writeAll(settings, keepCharge); }),
         [this, promise, targets, notes](std::vector<UnitCheckResult> refused) {
             m_writeCallOutstanding = false;
             Lines lines;
@@ -95,11 +94,10 @@ QFuture<Lines> AppController::writeToSelectedUnit(Lines notes)
     const bool keepCharge = !m_working.chargeSet;
     m_writeCallOutstanding = true;
     emit changed();
-    whenFinished(
+    await(
         startCall([&] {
             return m_library.writeUnit(targets.front().uuid, settings, keepName, keepCharge);
         }),
-        this,
         [this, promise, targets, notes](Lines refused) {
             m_writeCallOutstanding = false;
             if (refused.empty())

@@ -26,6 +26,7 @@ protected:
         testing::internal::CaptureStderr();
         fake.dropUnanswered();
         testing::internal::GetCapturedStderr();
+        EXPECT_EQ(controller->callsInFlight(), 0);
         controller.reset();
     }
 
