@@ -110,8 +110,10 @@ std::vector<SimulatedUnitSpec> builtInSimulatedUnits()
     right.batteryType = "LITHIUM";
     right.encryption = "C0FFEE";
     right.gainBoost = true;
-    right.frequencyMin = 606000;
-    right.frequencyMax = 662000;
+    // A wider band than Stage Left's that contains it, so settings read from either unit can
+    // be written to both.
+    right.frequencyMin = 470000;
+    right.frequencyMax = 608000;
     right.channels = spreadChannels(6, right.frequencyMin, right.frequencyMax, 3);
 
     return {{"KTL-0001-A", "ttyUSB0", "2.4.1", left}, {"KTL-0002-B", "ttyUSB1", "2.3.0", right}};

@@ -70,6 +70,9 @@ public:
     const std::vector<std::string> &writeResults() const { return m_writeResults; }
     bool writeBatchOk() const { return m_writeBatchOk; }
     const UnitSettings &factoryDefaults() const { return m_factoryDefaults; }
+    // The option lists of the choice settings, asked of the library anew on every call (a quick
+    // synchronous call); throws BridgeError when it fails.
+    SettingOptions settingOptions() const { return m_library.settingOptions(); }
     // True from a write call until the library's answer to it; write() refuses meanwhile.
     bool isWriteCallOutstanding() const { return m_writeCallOutstanding; }
     // Library calls whose answers the controller still awaits. An answer that arrives after the
