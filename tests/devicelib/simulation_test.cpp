@@ -22,7 +22,8 @@ TEST_F(DevicelibTest, StartWithSimulationListsTwoDifferentUnitsWithSettings)
     EXPECT_EQ(units[1].settings->name, "Stage Right");
     EXPECT_NE(units[0].version, units[1].version);
     EXPECT_NE(units[0].settings->channels.size(), units[1].settings->channels.size());
-    EXPECT_NE(units[0].settings->frequencyMin, units[1].settings->frequencyMin);
+    EXPECT_NE(std::pair(units[0].settings->frequencyMin, units[0].settings->frequencyMax),
+              std::pair(units[1].settings->frequencyMin, units[1].settings->frequencyMax));
     EXPECT_NE(units[0].settings->serial, units[1].settings->serial);
     for (const UnitInfo &unit : units) {
         SCOPED_TRACE(unit.uuid);
@@ -35,6 +36,8 @@ TEST_F(DevicelibTest, StartWithSimulationListsTwoDifferentUnitsWithSettings)
         // What a unit reports, it takes back unchanged.
         EXPECT_TRUE(writeUnit(unit.uuid, asSent(unit), true, true).empty());
     }
+    // The first unit's settings suit both, so a write to all units works out of the box.
+    EXPECT_TRUE(writeAll(asSent(units[0]), true).empty());
 }
 
 TEST_F(DevicelibTest, StartFindsUnitsOnlyWhenSimulating)
