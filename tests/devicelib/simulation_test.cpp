@@ -36,6 +36,8 @@ TEST_F(DevicelibTest, StartWithSimulationListsTwoDifferentUnitsWithSettings)
         // What a unit reports, it takes back unchanged.
         EXPECT_TRUE(writeUnit(unit.uuid, asSent(unit), true, true).empty());
     }
+    for (const UnitInfo &unit : units)
+        waitForEvent(isWriteFinished(unit.uuid));
     // The first unit's settings suit both, so a write to all units works out of the box.
     EXPECT_TRUE(writeAll(asSent(units[0]), true).empty());
 }
