@@ -1,0 +1,89 @@
+#include "button_bar.h"
+
+#include "app_controller.h"
+#include "bar_icons.h"
+#include "busy_ring.h"
+#include "labels.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ktl {
+
+namespace {
+
+constexpr qreal kIconScale = 1.6;
+
+} // namespace
+
+ButtonBar::ButtonBar(const AppController &controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setObjectName("buttonBar");
+    m_presets = addButton(tr("Presets"), starIcon(), "presetsButton");
+    m_read = addButton(tr("Read KTL"), downloadIcon(), "readButton");
+    m_write = addButton(tr("Write KTL"), uploadIcon(), "writeButton");
+    m_writing = writingIndicator();
+    m_writeSlot = new QStackedWidget;
+    m_writeSlot->addWidget(m_write);
+    m_writeSlot->addWidget(m_writing);
+
+    auto *layout = new QHBoxLayout(this);
+    // The same stretch for all three keeps them equally wide at any window width.
+    layout->addWidget(m_presets, 1);
+    layout->addWidget(m_read, 1);
+    layout->addWidget(m_writeSlot, 1);
+
+    connect(m_presets, &QToolButton::clicked, this, &ButtonBar::presetsPressed);
+    connect(m_read, &QToolButton::clicked, this, &ButtonBar::readPressed);
+    connect(m_write, &QToolButton::clicked, this, &ButtonBar::writePressed);
+    connect(&m_controller, &AppController::changed, this, &ButtonBar::refresh);
+    refresh();
+}
+
+QToolButton *ButtonBar::addButton(const QString &label, const QIcon &icon, const char *name)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(name);
+    button->setText(label);
+    button->setAccessibleName(label);
+    button->setIcon(icon);
+    const int side = qRound(fontMetrics().height() * kIconScale);
+    button->setIconSize(QSize(side, side));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QWidget *ButtonBar::writingIndicator()
+{
+    auto *indicator = new QWidget;
+    indicator->setObjectName("writingIndicator");
+    indicator->setAccessibleName(tr("Writing…"));
+    indicator->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *layout = new QVBoxLayout(indicator);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *ring = new BusyRing;
+    ring->setObjectName("writingRing");
+    layout->addWidget(ring, 0, Qt::AlignHCenter | Qt::AlignBottom);
+    QLabel *label = plainLabel(tr("Writing…"));
+    label->setObjectName("writingLabel");
+    layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
+    return indicator;
+}
+
+void ButtonBar::refresh()
+{
+    const bool hasSettings = m_controller.hasUnitSettings();
+    m_read->setEnabled(hasSettings);
+    // Also while a write call is unanswered, so that one press never sends twice.
+    m_write->setEnabled(hasSettings && !m_controller.isWriteCallOutstanding());
+    m_writeSlot->setCurrentWidget(m_controller.pendingWrites().empty() ? m_write : m_writing);
+}
+
+} // namespace ktl

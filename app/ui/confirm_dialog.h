@@ -1,0 +1,20 @@
+// The confirmation dialog every flow uses before it goes on: a title, a message in plain text,
+// "Cancel" and the emphasised default "Continue".
+#pragma once
+
+#include <QDialog>
+
+namespace ktl {
+
+class ConfirmDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ConfirmDialog(QWidget *parent, const QString &title, const QString &message);
+};
+
+// Opens the dialog modally over context's window. True only for "Continue"; "Cancel", Escape
+// and closing the window any other way give false.
+bool showConfirmDialog(QWidget *context, const QString &title, const QString &message);
+
+} // namespace ktl

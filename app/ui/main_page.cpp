@@ -1,0 +1,133 @@
+#include "main_page.h"
+
+#include "app_controller.h"
+#include "button_bar.h"
+#include "flow_texts.h"
+#include "info_dialog.h"
+#include "read_button_handler.h"
+#include "status_banner.h"
+#include "theme.h"
+#include "write_button_handler.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ktl {
+
+namespace {
+
+constexpr qreal kLogoScale = 2.0;
+constexpr qreal kLogoSpacingPercent = 135;
+
+} // namespace
+
+MainPage::MainPage(AppController &controller, PresetStore &presets, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_presets(presets)
+{
+    setObjectName("mainPage");
+    setAutoFillBackground(true);
+    m_buttonBar = new ButtonBar(m_controller);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header());
+    layout->addWidget(scrollingColumn(), 1);
+    layout->addWidget(m_buttonBar);
+
+    connect(m_buttonBar, &ButtonBar::presetsPressed, this, &MainPage::openPresetDialog);
+    connect(m_buttonBar, &ButtonBar::readPressed, this,
+            [this] { handleReadButton(this, m_controller); });
+    connect(m_buttonBar, &ButtonBar::writePressed, this,
+            [this] { handleWriteButton(this, m_controller); });
+    connect(&m_controller, &AppController::changed, this, &MainPage::refresh);
+    refresh();
+}
+
+QWidget *MainPage::header()
+{
+    auto *header = new QWidget;
+    header->setObjectName("header");
+    auto *layout = new QHBoxLayout(header);
+    const int margin = fontMetrics().height();
+    layout->setContentsMargins(margin, margin * 3 / 4, margin, margin / 2);
+    layout->setSpacing(fontMetrics().averageCharWidth() * 2);
+
+    auto *morvel = new QLabel(QStringLiteral("MORVEL"));
+    morvel->setObjectName("logoMorvel");
+    QFont heavy = scaledFont(font(), kLogoScale);
+    heavy.setWeight(QFont::Black);
+    heavy.setLetterSpacing(QFont::PercentageSpacing, kLogoSpacingPercent);
+    morvel->setFont(heavy);
+
+    auto *ktl = new QLabel(QStringLiteral("KTL"));
+    ktl->setObjectName("logoKtl");
+    QFont light = scaledFont(font(), kLogoScale);
+    light.setWeight(QFont::Light);
+    ktl->setFont(light);
+    setTextColour(ktl, QColor::fromRgb(kAccentColour));
+
+    layout->addWidget(morvel, 0, Qt::AlignBaseline);
+    layout->addWidget(ktl, 0, Qt::AlignBaseline);
+    layout->addStretch(1);
+    header->setAccessibleName(QStringLiteral("Morvel KTL"));
+    return header;
+}
+
+QWidget *MainPage::scrollingColumn()
+{
+    auto *content = new QWidget;
+    content->setObjectName("column");
+    m_column = new QVBoxLayout(content);
+    const int margin = fontMetrics().height();
+    m_column->setContentsMargins(margin, margin / 2, margin, margin);
+    m_column->setSpacing(margin);
+
+    m_banner = new StatusBanner(m_controller);
+    m_column->addWidget(m_banner);
+    // The channel table and the general settings panel are added here, in this order.
+    m_column->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName("columnScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void MainPage::refresh() { m_banner->refresh(); }
+
+void MainPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_subscribed)
+        return;
+    m_subscribed = true;
+    connect(&m_controller, &AppController::writeBatchFinished, this,
+            [this](const WriteBatchResult &result) {
+                // Opened from the event loop, not from inside the controller's event handling,
+                // which must finish before a dialog's own event loop runs.
+                QTimer::singleShot(0, this, [this, result] { showBatchResult(result); });
+            });
+}
+
+void MainPage::showBatchResult(const WriteBatchResult &result)
+{
+    // A result that arrives while the page is not shown is dropped.
+    if (!isVisible())
+        return;
+    QStringList lines;
+    for (const std::string &line : result.lines)
+        lines.append(QString::fromStdString(line));
+    showInfoDialog(this, QString::fromUtf8(writeBatchTitle(result.allOk)), lines);
+}
+
+void MainPage::openPresetDialog() { static_cast<void>(m_presets); }
+
+} // namespace ktl

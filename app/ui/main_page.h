@@ -1,0 +1,49 @@
+// The application's only page: the header, one scrolling column with the connection panel, the
+// status banner and the settings panels, and the button bar at the bottom. It refreshes from
+// the controller on every change and shows the result of every finished write batch.
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace ktl {
+
+class AppController;
+class ButtonBar;
+class ConnectionPanel;
+class PresetStore;
+class StatusBanner;
+struct WriteBatchResult;
+
+class MainPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // Holds both by reference; they must outlive the page.
+    MainPage(AppController &controller, PresetStore &presets, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *header();
+    QWidget *scrollingColumn();
+    void refresh();
+    void showBatchResult(const WriteBatchResult &result);
+    // The "Presets" button: opens the preset dialog, modal, with m_controller and m_presets.
+    // That dialog is not part of the tool yet, so for now the button does nothing.
+    void openPresetDialog();
+
+    AppController &m_controller;
+    PresetStore &m_presets;
+    ConnectionPanel *m_connectionPanel = nullptr;
+    StatusBanner *m_banner = nullptr;
+    // The column's layout. The channel table goes right after the banner, then the general
+    // settings panel, then the stretch that keeps everything at the top.
+    QVBoxLayout *m_column = nullptr;
+    ButtonBar *m_buttonBar = nullptr;
+    bool m_subscribed = false;
+};
+
+} // namespace ktl

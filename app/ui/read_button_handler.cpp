@@ -1,0 +1,20 @@
+#include "read_button_handler.h"
+
+#include "app_controller.h"
+#include "confirm_dialog.h"
+#include "flow_texts.h"
+
+#include <QString>
+
+namespace ktl {
+
+void handleReadButton(QWidget *page, AppController &controller)
+{
+    if (controller.hasUnwrittenChanges() &&
+        !showConfirmDialog(page, QString::fromUtf8(kReadConfirmTitle),
+                           QString::fromUtf8(kReadConfirmMessage)))
+        return;
+    controller.readFromUnit();
+}
+
+} // namespace ktl

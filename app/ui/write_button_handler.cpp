@@ -1,0 +1,55 @@
+#include "write_button_handler.h"
+
+#include "app_controller.h"
+#include "confirm_dialog.h"
+#include "flow_texts.h"
+#include "info_dialog.h"
+#include "when_finished.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace ktl {
+
+namespace {
+
+QStringList toStringList(const std::vector<std::string> &lines)
+{
+    QStringList list;
+    for (const std::string &line : lines)
+        list.append(QString::fromStdString(line));
+    return list;
+}
+
+} // namespace
+
+void handleWriteButton(QWidget *page, AppController &controller)
+{
+    const ChannelNotes notes = controller.channelNotes();
+    if (!notes.warnings.empty()) {
+        QPointer<QWidget> alive(page);
+        const bool proceed =
+            showConfirmDialog(page, QString::fromUtf8(kPartialWriteTitle),
+                              QString::fromStdString(partialWriteMessage(notes.warnings)));
+        if (!proceed || !alive)
+            return;
+    }
+    whenFinished(
+        controller.write(), page,
+        [page](std::vector<std::string> lines) {
+            if (lines.empty())
+                return;
+            // Opened from the event loop, not from inside the controller's answer handling,
+            // which must finish before a dialog's own event loop runs.
+            QTimer::singleShot(0, page, [page, lines = toStringList(lines)] {
+                if (page->isVisible())
+                    showInfoDialog(page, QString::fromUtf8(kNotWrittenTitle), lines);
+            });
+        },
+        // The controller has reported the failure; the button simply becomes available again.
+        [](std::exception_ptr) {});
+}
+
+} // namespace ktl
