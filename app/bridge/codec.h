@@ -11,6 +11,8 @@
 #include "wire_reader.h"
 #include "wire_writer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -109,27 +111,29 @@ void decode(WireReader &r, SubscribeEventsArgs &out);
 void decode(WireReader &r, WriteAllArgs &out);
 void decode(WireReader &r, WriteUnitArgs &out);
 
+// The fewest bytes one element takes on the wire, so that a list never reserves room for more
+// elements than its remaining payload can hold, whatever count it claims.
+template <typename T> inline constexpr std::size_t kMinWireSize = 1;
+template <> inline constexpr std::size_t kMinWireSize<std::string> = 4;
+template <> inline constexpr std::size_t kMinWireSize<ChannelSettings> = 7;
+template <> inline constexpr std::size_t kMinWireSize<UnitInfo> = 14;
+template <> inline constexpr std::size_t kMinWireSize<UnitCheckResult> = 12;
+
 template <typename T> void decode(WireReader &r, std::vector<T> &out)
 {
-    const std::int32_t count = r.readLength();
+    const auto count = static_cast<std::size_t>(r.readLength());
     out.clear();
-    // Never reserve from an untrusted count: a short payload fails on its first missing element.
-    for (std::int32_t i = 0; i < count; ++i) {
-        T value{};
-        decode(r, value);
-        out.push_back(std::move(value));
-    }
+    out.reserve(std::min(count, r.remaining() / kMinWireSize<T>));
+    for (std::size_t i = 0; i < count; ++i)
+        decode(r, out.emplace_back());
 }
 
 template <typename T> void decode(WireReader &r, std::optional<T> &out)
 {
-    if (r.readFlag()) {
-        T value{};
-        decode(r, value);
-        out = std::move(value);
-    } else {
+    if (r.readFlag())
+        decode(r, out.emplace());
+    else
         out.reset();
-    }
 }
 
 template <typename T> T decodeValue(WireReader &r)
