@@ -158,6 +158,11 @@ private:
     std::vector<WriteTarget> writeTargets() const;
     QFuture<std::vector<std::string>> writeToAllUnits(std::vector<std::string> notes);
     QFuture<std::vector<std::string>> writeToSelectedUnit(std::vector<std::string> notes);
+    // Sends one write call; an empty refusal starts the batch, anything else becomes the lines.
+    template <typename Call, typename RefusalLines>
+    QFuture<std::vector<std::string>> sendWrite(std::vector<WriteTarget> targets,
+                                                std::vector<std::string> notes, Call call,
+                                                RefusalLines refusalLinesOf);
     void startBatch(const std::vector<WriteTarget> &targets, const std::vector<std::string> &notes);
     void failWrite(std::exception_ptr error);
 

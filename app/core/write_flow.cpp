@@ -54,57 +54,46 @@ std::vector<AppController::WriteTarget> AppController::writeTargets() const
 
 QFuture<Lines> AppController::writeToAllUnits(Lines notes)
 {
-    auto promise = std::make_shared<QPromise<Lines>>();
-    promise->start();
-    const std::vector<WriteTarget> targets = writeTargets();
     const UnitSettings settings = m_working.toUnitSettings();
     const bool keepCharge = !m_working.chargeSet;
-    m_writeCallOutstanding = true;
-    emit changed();
-    await(
-        startCall([&] { return m_library.writeAll(settings, keepCharge); }),
-        [this, promise, targets, notes](std::vector<UnitCheckResult> refused) {
-            m_writeCallOutstanding = false;
-            Lines lines;
-            if (refused.empty())
-                startBatch(targets, notes);
-            else
-                lines = refusalLines(refused);
-            m_earlyConfirmations.clear();
-            emit changed();
-            promise->addResult(std::move(lines));
-            promise->finish();
-        },
-        [this, promise](std::exception_ptr error) {
-            failWrite(error);
-            promise->setException(error);
-            promise->finish();
-        });
-    return promise->future();
+    return sendWrite(
+        writeTargets(), std::move(notes), [&] { return m_library.writeAll(settings, keepCharge); },
+        refusalLines);
 }
 
 QFuture<Lines> AppController::writeToSelectedUnit(Lines notes)
 {
-    auto promise = std::make_shared<QPromise<Lines>>();
-    promise->start();
     const std::vector<WriteTarget> targets = writeTargets();
     m_working.name = effectiveName();
     const UnitSettings settings = m_working.toUnitSettings();
     const bool keepName = !m_nameEdit;
     const bool keepCharge = !m_working.chargeSet;
+    return sendWrite(
+        targets, std::move(notes),
+        [&] { return m_library.writeUnit(targets.front().uuid, settings, keepName, keepCharge); },
+        [](const Lines &refused) { return refused; });
+}
+
+template <typename Call, typename RefusalLines>
+QFuture<Lines> AppController::sendWrite(std::vector<WriteTarget> targets, Lines notes, Call call,
+                                        RefusalLines refusalLinesOf)
+{
+    auto promise = std::make_shared<QPromise<Lines>>();
+    promise->start();
     m_writeCallOutstanding = true;
     emit changed();
     await(
-        startCall([&] {
-            return m_library.writeUnit(targets.front().uuid, settings, keepName, keepCharge);
-        }),
-        [this, promise, targets, notes](Lines refused) {
+        startCall(call),
+        [this, promise, targets, notes, refusalLinesOf](auto refused) {
             m_writeCallOutstanding = false;
+            Lines lines;
             if (refused.empty())
                 startBatch(targets, notes);
+            else
+                lines = refusalLinesOf(refused);
             m_earlyConfirmations.clear();
             emit changed();
-            promise->addResult(std::move(refused));
+            promise->addResult(std::move(lines));
             promise->finish();
         },
         [this, promise](std::exception_ptr error) {
