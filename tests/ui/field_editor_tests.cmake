@@ -1,1 +1,12 @@
-# filled in by its owner
+# The field editors, typed into and clicked through offscreen.
+add_executable(field_editor_tests
+    field_test_main.cpp
+    field_test_support.h
+    frequency_dialog_test.cpp
+    mhz_text_test.cpp
+    unit_name_dialog_test.cpp)
+target_link_libraries(field_editor_tests PRIVATE ktl_ui Qt6::Test GTest::gtest)
+gtest_discover_tests(field_editor_tests
+    TEST_PREFIX "ui."
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 30)

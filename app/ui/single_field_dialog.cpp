@@ -1,0 +1,112 @@
+#include "single_field_dialog.h"
+
+#include "filtered_line_edit.h"
+#include "labels.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ktl {
+
+namespace {
+
+constexpr qreal kLineScale = 0.85;
+// Room for a dialog title in the window frame and the two buttons.
+constexpr int kMinimumWidthInChars = 34;
+
+} // namespace
+
+SingleFieldDialog::SingleFieldDialog(QWidget *parent, const QString &title,
+                                     const QString &fieldLabel, InputFilter *filter)
+    : QDialog(parent), m_field(new FilteredLineEdit(filter)), m_line(plainLabel())
+{
+    setWindowTitle(title);
+    setModal(true);
+
+    QLabel *label = plainLabel(fieldLabel);
+    label->setBuddy(m_field);
+    m_field->setObjectName(QStringLiteral("field"));
+    m_field->setAccessibleName(fieldLabel);
+    m_field->installEventFilter(this);
+    m_line->setObjectName(QStringLiteral("line"));
+    m_line->setFont(scaledFont(m_line->font(), kLineScale));
+    // An empty line keeps its height, so the dialog does not jump when a message comes and goes.
+    m_line->setMinimumHeight(m_line->fontMetrics().height());
+
+    auto *cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    m_enter = new QPushButton(tr("Enter"));
+    m_enter->setObjectName(QStringLiteral("enter"));
+    applyPrimaryStyle(m_enter);
+    m_enter->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_enter, &QPushButton::clicked, this, &SingleFieldDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_enter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(headingLabel(title));
+    layout->addWidget(label);
+    layout->addWidget(m_field);
+    layout->addWidget(m_line);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(fontMetrics().averageCharWidth() * kMinimumWidthInChars);
+
+    setTabOrder(m_field, cancel);
+    setTabOrder(cancel, m_enter);
+    m_field->setFocus();
+}
+
+void SingleFieldDialog::accept()
+{
+    // Every way of confirming ends here; none may get past an unacceptable text.
+    if (m_enter->isEnabled())
+        QDialog::accept();
+}
+
+void SingleFieldDialog::setHint(const QString &text) { setLine(text, kMutedColour); }
+
+void SingleFieldDialog::setError(const QString &text) { setLine(text, kInvalidColour); }
+
+void SingleFieldDialog::setLine(const QString &text, QRgb colour)
+{
+    m_line->setText(text);
+    setTextColour(m_line, QColor::fromRgb(colour));
+    m_field->setAccessibleDescription(text);
+}
+
+void SingleFieldDialog::setConfirmable(bool on) { m_enter->setEnabled(on); }
+
+void SingleFieldDialog::reserveLineWidth(const QStringList &texts)
+{
+    const QFontMetrics metrics = m_line->fontMetrics();
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    m_line->setMinimumWidth(widest);
+}
+
+bool SingleFieldDialog::fieldKeyPressed(QKeyEvent *) { return false; }
+
+bool SingleFieldDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_field || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        accept();
+        return true;
+    }
+    return fieldKeyPressed(key);
+}
+
+} // namespace ktl

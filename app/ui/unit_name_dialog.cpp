@@ -1,0 +1,87 @@
+#include "unit_name_dialog.h"
+
+#include "filtered_line_edit.h"
+#include "input_filter.h"
+
+#include <algorithm>
+
+namespace ktl {
+
+namespace {
+
+constexpr qsizetype kMaxLength = 15;
+constexpr char kHint[] = "Up to 15 letters, digits, - or _";
+constexpr char kError[] = "Enter 1 to 15 letters, digits, - or _";
+
+bool isNameChar(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u'-';
+}
+
+bool isValidName(const QString &text)
+{
+    return !text.isEmpty() && text.size() <= kMaxLength &&
+           std::all_of(text.begin(), text.end(), isNameChar);
+}
+
+InputFilter *nameFilter()
+{
+    return new InputFilter(
+        [](QChar c) -> std::optional<QChar> {
+            if (c == u' ')
+                return u'_';
+            if (isNameChar(c))
+                return c;
+            return std::nullopt;
+        },
+        kMaxLength);
+}
+
+} // namespace
+
+UnitNameDialog::UnitNameDialog(QWidget *parent, const QString &initial)
+    : SingleFieldDialog(parent, tr("Name"), tr("Unit Name"), nameFilter())
+{
+    reserveLineWidth({QString::fromLatin1(kHint), QString::fromLatin1(kError)});
+    connect(field(), &QLineEdit::textChanged, this, &UnitNameDialog::check);
+    field()->setTextUnfiltered(initial);
+    check();
+}
+
+std::optional<QString> UnitNameDialog::ask(QWidget *parent, const QString &initial)
+{
+    UnitNameDialog dialog(parent ? parent->window() : nullptr, initial);
+    dialog.exec();
+    return dialog.name();
+}
+
+std::optional<QString> UnitNameDialog::name() const
+{
+    if (result() != Accepted)
+        return std::nullopt;
+    return field()->text();
+}
+
+void UnitNameDialog::setVisible(bool visible)
+{
+    SingleFieldDialog::setVisible(visible);
+    // Showing a dialog hands its field a focus that selects the whole text; the name is meant
+    // to be extended, so the caret goes back to its end.
+    if (visible) {
+        field()->deselect();
+        field()->end(false);
+    }
+}
+
+void UnitNameDialog::check()
+{
+    const bool valid = isValidName(field()->text());
+    if (valid)
+        setHint(QString::fromLatin1(kHint));
+    else
+        setError(QString::fromLatin1(kError));
+    setConfirmable(valid);
+}
+
+} // namespace ktl

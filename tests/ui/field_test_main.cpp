@@ -1,0 +1,18 @@
+// GoogleTest entry for the field editor tests: a widget application with the tool's own theme,
+// so the editors are checked with the palette and fonts they run with. Offscreen unless the
+// caller chose a platform, so that listing the tests at build time needs no display either.
+#include "theme.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ktl::applyTheme(app);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
