@@ -3,7 +3,9 @@ add_executable(field_editor_tests
     field_test_main.cpp
     field_test_support.h
     frequency_dialog_test.cpp
+    hex_key_field_test.cpp
     mhz_text_test.cpp
+    number_field_test.cpp
     unit_name_dialog_test.cpp)
 target_link_libraries(field_editor_tests PRIVATE ktl_ui Qt6::Test GTest::gtest)
 gtest_discover_tests(field_editor_tests
