@@ -8,15 +8,20 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ktl {
 
 namespace {
 
-// Wide enough for a typical result line ("Stage Left: saved and confirmed") without wrapping.
-constexpr int kMinimumWidthInChars = 44;
+// Lines up to this long are shown unwrapped; longer ones wrap.
+constexpr int kMinimumWidthInChars = 40;
 constexpr int kMaximumWidthInChars = 90;
+// Beyond this many lines of text the list scrolls.
+constexpr int kMaximumHeightInLines = 20;
 
 QWidget *linesWidget(const QStringList &lines)
 {
@@ -48,10 +53,23 @@ InfoDialog::InfoDialog(QWidget *parent, const QString &title, const QStringList 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(linesWidget(lines));
+    QWidget *content = linesWidget(lines);
+    scroll->setWidget(content);
+    // Sized to the text: as wide as the longest line within limits, as high as the wrapped
+    // lines need up to a limit, after which the list scrolls.
     const QFontMetrics metrics = fontMetrics();
-    scroll->setMinimumWidth(metrics.averageCharWidth() * kMinimumWidthInChars);
-    setMaximumWidth(metrics.averageCharWidth() * kMaximumWidthInChars);
+    int longest = 0;
+    for (const QString &line : lines)
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int width =
+        std::clamp(longest + scrollBar, metrics.averageCharWidth() * kMinimumWidthInChars,
+                   metrics.averageCharWidth() * kMaximumWidthInChars);
+    scroll->setMinimumWidth(width);
+    // The minimum below is the starting height; the scroll area's own hint would add space.
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    scroll->setMinimumHeight(std::min(content->heightForWidth(width - scrollBar),
+                                      metrics.lineSpacing() * kMaximumHeightInLines));
 
     auto *ok = new QPushButton(tr("OK"));
     ok->setDefault(true);

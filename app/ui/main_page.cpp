@@ -2,6 +2,7 @@
 
 #include "app_controller.h"
 #include "button_bar.h"
+#include "connection_panel.h"
 #include "flow_texts.h"
 #include "info_dialog.h"
 #include "read_button_handler.h"
@@ -87,7 +88,9 @@ QWidget *MainPage::scrollingColumn()
     m_column->setContentsMargins(margin, margin / 2, margin, margin);
     m_column->setSpacing(margin);
 
+    m_connectionPanel = new ConnectionPanel(m_controller);
     m_banner = new StatusBanner(m_controller);
+    m_column->addWidget(m_connectionPanel);
     m_column->addWidget(m_banner);
     // The channel table and the general settings panel are added here, in this order.
     m_column->addStretch(1);

@@ -5,6 +5,7 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/busy_ring.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/button_bar.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/confirm_dialog.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/connection_panel.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/flow_layout.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/indicator_dot.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/info_dialog.cpp

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include <cmath>
+
 namespace ktl {
 
 namespace {
@@ -42,11 +44,12 @@ QMargins NameButton::padding() const
 
 QSize NameButton::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    const int width = std::max(metrics.horizontalAdvance(m_name),
-                               metrics.averageCharWidth() * kMinimumWidthInChars);
+    // Rounded up: the text must fit whole, or it would be drawn elided.
+    const QFontMetricsF metrics(font());
+    const int width = std::max(static_cast<int>(std::ceil(metrics.horizontalAdvance(m_name))),
+                               fontMetrics().averageCharWidth() * kMinimumWidthInChars);
     const QMargins p = padding();
-    return QSize(width + p.left() + p.right(), metrics.height() + p.top() + p.bottom());
+    return QSize(width + p.left() + p.right(), fontMetrics().height() + p.top() + p.bottom());
 }
 
 QSize NameButton::minimumSizeHint() const { return sizeHint(); }

@@ -16,6 +16,7 @@ PanelSection::PanelSection(const QString &caption, QWidget *parent)
     layout->setSpacing(fontMetrics().height() / 4);
     layout->addWidget(m_caption);
     m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(fontMetrics().averageCharWidth());
     layout->addLayout(m_content);
     layout->addStretch(1);
 }

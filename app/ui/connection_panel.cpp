@@ -1,0 +1,217 @@
+#include "connection_panel.h"
+
+#include "app_controller.h"
+#include "flow_layout.h"
+#include "indicator_dot.h"
+#include "labels.h"
+#include "name_button.h"
+#include "panel_section.h"
+#include "theme.h"
+#include "unit_name_dialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+
+namespace ktl {
+
+namespace {
+
+constexpr int kSectionSpacingInChars = 4;
+
+QString qs(const std::string &text) { return QString::fromStdString(text); }
+
+} // namespace
+
+ConnectionPanel::ConnectionPanel(AppController &controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    const int spacing = fontMetrics().averageCharWidth() * kSectionSpacingInChars;
+    auto *layout = new FlowLayout(this, spacing, fontMetrics().height());
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildUnitSection();
+    buildNameSection();
+    buildSerialSection();
+    buildConnectionSection();
+    buildComparedSection();
+    for (PanelSection *section :
+         {m_unitSection, m_nameSection, m_serialSection, m_connectionSection, m_comparedSection})
+        layout->addWidget(section);
+
+    connect(&m_controller, &AppController::changed, this, &ConnectionPanel::refresh);
+    refresh();
+}
+
+void ConnectionPanel::buildUnitSection()
+{
+    m_unitSection = new PanelSection(tr("Unit"), this);
+    m_unitSection->setObjectName("unitSection");
+    m_unitSelector = new QComboBox;
+    m_unitSelector->setObjectName("unitSelector");
+    m_unitSelector->setAccessibleName(tr("Unit"));
+    m_unitSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    makeValueFont(m_unitSelector);
+    // activated, not currentIndexChanged: only the user's choice selects, never a refresh.
+    connect(m_unitSelector, &QComboBox::activated, this, &ConnectionPanel::onUnitChosen);
+    m_unitSection->addContent(m_unitSelector);
+}
+
+void ConnectionPanel::buildNameSection()
+{
+    m_nameSection = new PanelSection(tr("Name"), this);
+    m_nameSection->setObjectName("nameSection");
+    m_nameButton = new NameButton;
+    m_nameButton->setObjectName("nameButton");
+    makeValueFont(m_nameButton);
+    connect(m_nameButton, &NameButton::clicked, this, &ConnectionPanel::rename);
+    m_namePlaceholder = plainLabel();
+    m_namePlaceholder->setObjectName("namePlaceholder");
+    makeValueFont(m_namePlaceholder);
+    setTextColour(m_namePlaceholder, QColor::fromRgb(kMutedColour));
+    m_nameSection->addContent(m_nameButton);
+    m_nameSection->addContent(m_namePlaceholder);
+}
+
+void ConnectionPanel::buildSerialSection()
+{
+    m_serialSection = new PanelSection(tr("Serial"), this);
+    m_serialSection->setObjectName("serialSection");
+    m_serialValue = plainLabel();
+    m_serialValue->setObjectName("serialValue");
+    makeValueFont(m_serialValue);
+    m_serialSection->addContent(m_serialValue);
+}
+
+void ConnectionPanel::buildConnectionSection()
+{
+    m_connectionSection = new PanelSection(tr("KTL Connection"), this);
+    m_connectionSection->setObjectName("connectionSection");
+    m_connectionDot = new IndicatorDot;
+    m_connectionDot->setObjectName("connectionDot");
+    m_connectionText = plainLabel();
+    m_connectionText->setObjectName("connectionText");
+    makeValueFont(m_connectionText);
+    m_connectionSection->addContent(m_connectionDot);
+    m_connectionSection->addContent(m_connectionText);
+}
+
+void ConnectionPanel::buildComparedSection()
+{
+    m_comparedSection = new PanelSection(tr("Compared with"), this);
+    m_comparedSection->setObjectName("comparedSection");
+    QLabel *value = plainLabel(tr("Factory defaults"));
+    value->setObjectName("comparedValue");
+    makeValueFont(value);
+    setTextColour(value, QColor::fromRgb(kMutedColour));
+    m_comparedSection->addContent(value);
+}
+
+void ConnectionPanel::refresh()
+{
+    refreshUnitSelector();
+    refreshName();
+    refreshSerial();
+    refreshConnection();
+    m_comparedSection->setVisible(!m_controller.hasUnitSettings());
+}
+
+std::vector<ConnectionPanel::Entry> ConnectionPanel::selectorEntries() const
+{
+    std::vector<Entry> entries;
+    const std::vector<const UnitInfo *> units = m_controller.sortedUnits();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const UnitInfo &unit = *units[i];
+        const QString label = unit.settings ? qs(unit.settings->name) : qs(unit.uuid);
+        entries.emplace_back(QStringLiteral("KTL %1. %2").arg(QString::number(i + 1), label),
+                             qs(unit.uuid));
+    }
+    entries.emplace_back(tr("All %1 units").arg(m_controller.units().size()),
+                         QString::fromLatin1(kAllUnitsKey));
+    return entries;
+}
+
+void ConnectionPanel::refreshUnitSelector()
+{
+    m_unitSection->setVisible(m_controller.units().size() >= 2);
+    const std::vector<Entry> entries = selectorEntries();
+    bool sameKeys = static_cast<int>(entries.size()) == m_unitSelector->count();
+    for (int i = 0; sameKeys && i < m_unitSelector->count(); ++i)
+        sameKeys = m_unitSelector->itemData(i).toString() == entries[i].second;
+    if (sameKeys) {
+        // Same units: only a name may have arrived or changed.
+        for (int i = 0; i < m_unitSelector->count(); ++i)
+            if (m_unitSelector->itemText(i) != entries[i].first)
+                m_unitSelector->setItemText(i, entries[i].first);
+    } else {
+        m_unitSelector->clear();
+        for (const auto &[text, key] : entries)
+            m_unitSelector->addItem(text, key);
+    }
+    const std::optional<std::string> &key = m_controller.selectedKey();
+    const int index = key ? m_unitSelector->findData(qs(*key)) : -1;
+    if (m_unitSelector->currentIndex() != index)
+        m_unitSelector->setCurrentIndex(index);
+}
+
+void ConnectionPanel::refreshName()
+{
+    const bool allUnits = m_controller.isAllUnits();
+    const bool editable = !allUnits && m_controller.hasUnitSettings();
+    if (editable) {
+        m_nameButton->setName(qs(m_controller.effectiveName()));
+        setTextColour(m_nameButton,
+                      QColor::fromRgb(m_controller.nameEdit() ? kDifferentColour : kEqualColour));
+    } else {
+        m_namePlaceholder->setText(allUnits ? tr("(each unit keeps its own)")
+                                            : QStringLiteral("-"));
+    }
+    m_nameButton->setVisible(editable);
+    m_namePlaceholder->setVisible(!editable);
+}
+
+void ConnectionPanel::refreshSerial()
+{
+    m_serialSection->setVisible(!m_controller.isAllUnits());
+    const UnitInfo *unit = m_controller.selectedUnit();
+    if (unit && unit->settings) {
+        m_serialValue->setText(QString::number(unit->settings->serial));
+        setTextColour(m_serialValue, palette().color(QPalette::WindowText));
+    } else {
+        m_serialValue->setText(QStringLiteral("-"));
+        setTextColour(m_serialValue, QColor::fromRgb(kMutedColour));
+    }
+}
+
+void ConnectionPanel::refreshConnection()
+{
+    const std::size_t n = m_controller.units().size();
+    m_connectionDot->setColour(QColor::fromRgb(n > 0 ? kDifferentColour : kInvalidColour));
+    if (n == 0)
+        m_connectionText->setText(tr("Disconnected"));
+    else if (n == 1)
+        m_connectionText->setText(tr("Connected"));
+    else
+        m_connectionText->setText(tr("%1 connected").arg(n));
+}
+
+void ConnectionPanel::onUnitChosen(int index)
+{
+    const QString key = m_unitSelector->itemData(index).toString();
+    if (!key.isEmpty())
+        m_controller.selectUnit(key.toStdString());
+}
+
+void ConnectionPanel::rename()
+{
+    const std::optional<std::string> keyBefore = m_controller.selectedKey();
+    QPointer<ConnectionPanel> alive(this);
+    const std::optional<QString> name = UnitNameDialog::ask(this, qs(m_controller.effectiveName()));
+    // Units come and go while the dialog is open; a name typed for one unit never goes to
+    // another.
+    if (!alive || !name || m_controller.selectedKey() != keyBefore ||
+        !m_controller.hasUnitSettings())
+        return;
+    m_controller.setName(name->toStdString());
+}
+
+} // namespace ktl

@@ -1,0 +1,65 @@
+// The strip at the top of the page: which units are connected, which one the editor works on
+// (one unit or all of them), the unit's name, which a click renames, its serial number, and what
+// the settings are compared with when no unit's settings are known. It keeps no state: every
+// refresh reads the controller, and every choice goes to a controller command.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+
+namespace ktl {
+
+class AppController;
+class IndicatorDot;
+class NameButton;
+class PanelSection;
+
+class ConnectionPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ConnectionPanel(AppController &controller, QWidget *parent = nullptr);
+
+    // Brings every section up to the controller's state; widgets that show the same thing as
+    // before are left alone. Runs on every change of the controller.
+    void refresh();
+
+private:
+    // A unit selector entry: its text and the key it selects.
+    using Entry = std::pair<QString, QString>;
+
+    void buildUnitSection();
+    void buildNameSection();
+    void buildSerialSection();
+    void buildConnectionSection();
+    void buildComparedSection();
+
+    std::vector<Entry> selectorEntries() const;
+    void refreshUnitSelector();
+    void refreshName();
+    void refreshSerial();
+    void refreshConnection();
+    void onUnitChosen(int index);
+    void rename();
+
+    AppController &m_controller;
+    PanelSection *m_unitSection = nullptr;
+    QComboBox *m_unitSelector = nullptr;
+    PanelSection *m_nameSection = nullptr;
+    NameButton *m_nameButton = nullptr;
+    QLabel *m_namePlaceholder = nullptr;
+    PanelSection *m_serialSection = nullptr;
+    QLabel *m_serialValue = nullptr;
+    PanelSection *m_connectionSection = nullptr;
+    IndicatorDot *m_connectionDot = nullptr;
+    QLabel *m_connectionText = nullptr;
+    PanelSection *m_comparedSection = nullptr;
+};
+
+} // namespace ktl

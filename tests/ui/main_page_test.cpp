@@ -1,0 +1,375 @@
+#include "main_page.h"
+
+#include "busy_ring.h"
+#include "connection_panel.h"
+#include "main_window_fixture.h"
+#include "theme.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace ktl::test {
+namespace {
+
+const QString kNoKtlText =
+    "No KTL connected. You can prepare settings or presets now; connect a KTL with its USB cable "
+    "and press Write KTL. Differences from the unit show in green.";
+const QString kAppImageHint =
+    "Run this AppImage once with --install-udev-rule and reconnect the unit, or add your user to "
+    "the \"dialout\" group and log in again.";
+const QString kPackageHint = "Reinstall the Morvel KTL package and reconnect the unit, or add "
+                             "your user to the \"dialout\" group and log in again.";
+const QString kOtherProgramHint = "Close any other program using the KTL (or another copy of this "
+                                  "app) and reconnect the unit.";
+
+class MainPageTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        page = std::make_unique<MainPage>(*controller, *presets);
+        page->resize(1100, 900);
+        page->show();
+    }
+    void destroyWidgets() override { page.reset(); }
+
+    template <typename T> T *child(const char *name) const
+    {
+        T *widget = page->findChild<T *>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLabel *banner() const { return child<QLabel>("statusBanner"); }
+    bool bannerShown() const { return banner()->isVisibleTo(page.get()); }
+    QToolButton *button(const char *name) const { return child<QToolButton>(name); }
+    bool writing() const
+    {
+        QWidget *indicator = child<QWidget>("writingIndicator");
+        return indicator->isVisible() && !button("writeButton")->isVisible();
+    }
+
+    // Starts with Alpha selected and loaded, presses "Write KTL" and lets the unit accept.
+    void startBatch()
+    {
+        start({unitAlpha()});
+        QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+        ASSERT_EQ(fake.writeUnits.size(), 1u);
+        fake.answerWriteUnit();
+        ASSERT_FALSE(controller->pendingWrites().empty());
+    }
+
+    std::unique_ptr<MainPage> page;
+};
+
+TEST_F(MainPageTest, WithoutUnitsTheBannerSaysNoKtlAndOnlyPresetsWorks)
+{
+    start({});
+    EXPECT_TRUE(bannerShown());
+    EXPECT_EQ(banner()->text(), kNoKtlText);
+    EXPECT_EQ(banner()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(textColour(banner()), QColor::fromRgb(kMutedColour));
+    EXPECT_TRUE(button("presetsButton")->isEnabled());
+    EXPECT_FALSE(button("readButton")->isEnabled());
+    EXPECT_FALSE(button("writeButton")->isEnabled());
+
+    // "Presets" opens nothing yet, and above all no dialog that would block.
+    ModalAnswerer answer(ModalAnswerer::key(Qt::Key_Escape));
+    QTest::mouseClick(button("presetsButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answer.count(), 0);
+}
+
+TEST_F(MainPageTest, WhileSettingsAreReadTheBannerSaysSoAndDeviceButtonsStayGreyed)
+{
+    start({unitUnread()});
+    EXPECT_EQ(banner()->text(), "Reading unit settings…");
+    EXPECT_FALSE(button("readButton")->isEnabled());
+    EXPECT_FALSE(button("writeButton")->isEnabled());
+
+    deliver(ConnectedEvent{"U4", "p"}, {unitUnread(), unitInfo("U4", std::nullopt)});
+    controller->selectUnit("*");
+    EXPECT_EQ(banner()->text(), "Reading unit settings…");
+    EXPECT_FALSE(button("readButton")->isEnabled());
+    EXPECT_FALSE(button("writeButton")->isEnabled());
+
+    const UnitInfo read = unitInfo("U4", sampleSettings("Delta", 6));
+    deliver(SettingsEvent{"U4", *read.settings}, {unitUnread(), read});
+    EXPECT_FALSE(bannerShown());
+    EXPECT_TRUE(button("readButton")->isEnabled());
+    EXPECT_TRUE(button("writeButton")->isEnabled());
+}
+
+TEST_F(MainPageTest, OpenProblemsAreListedWithTheHintThatFits)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> problems;
+        bool appImage;
+        QString expected;
+    };
+    const QString heading = "A KTL was found but could not be opened:\n";
+    const std::vector<Case> cases = {
+        {"capital P, package",
+         {"/dev/ttyUSB0: Permission denied"},
+         false,
+         heading + "/dev/ttyUSB0: Permission denied\n\n" + kPackageHint},
+        {"small p, AppImage",
+         {"open failed: permission denied (os error 13)"},
+         true,
+         heading + "open failed: permission denied (os error 13)\n\n" + kAppImageHint},
+        {"other problem, AppImage",
+         {"/dev/ttyUSB0: Device or resource busy"},
+         true,
+         heading + "/dev/ttyUSB0: Device or resource busy\n\n" + kOtherProgramHint},
+        {"the phrase's case counts",
+         {"PERMISSION DENIED"},
+         false,
+         heading + "PERMISSION DENIED\n\n" + kOtherProgramHint},
+        {"two problems, one a permission",
+         {"ttyUSB0: busy", "ttyUSB1: Permission denied"},
+         false,
+         heading + "ttyUSB0: busy\nttyUSB1: Permission denied\n\n" + kPackageHint},
+        {"markup stays text", {"<b>x</b>"}, false, heading + "<b>x</b>\n\n" + kOtherProgramHint},
+    };
+    start({});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.appImage)
+            qputenv("APPIMAGE", "/opt/Morvel_KTL.AppImage");
+        else
+            qunsetenv("APPIMAGE");
+        deliver(OpenProblemsEvent{c.problems}, {});
+        EXPECT_TRUE(bannerShown());
+        EXPECT_EQ(banner()->text(), c.expected);
+        EXPECT_EQ(banner()->textFormat(), Qt::PlainText);
+    }
+    deliver(OpenProblemsEvent{{}}, {});
+    EXPECT_EQ(banner()->text(), kNoKtlText);
+}
+
+TEST_F(MainPageTest, TheBannerIsHiddenWhileTheUnitsSettingsAreKnown)
+{
+    start({unitAlpha()});
+    EXPECT_FALSE(bannerShown());
+    deliver(DisconnectedEvent{"U1", "unplugged"}, {});
+    EXPECT_TRUE(bannerShown());
+    EXPECT_EQ(banner()->text(), kNoKtlText);
+}
+
+TEST_F(MainPageTest, WritingStandsInForWriteKtlUntilTheBatchEndsAndTheResultOpens)
+{
+    struct Case {
+        bool ok;
+        const char *title;
+        const char *line;
+    };
+    for (const Case &c : {Case{true, "Write complete", "Alpha: saved and confirmed"},
+                          Case{false, "Write problem", "Alpha: checksum mismatch"}}) {
+        SCOPED_TRACE(c.title);
+        TearDown();
+        SetUp();
+        startBatch();
+        EXPECT_TRUE(writing());
+        EXPECT_TRUE(child<BusyRing>("writingRing")->isSpinning());
+        EXPECT_EQ(child<QLabel>("writingLabel")->text(), "Writing…");
+
+        ModalAnswerer answer(ModalAnswerer::press("OK"));
+        deliver(WriteFinishedEvent{"U1", c.ok, "checksum mismatch"}, {unitAlpha()});
+        EXPECT_FALSE(writing());
+        EXPECT_TRUE(button("writeButton")->isEnabled());
+        ASSERT_TRUE(answer.waitForDialogs(1));
+        EXPECT_EQ(answer.seen()[0].title, c.title);
+        EXPECT_TRUE(answer.seen()[0].texts.contains(c.line));
+    }
+}
+
+TEST_F(MainPageTest, WriteKtlIsGreyedWhileTheWriteCallIsUnanswered)
+{
+    start({unitAlpha()});
+    QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+    EXPECT_FALSE(button("writeButton")->isEnabled());
+    EXPECT_FALSE(writing());
+    QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+    EXPECT_EQ(fake.writeUnits.size(), 1u);
+    fake.answerWriteUnit();
+    EXPECT_TRUE(writing());
+}
+
+TEST_F(MainPageTest, ARefusedWriteShowsNotWrittenWithTheReasons)
+{
+    start({unitAlpha()});
+    ModalAnswerer answer(ModalAnswerer::press("OK"));
+    QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+    fake.answerWriteUnit({"delay out of range", "<b>bad</b> key"});
+    ASSERT_TRUE(answer.waitForDialogs(1));
+    EXPECT_EQ(answer.seen()[0].title, "Not written");
+    EXPECT_TRUE(answer.seen()[0].texts.contains("delay out of range"));
+    EXPECT_TRUE(answer.seen()[0].texts.contains("<b>bad</b> key"));
+    EXPECT_TRUE(controller->pendingWrites().empty());
+    EXPECT_TRUE(button("writeButton")->isEnabled());
+}
+
+TEST_F(MainPageTest, AWriteWithFieldErrorsShowsThemAndSendsNothing)
+{
+    start({unitAlpha()});
+    controller->setFieldError("Encryption", "must be exactly 6 hex digits");
+    ModalAnswerer answer(ModalAnswerer::press("OK"));
+    QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+    ASSERT_TRUE(answer.waitForDialogs(1));
+    EXPECT_EQ(answer.seen()[0].title, "Not written");
+    EXPECT_TRUE(answer.seen()[0].texts.contains("Fix these fields first:"));
+    EXPECT_TRUE(answer.seen()[0].texts.contains("Encryption: must be exactly 6 hex digits"));
+    EXPECT_TRUE(fake.writeUnits.empty());
+}
+
+TEST_F(MainPageTest, DroppingEnabledChannelsIsConfirmedAndCancelSendsNothing)
+{
+    // Alpha's eight enabled channels are loaded; Bravo has six.
+    start({unitAlpha(), unitBravo()});
+    controller->selectUnit("U2");
+    const WorkingSettings before = controller->working();
+
+    ModalAnswerer cancel(ModalAnswerer::press("Cancel"));
+    QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+    ASSERT_EQ(cancel.count(), 1);
+    EXPECT_EQ(cancel.seen()[0].title, "Some channels will not be written");
+    EXPECT_TRUE(cancel.seen()[0].texts.contains(
+        "Bravo has 6 channels: channels 7–8 not written (enabled: 7, 8)\n\nWrite the rest?"));
+    EXPECT_TRUE(fake.writeUnits.empty());
+    EXPECT_EQ(controller->working(), before);
+    EXPECT_FALSE(controller->isWriteCallOutstanding());
+}
+
+TEST_F(MainPageTest, ContinuingTheChannelWarningWritesAndTheResultBeginsWithTheNote)
+{
+    start({unitAlpha(), unitBravo()});
+    controller->selectUnit("U2");
+    {
+        ModalAnswerer proceed(ModalAnswerer::press("Continue"));
+        QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+        ASSERT_EQ(proceed.count(), 1);
+    }
+    ASSERT_EQ(fake.writeUnits.size(), 1u);
+    EXPECT_EQ(fake.writeUnits.back().args.uuid, "U2");
+    fake.answerWriteUnit();
+
+    ModalAnswerer result(ModalAnswerer::press("OK"));
+    deliver(WriteFinishedEvent{"U2", true, ""}, {unitAlpha(), unitBravo()});
+    ASSERT_TRUE(result.waitForDialogs(1));
+    EXPECT_EQ(result.seen()[0].title, "Write complete");
+    const QStringList &texts = result.seen()[0].texts;
+    const qsizetype note = texts.indexOf("Bravo has 6 channels: channels 7–8 not written");
+    ASSERT_GE(note, 0);
+    EXPECT_LT(note, texts.indexOf("Bravo: saved and confirmed"));
+}
+
+TEST_F(MainPageTest, ABatchResultIsDroppedWhileThePageIsHidden)
+{
+    startBatch();
+    page->hide();
+    ModalAnswerer answer(ModalAnswerer::press("OK"));
+    deliver(WriteFinishedEvent{"U1", true, ""}, {unitAlpha()});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answer.count(), 0);
+    EXPECT_TRUE(controller->pendingWrites().empty());
+}
+
+TEST_F(MainPageTest, ReadKtlWithoutChangesReloadsAtOnce)
+{
+    start({unitAlpha()});
+    const int generation = controller->generation();
+    ModalAnswerer answer(ModalAnswerer::press("Cancel"));
+    QTest::mouseClick(button("readButton"), Qt::LeftButton);
+    EXPECT_EQ(answer.count(), 0);
+    EXPECT_EQ(controller->generation(), generation + 1);
+    ASSERT_EQ(fake.reads.size(), 1u);
+    EXPECT_EQ(fake.reads.back().args, "U1");
+}
+
+TEST_F(MainPageTest, ReadKtlAsksBeforeDiscardingChangesAndCancelKeepsThem)
+{
+    start({unitAlpha()});
+    controller->update([](WorkingSettings &w) { w.delayMs = 7; });
+    controller->setName("Typed");
+    controller->setFieldError("Delay (ms)", "must be 0 to 400");
+    const int generation = controller->generation();
+
+    {
+        ModalAnswerer cancel(ModalAnswerer::press("Cancel"));
+        QTest::mouseClick(button("readButton"), Qt::LeftButton);
+        ASSERT_EQ(cancel.count(), 1);
+        EXPECT_EQ(cancel.seen()[0].title, "Read KTL");
+        EXPECT_TRUE(cancel.seen()[0].texts.contains(
+            "Discard the changes that have not been written and load the unit's settings?"));
+    }
+    EXPECT_EQ(controller->working().delayMs, 7);
+    EXPECT_EQ(controller->nameEdit(), std::optional<std::string>("Typed"));
+    EXPECT_EQ(controller->fieldErrors().size(), 1u);
+    EXPECT_EQ(controller->generation(), generation);
+    EXPECT_TRUE(fake.reads.empty());
+
+    ModalAnswerer proceed(ModalAnswerer::press("Continue"));
+    QTest::mouseClick(button("readButton"), Qt::LeftButton);
+    ASSERT_EQ(proceed.count(), 1);
+    EXPECT_EQ(controller->working().delayMs, unitAlpha().settings->delayMs);
+    EXPECT_EQ(controller->nameEdit(), std::nullopt);
+    EXPECT_TRUE(controller->fieldErrors().empty());
+    EXPECT_EQ(fake.reads.size(), 1u);
+}
+
+TEST_F(MainPageTest, HeaderShowsTheLogoWords)
+{
+    const auto *morvel = child<QLabel>("logoMorvel");
+    const auto *ktl = child<QLabel>("logoKtl");
+    EXPECT_EQ(morvel->text(), "MORVEL");
+    EXPECT_EQ(morvel->font().weight(), QFont::Black);
+    EXPECT_GT(morvel->font().letterSpacing(), 100);
+    EXPECT_EQ(ktl->text(), "KTL");
+    EXPECT_EQ(ktl->font().weight(), QFont::Light);
+    EXPECT_EQ(textColour(ktl), QColor::fromRgb(kAccentColour));
+    EXPECT_LT(morvel->geometry().right(), ktl->geometry().left());
+}
+
+TEST_F(MainPageTest, TheThreeButtonsAreEquallyWideWithTheIconAboveTheLabel)
+{
+    start({unitAlpha()});
+    QStringList labels;
+    std::vector<int> widths;
+    for (const char *name : {"presetsButton", "readButton", "writeButton"}) {
+        QToolButton *b = button(name);
+        labels << b->text();
+        widths.push_back(b->width());
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_EQ(b->accessibleName(), b->text());
+    }
+    EXPECT_EQ(labels, QStringList({"Presets", "Read KTL", "Write KTL"}));
+    EXPECT_LE(std::abs(widths[0] - widths[1]), 1);
+    EXPECT_LE(std::abs(widths[1] - widths[2]), 1);
+    EXPECT_GT(widths[0], page->width() / 4);
+}
+
+TEST_F(MainPageTest, TabReachesEveryControlInOrder)
+{
+    start({unitAlpha(), unitBravo()});
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    child<QWidget>("unitSelector")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, QStringList({"unitSelector", "nameButton", "presetsButton", "readButton",
+                                  "writeButton"}));
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->objectName().startsWith("logo")) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace ktl::test

@@ -1,0 +1,175 @@
+// A controller over the fake device library with a preset store in a private folder, and
+// helpers to answer the modal dialogs the page opens.
+#pragma once
+
+#include "app_controller.h"
+#include "fake_device_library.h"
+#include "preset_store.h"
+#include "sample_settings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Readable failure messages for Qt values.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QColor &colour, std::ostream *out)
+{
+    *out << colour.name(QColor::HexArgb).toStdString();
+}
+inline void PrintTo(const QStringList &texts, std::ostream *out)
+{
+    *out << '{';
+    for (const QString &text : texts)
+        *out << ' ' << '"' << text.toStdString() << '"';
+    *out << " }";
+}
+
+namespace ktl::test {
+
+inline constexpr int kWaitMs = 10000;
+
+// What a dialog showed: its title and the texts of its labels, top to bottom.
+struct DialogSeen {
+    QString title;
+    QStringList texts;
+};
+
+inline DialogSeen dialogSeen(QWidget *dialog)
+{
+    DialogSeen seen{dialog->windowTitle(), {}};
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        seen.texts.append(label->text());
+    return seen;
+}
+
+inline QAbstractButton *buttonWithText(QWidget *dialog, const QString &text)
+{
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Runs action on each modal dialog that opens while it lives, from inside the dialog's own
+// event loop; the action answers it.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::function<void(QWidget *)> action) : m_action(std::move(action))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_last)
+                return;
+            m_last = modal;
+            ++m_count;
+            m_seen.push_back(dialogSeen(modal));
+            m_action(modal);
+        });
+        m_timer.start();
+    }
+
+    int count() const { return m_count; }
+    const std::vector<DialogSeen> &seen() const { return m_seen; }
+    bool waitForDialogs(int n) const
+    {
+        return QTest::qWaitFor([&] { return m_count >= n; }, kWaitMs);
+    }
+
+    // Actions for the common answers.
+    static std::function<void(QWidget *)> press(const QString &buttonText)
+    {
+        return [buttonText](QWidget *dialog) {
+            QAbstractButton *button = buttonWithText(dialog, buttonText);
+            ASSERT_NE(button, nullptr) << buttonText.toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+    }
+    static std::function<void(QWidget *)> key(Qt::Key key)
+    {
+        return [key](QWidget *dialog) { QTest::keyClick(dialog->focusWidget(), key); };
+    }
+
+private:
+    std::function<void(QWidget *)> m_action;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+    int m_count = 0;
+    std::vector<DialogSeen> m_seen;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_appData.isValid());
+        qputenv("APPDATA", m_appData.path().toUtf8());
+        QFuture<std::unique_ptr<PresetStore>> loading = PresetStore::load();
+        loading.waitForFinished();
+        presets = loading.takeResult();
+        controller = std::make_unique<AppController>(fake, [this] { return now; });
+    }
+
+    void TearDown() override
+    {
+        destroyWidgets();
+        // Held calls end while the controller can still take their answers; what it reports
+        // about them here is no part of any test.
+        testing::internal::CaptureStderr();
+        fake.dropUnanswered();
+        testing::internal::GetCapturedStderr();
+        controller.reset();
+        qunsetenv("APPIMAGE");
+    }
+
+    // The widgets under test go first; they hold references to the controller.
+    virtual void destroyWidgets() {}
+
+    // Start-up with the library listing these units.
+    void start(const std::vector<UnitInfo> &units)
+    {
+        QFuture<void> done = controller->connectToLibrary(false);
+        fake.starts.back().promise.finish();
+        fake.answerList(units);
+        ASSERT_TRUE(done.isFinished());
+    }
+
+    // Delivers an event and answers the refresh it asks for with these units.
+    void deliver(const KtlEvent &event, const std::vector<UnitInfo> &unitsAfter)
+    {
+        fake.stream->deliver(event);
+        fake.answerList(unitsAfter);
+    }
+
+    FakeDeviceLibrary fake;
+    qint64 now = 0;
+    std::unique_ptr<AppController> controller;
+    std::unique_ptr<PresetStore> presets;
+
+private:
+    QTemporaryDir m_appData;
+};
+
+// Three units in uuid order; U3's settings have not arrived yet.
+inline UnitInfo unitAlpha() { return unitInfo("U1", sampleSettings("Alpha", 8)); }
+inline UnitInfo unitBravo() { return unitInfo("U2", sampleSettings("Bravo", 6)); }
+inline UnitInfo unitUnread() { return unitInfo("U3", std::nullopt); }
+
+} // namespace ktl::test
