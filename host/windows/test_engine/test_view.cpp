@@ -28,6 +28,27 @@ void registerViewClass()
     (void)registered;
 }
 
+// What the tests cannot read from another process under Wine: the class of the window the
+// view was embedded in.
+void logHostWindowClass(HWND view)
+{
+    HWND host = GetAncestor(view, GA_ROOT);
+    if (!host || host == view)
+        return;
+    const auto classValue = [host](int index) { return GetClassLongPtrW(host, index); };
+    const HICON programIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101));
+    logLine("host_class style=" + std::to_string(classValue(GCL_STYLE)) + " icon101=" +
+            std::to_string(programIcon &&
+                           classValue(GCLP_HICON) == reinterpret_cast<ULONG_PTR>(programIcon)) +
+            " arrow=" +
+            std::to_string(classValue(GCLP_HCURSOR) ==
+                           reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, IDC_ARROW))) +
+            " brush=" + std::to_string(classValue(GCLP_HBRBACKGROUND)) +
+            " menu=" + std::to_string(classValue(GCLP_MENUNAME)) +
+            " extra=" + std::to_string(classValue(GCL_CBCLSEXTRA)) + "," +
+            std::to_string(classValue(GCL_CBWNDEXTRA)));
+}
+
 } // namespace
 
 std::unique_ptr<TestView> TestView::create(int width, int height, TestEngine &engine)
@@ -152,7 +173,8 @@ void TestView::drawFrame()
     SetTextColor(m_frameDc, kText);
     DrawTextW(m_frameDc, text, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 
-    ++m_frameCount;
+    if (++m_frameCount == 1)
+        logHostWindowClass(m_window);
     logLine("frame " + std::to_string(m_frameCount) + " " + std::to_string(size.cx) + "x" +
             std::to_string(size.cy));
     InvalidateRect(m_window, nullptr, FALSE);

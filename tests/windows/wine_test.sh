@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs the Windows host's Wine tests, each inside its own Xvfb screen.
+#   wine_test.sh prepare PREFIX              makes a fresh Wine prefix for this test run
+#   wine_test.sh run PREFIX PROGRAM [ARG...] runs a Win32 test program in that prefix
+# Exits 77 (reported as skipped) when Wine or Xvfb is not installed; scripts/setup installs them.
+set -euo pipefail
+
+for tool in wine wineserver wineboot xvfb-run; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed (scripts/setup installs it)"
+        exit 77
+    fi
+done
+
+# A screen larger than any window the tests make, at a fixed size, whatever DISPLAY says.
+if [[ -z ${KTL_WINE_TEST_SCREEN:-} ]]; then
+    export KTL_WINE_TEST_SCREEN=1
+    exec xvfb-run -a -s "-screen 0 2560x1600x24" "$0" "$@"
+fi
+
+mode=$1
+export WINEPREFIX=$2
+shift 2
+export WINEDEBUG=-all
+
+# Whatever the test left running goes with the test.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+case $mode in
+prepare)
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    # No Mono or Gecko: nothing here needs them, and their installers would wait for a user.
+    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init
+    # Without a window manager, managed windows wait two seconds for one on every close.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+    # Let the server write the registry to disk before the next test starts a new one.
+    wineserver -w
+    ;;
+run)
+    if [[ ! -f $WINEPREFIX/system.reg ]]; then
+        echo "no Wine prefix at $WINEPREFIX: run the prepare step first" >&2
+        exit 1
+    fi
+    wine "$@"
+    ;;
+*)
+    echo "usage: $0 prepare PREFIX | run PREFIX PROGRAM [ARG...]" >&2
+    exit 2
+    ;;
+esac
