@@ -10,14 +10,6 @@ InputFilter::InputFilter(CharMap map, qsizetype maxLength, QObject *parent)
 {
 }
 
-QString InputFilter::apply(const QString &text) const
-{
-    int pos = 0;
-    QString copy = text;
-    validate(copy, pos);
-    return copy;
-}
-
 QValidator::State InputFilter::validate(QString &input, int &pos) const
 {
     QString kept;

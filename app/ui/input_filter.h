@@ -18,9 +18,6 @@ public:
 
     InputFilter(CharMap map, qsizetype maxLength, QObject *parent = nullptr);
 
-    // The filtered form of text.
-    QString apply(const QString &text) const;
-
     // Always acceptable: the input is rewritten instead of refused, so validity stays the
     // business of the editor that owns the field.
     State validate(QString &input, int &pos) const override;
