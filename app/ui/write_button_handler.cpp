@@ -36,15 +36,16 @@ void handleWriteButton(QWidget *page, AppController &controller)
         if (!proceed || !alive)
             return;
     }
+    // The controller outlives the page: the answer may come after the page has gone.
     whenFinished(
-        controller.write(), page,
-        [page](std::vector<std::string> lines) {
-            if (lines.empty())
+        controller.write(), &controller,
+        [page = QPointer<QWidget>(page)](std::vector<std::string> lines) {
+            if (lines.empty() || !page)
                 return;
             // Opened from the event loop, not from inside the controller's answer handling,
             // which must finish before a dialog's own event loop runs.
             QTimer::singleShot(0, page, [page, lines = toStringList(lines)] {
-                if (page->isVisible())
+                if (page && page->isVisible())
                     showInfoDialog(page, QString::fromUtf8(kNotWrittenTitle), lines);
             });
         },

@@ -8,7 +8,7 @@ namespace ktl {
 
 class AppController;
 
-// page: the page the button is on; it opens the dialogs and must outlive the write call.
+// page: the page the button is on, over which the dialogs open.
 void handleWriteButton(QWidget *page, AppController &controller);
 
 } // namespace ktl

@@ -210,6 +210,19 @@ TEST_F(MainPageTest, ARefusedWriteShowsNotWrittenWithTheReasons)
     EXPECT_TRUE(button("writeButton")->isEnabled());
 }
 
+TEST_F(MainPageTest, ARefusalThatArrivesAfterThePageIsGoneOpensNothing)
+{
+    start({unitAlpha()});
+    QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+    page.reset();
+    ModalAnswerer answer(ModalAnswerer::press("OK"));
+    fake.answerWriteUnit({"delay out of range"});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answer.count(), 0);
+    EXPECT_FALSE(controller->isWriteCallOutstanding());
+}
+
 TEST_F(MainPageTest, AWriteWithFieldErrorsShowsThemAndSendsNothing)
 {
     start({unitAlpha()});
