@@ -1,7 +1,6 @@
 # Bridge tests run against the stand-in device library, loaded in-process through the bridge.
-add_executable(bridge_tests bridge_test.cpp bridge_events_test.cpp port_runtime_test.cpp
-                            qt_test_main.cpp)
-target_link_libraries(bridge_tests PRIVATE ktl_bridge Qt6::Test GTest::gtest GTest::gmock
+add_executable(bridge_tests bridge_test.cpp bridge_events_test.cpp port_runtime_test.cpp)
+target_link_libraries(bridge_tests PRIVATE ktl_qt_core_test_main ktl_bridge Qt6::Test GTest::gtest GTest::gmock
                                            ${CMAKE_DL_LIBS})
 add_dependencies(bridge_tests zolt_lib_ktl_app devicelib_variant_mismatch
                  devicelib_variant_no_content_hash devicelib_variant_no_register_post)
