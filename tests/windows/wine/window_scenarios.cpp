@@ -141,6 +141,11 @@ bool firstFrameScenario(const Paths &paths)
     checker.check(childFillsClientArea(window), "the engine's view fills the client area");
     checker.check(findChild(window) && className(findChild(window)) == kViewClassName,
                   "the view is the window's child");
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    checker.check(GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) &&
+                      thread.hwndFocus == findChild(window),
+                  "the view has the keyboard focus");
 
     checker.check(lineIndex(log, "engine_create assets=data\\uihost_assets icu=data\\icudtl.dat "
                                  "module=data\\app.so entrypoint=(default)") >= 0,
