@@ -104,7 +104,10 @@ public:
     }
     static std::function<void(QWidget *)> key(Qt::Key key)
     {
-        return [key](QWidget *dialog) { QTest::keyClick(dialog->focusWidget(), key); };
+        return [key](QWidget *dialog) {
+            QWidget *focus = dialog->focusWidget();
+            QTest::keyClick(focus ? focus : dialog, key);
+        };
     }
 
 private:
