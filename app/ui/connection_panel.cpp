@@ -121,7 +121,9 @@ std::vector<ConnectionPanel::Entry> ConnectionPanel::selectorEntries() const
     const std::vector<const UnitInfo *> units = m_controller.sortedUnits();
     for (std::size_t i = 0; i < units.size(); ++i) {
         const UnitInfo &unit = *units[i];
-        const QString label = unit.settings ? qs(unit.settings->name) : qs(unit.uuid);
+        // A unit without a name is listed by its uuid, as everywhere else.
+        const bool named = unit.settings && !unit.settings->name.empty();
+        const QString label = named ? qs(unit.settings->name) : qs(unit.uuid);
         entries.emplace_back(QStringLiteral("KTL %1. %2").arg(QString::number(i + 1), label),
                              qs(unit.uuid));
     }
