@@ -173,6 +173,8 @@ TEST_F(ConnectionPanelTest, ThreeUnitsAreListedByUuidThenAllUnits)
                                       "All 3 units = *"}));
     EXPECT_EQ(v.currentEntry, 0);
     EXPECT_EQ(v.connection, "3 connected");
+    EXPECT_EQ(v.dot, kGreen);
+    EXPECT_EQ(selector()->accessibleName(), "Unit");
 }
 
 TEST_F(ConnectionPanelTest, AUnitWithoutANameIsListedByItsUuid)
@@ -180,8 +182,6 @@ TEST_F(ConnectionPanelTest, AUnitWithoutANameIsListedByItsUuid)
     start({unitAlpha(), unitInfo("U2", sampleSettings("", 6))});
     EXPECT_EQ(view().entries,
               QStringList({"KTL 1. Alpha = U1", "KTL 2. U2 = U2", "All 2 units = *"}));
-    EXPECT_EQ(v.dot, kGreen);
-    EXPECT_EQ(selector()->accessibleName(), "Unit");
 }
 
 TEST_F(ConnectionPanelTest, ChoosingAllUnitsShowsEachUnitKeepsItsOwnNameAndNoSerial)
