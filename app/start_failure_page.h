@@ -1,0 +1,19 @@
+// What the view shows when the tool could not start: a heading that says so and the failure
+// text, which the user can select and copy.
+#pragma once
+
+#include <QWidget>
+
+namespace ktl {
+
+class StartFailurePage : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char *kHeading = "Morvel KTL could not start";
+
+    // details is shown as plain text, whatever it contains.
+    explicit StartFailurePage(const QString &details, QWidget *parent = nullptr);
+};
+
+} // namespace ktl
