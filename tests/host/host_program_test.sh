@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# morvel-ktl under a virtual display, as a user runs it: its window appears titled "Morvel KTL"
+# with 1100 x 900 pixels at 96 DPI and closing it ends the program with 0; without a device
+# library the window still appears (with the failure page); without its application module the
+# program ends with 1 and shows no window.
+# Usage: host_program_test.sh <morvel-ktl> <x11_close_window>
+set -euo pipefail
+
+if [[ -z ${HOST_TEST_DISPLAY_READY:-} ]]; then
+    exec xvfb-run -a -s "-screen 0 2560x1600x24 -dpi 96 -nolisten tcp" \
+        env HOST_TEST_DISPLAY_READY=1 "$0" "$@"
+fi
+
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# Used only by a sanitizer build of the program.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+program=$(realpath "$1")
+closer=$(realpath "$2")
+bin=$(dirname "$program")
+
+temp=$(mktemp -d)
+trap 'rm -rf "$temp"' EXIT
+export APPDATA=$temp/appdata
+export XDG_RUNTIME_DIR=$temp/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Waits up to 60 s, checking every 50 ms, until the command succeeds.
+wait_until() {
+    local tries=1200
+    until "$@"; do
+        ((--tries > 0)) || return 1
+        sleep 0.05
+    done
+}
+
+window_id() { xwininfo -root -tree | awk '/"Morvel KTL"/ { print $1; exit }'; }
+has_window() { [[ -n $(window_id) ]]; }
+is_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# Runs a command in a folder in the background, waits for its window, checks the window's
+# geometry, closes it and expects exit code 0.
+# Usage: run_and_close <log> <folder> <command...>
+run_and_close() {
+    local log=$1 folder=$2 pid id info code
+    shift 2
+    (cd "$folder" && exec "$@") >"$log" 2>&1 &
+    pid=$!
+    wait_until has_window || { cat "$log" >&2; fail "no window titled \"Morvel KTL\""; }
+    id=$(window_id)
+    info=$(xwininfo -id "$id")
+    grep -q "Width: 1100$" <<<"$info" || fail "window width: $info"
+    grep -q "Height: 900$" <<<"$info" || fail "window height: $info"
+    grep -q "Map State: IsViewable" <<<"$info" || fail "window not shown: $info"
+    "$closer" "$id"
+    wait_until is_gone "$pid" || { kill "$pid"; fail "the program did not end after closing"; }
+    code=0
+    wait "$pid" || code=$?
+    [[ $code -eq 0 ]] || { cat "$log" >&2; fail "exit code $code after closing, expected 0"; }
+}
+
+grep -q "resolution: *96x96 dots per inch" <<<"$(xdpyinfo)" || fail "the display is not at 96 DPI"
+
+# From the build tree, with simulated units.
+run_and_close "$temp/simulated.log" "$temp" \
+    env KTL_SIMULATE=1 KTL_DEVICE_LIBRARY_DIR="$bin" "$program"
+
+# A copy without the device library: the window shows why it could not start.
+mkdir -p "$temp/nolib/data"
+cp "$program" "$bin/libuihost.so" "$temp/nolib/"
+cp "$bin/data/app.so" "$temp/nolib/data/"
+run_and_close "$temp/nolib.log" "$temp/nolib" env -u KTL_DEVICE_LIBRARY_DIR ./morvel-ktl
+grep -q "KTL: starting up (opening and starting the device library) failed" "$temp/nolib.log" ||
+    fail "no start-up failure reported: $(cat "$temp/nolib.log")"
+
+# A copy without its application module: exit code 1, no window.
+mkdir -p "$temp/bare"
+cp "$program" "$bin/libuihost.so" "$temp/bare/"
+code=0
+timeout 60 "$temp/bare/morvel-ktl" >"$temp/bare.log" 2>&1 || code=$?
+[[ $code -eq 1 ]] || fail "exit code $code without data/app.so, expected 1"
+grep -q "data/app.so does not exist" "$temp/bare.log" || fail "reason: $(cat "$temp/bare.log")"
+! has_window || fail "a window was left behind"
+
+echo "morvel-ktl: window, close, failure page and missing module all as expected"
