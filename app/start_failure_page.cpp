@@ -1,5 +1,6 @@
 #include "start_failure_page.h"
 
+#include "labels.h"
 #include "theme.h"
 
 #include <QFrame>
@@ -15,10 +16,8 @@ StartFailurePage::StartFailurePage(const QString &details, QWidget *parent) : QW
     setObjectName("startFailurePage");
     setAccessibleName(kHeading);
 
-    auto *heading = new QLabel(kHeading);
+    QLabel *heading = headingLabel(kHeading);
     heading->setObjectName("startFailureHeading");
-    heading->setTextFormat(Qt::PlainText);
-    heading->setFont(scaledFont(heading->font(), 1.6));
     heading->setAccessibleName(kHeading);
     setTextColour(heading, QColor::fromRgba(kInvalidColour));
 
