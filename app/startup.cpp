@@ -122,8 +122,8 @@ void Startup::connectController()
 
 void Startup::loadPresets()
 {
-    // A watcher rather than a continuation: the store is made on a worker thread, and Qt 6.4's
-    // context continuations can crash when the future is fulfilled on another thread.
+    // A watcher rather than a continuation: in Qt 6.4, taking a move-only result out of the
+    // future inside a .then() continuation crashes.
     auto *watcher = new QFutureWatcher<std::unique_ptr<PresetStore>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
