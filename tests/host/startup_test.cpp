@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QStyle>
 
@@ -61,6 +62,7 @@ TEST_F(StartupTest, StepsRunInOrderAndTheFirstUnitByUuidIsSelectedBeforeTheFirst
     EXPECT_EQ(selected, "KTL-A");
     EXPECT_EQ(view()->windowTitle(), "Morvel KTL");
     EXPECT_EQ(QApplication::style()->name(), "fusion");
+    EXPECT_EQ(QLocale().name(), "en_US");
 
     // Bridge start with initialise, the controller's two synchronous questions, then start,
     // the subscription before the first list.
