@@ -1,0 +1,397 @@
+#include "preset_dialog.h"
+
+#include "app_controller.h"
+#include "close_button.h"
+#include "confirm_dialog.h"
+#include "info_dialog.h"
+#include "labels.h"
+#include "preset_list.h"
+#include "preset_mapping.h"
+#include "preset_recall.h"
+#include "preset_saver.h"
+#include "preset_store.h"
+#include "snack_bar.h"
+#include "text_length_limit.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace ktl {
+
+namespace {
+
+constexpr qreal kSmallScale = 0.85;
+// The card is at least this wide, so that the texts under the field do not wrap early.
+constexpr int kMinimumWidthInChars = 52;
+
+QString fromUtf8(const std::string &text) { return QString::fromStdString(text); }
+
+QString builtInName()
+{
+    return QString::fromUtf8(PresetStore::kBuiltInPresetName.data(),
+                             static_cast<qsizetype>(PresetStore::kBuiltInPresetName.size()));
+}
+
+QLabel *smallLabel(QRgb colour)
+{
+    QLabel *label = plainLabel();
+    label->setFont(scaledFont(label->font(), kSmallScale));
+    setTextColour(label, QColor::fromRgb(colour));
+    return label;
+}
+
+QLabel *noteLabel()
+{
+    QLabel *label = plainLabel();
+    label->setWordWrap(true);
+    // So that a path or a reason can be copied into a file manager or a support request.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+PresetDialog::PresetDialog(QWidget *host, AppController &controller, PresetStore &store)
+    : OverlayDialog(host, tr("Presets")), m_controller(controller), m_store(store),
+      m_saver(PresetSaver::of(store)), m_selectedEntry(PresetList::kNewPresetEntry)
+{
+    setObjectName(QStringLiteral("presetDialog"));
+    const int line = fontMetrics().height();
+
+    m_fileNotice = noteLabel();
+    m_fileNotice->setObjectName(QStringLiteral("fileNotice"));
+    m_list = new PresetList;
+    m_saveNotice = noteLabel();
+    m_saveNotice->setObjectName(QStringLiteral("saveNotice"));
+    setTextColour(m_saveNotice, QColor::fromRgb(kInvalidColour));
+    QLabel *path = smallLabel(kMutedColour);
+    path->setObjectName(QStringLiteral("storedIn"));
+    path->setWordWrap(true);
+    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    path->setText(tr("Stored in ") + QDir::toNativeSeparators(m_store.path()));
+
+    auto *layout = new QVBoxLayout(card());
+    layout->setContentsMargins(line, line * 2 / 3, line, line);
+    layout->setSpacing(line / 2);
+    layout->addWidget(titleRow());
+    layout->addWidget(m_fileNotice);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(nameSection());
+    layout->addWidget(path);
+    layout->addWidget(m_saveNotice);
+    layout->addSpacing(line / 3);
+    layout->addWidget(buttonRow());
+    card()->setMinimumWidth(fontMetrics().averageCharWidth() * kMinimumWidthInChars);
+
+    connect(m_list, &PresetList::entryChosen, this, &PresetDialog::choose);
+    connect(m_list, &PresetList::entryActivated, this, [this] { recall(); });
+    connect(m_nameField, &QLineEdit::textChanged, this, &PresetDialog::refreshName);
+    connect(m_nameField, &QLineEdit::returnPressed, this, &PresetDialog::store);
+    connect(&m_saver, &PresetSaver::saveFinished, this, &PresetDialog::saveFinished);
+
+    rebuildList();
+    choose(PresetList::kNewPresetEntry);
+    refreshFileNotes();
+}
+
+PresetDialog::~PresetDialog()
+{
+    if (m_open)
+        m_saver.dialogClosed();
+}
+
+QWidget *PresetDialog::titleRow()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel *title = headingLabel(tr("Presets"));
+    title->setObjectName(QStringLiteral("title"));
+    m_close = new CloseButton;
+    m_close->setObjectName(QStringLiteral("close"));
+    connect(m_close, &CloseButton::clicked, this, &QDialog::reject);
+    layout->addWidget(title, 1);
+    layout->addWidget(m_close, 0, Qt::AlignTop);
+    return row;
+}
+
+QWidget *PresetDialog::nameSection()
+{
+    auto *section = new QWidget;
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(layout->spacing() / 2);
+    m_nameLabel = plainLabel();
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    m_nameField = new QLineEdit;
+    m_nameField->setObjectName(QStringLiteral("nameField"));
+    m_nameLabel->setBuddy(m_nameField);
+    m_nameLimit = new TextLengthLimit(kMaxNameLength, m_nameField);
+
+    m_nameError = smallLabel(kInvalidColour);
+    m_nameError->setObjectName(QStringLiteral("nameError"));
+    m_nameError->setWordWrap(true);
+    // An empty line keeps its height, so the dialog does not jump when an error comes and goes.
+    m_nameError->setMinimumHeight(m_nameError->fontMetrics().height());
+    m_counter = smallLabel(kMutedColour);
+    m_counter->setObjectName(QStringLiteral("nameCounter"));
+    m_counter->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // Room for any count up to three digits, so the line does not shift while typing.
+    m_counter->setMinimumWidth(
+        m_counter->fontMetrics().horizontalAdvance(QStringLiteral("000/%1").arg(kMaxNameLength)));
+    auto *below = new QHBoxLayout;
+    below->addWidget(m_nameError, 1, Qt::AlignTop);
+    below->addWidget(m_counter, 0, Qt::AlignTop);
+
+    layout->addWidget(m_nameLabel);
+    layout->addWidget(m_nameField);
+    layout->addLayout(below);
+    return section;
+}
+
+QWidget *PresetDialog::buttonRow()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_delete = new QPushButton(tr("Delete"));
+    m_delete->setObjectName(QStringLiteral("delete"));
+    m_recall = new QPushButton(tr("Recall"));
+    m_recall->setObjectName(QStringLiteral("recall"));
+    m_storeButton = new QPushButton(tr("Store"));
+    m_storeButton->setObjectName(QStringLiteral("store"));
+    applyPrimaryStyle(m_storeButton);
+    connect(m_delete, &QPushButton::clicked, this, &PresetDialog::deleteChosen);
+    connect(m_recall, &QPushButton::clicked, this, &PresetDialog::recall);
+    connect(m_storeButton, &QPushButton::clicked, this, &PresetDialog::store);
+    layout->addWidget(m_delete);
+    layout->addStretch(1);
+    layout->addWidget(m_recall);
+    layout->addWidget(m_storeButton);
+    return row;
+}
+
+void PresetDialog::rebuildList()
+{
+    const bool focusInList = m_list->isAncestorOf(QApplication::focusWidget());
+    QStringList names;
+    for (const Preset &preset : m_store.presets())
+        names.append(fromUtf8(preset.name));
+    m_list->setStoredNames(names);
+    m_list->choose(m_selectedEntry);
+    updateTabOrder();
+    if (focusInList)
+        if (QRadioButton *chosen = m_list->entryButton(m_selectedEntry))
+            chosen->setFocus(Qt::OtherFocusReason);
+}
+
+void PresetDialog::updateTabOrder()
+{
+    QList<QWidget *> order{m_close};
+    order.append(m_list->entryButtons());
+    order.append({m_nameField, m_delete, m_recall, m_storeButton});
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void PresetDialog::choose(int entry)
+{
+    if (entry != PresetList::kBuiltInEntry && entry != PresetList::kNewPresetEntry &&
+        (entry < 0 || static_cast<std::size_t>(entry) >= m_store.presets().size()))
+        return;
+    m_selectedEntry = entry;
+    m_list->choose(entry);
+    QString name;
+    if (entry == PresetList::kBuiltInEntry)
+        name = builtInName();
+    else if (entry >= 0)
+        name = fromUtf8(m_store.presets()[static_cast<std::size_t>(entry)].name);
+    // A name from the file may be longer than a typed one could be; it is shown whole.
+    m_nameLimit->setTextUnlimited(name);
+    refreshName();
+}
+
+bool PresetDialog::canStore() const
+{
+    if (m_selectedEntry == PresetList::kBuiltInEntry)
+        return false;
+    const QString name = m_nameField->text().trimmed();
+    return !name.isEmpty() && !PresetStore::isReservedName(name.toStdString()) &&
+           TextLengthLimit::characterCount(name) <= kMaxNameLength;
+}
+
+void PresetDialog::refreshName()
+{
+    const bool builtIn = m_selectedEntry == PresetList::kBuiltInEntry;
+    const QString label = m_selectedEntry >= 0 ? tr("Preset Name") : tr("New Preset Name");
+    m_nameLabel->setText(label);
+    m_nameField->setAccessibleName(label);
+    m_nameField->setEnabled(!builtIn);
+
+    const QString text = m_nameField->text();
+    const int count = TextLengthLimit::characterCount(text);
+    QString error;
+    if (!builtIn && PresetStore::isReservedName(text.toStdString()))
+        error = tr("This name is reserved for the built-in preset");
+    else if (!builtIn && TextLengthLimit::characterCount(text.trimmed()) > kMaxNameLength)
+        error = tr("A preset name can have at most %1 characters").arg(kMaxNameLength);
+    m_nameError->setText(error);
+    m_counter->setText(QStringLiteral("%1/%2").arg(count).arg(kMaxNameLength));
+    setTextColour(m_counter,
+                  QColor::fromRgb(count > kMaxNameLength ? kInvalidColour : kMutedColour));
+    m_nameField->setAccessibleDescription(
+        error.isEmpty() ? tr("%1 of %2 characters").arg(count).arg(kMaxNameLength) : error);
+
+    m_delete->setEnabled(m_selectedEntry >= 0);
+    m_recall->setEnabled(m_selectedEntry != PresetList::kNewPresetEntry);
+    m_storeButton->setEnabled(canStore());
+}
+
+void PresetDialog::refreshFileNotes()
+{
+    QString fileNote;
+    if (const std::optional<QString> backup = m_store.backupPath())
+        fileNote = tr("The presets file could not be read. It was kept as %1.")
+                       .arg(QDir::toNativeSeparators(*backup));
+    else if (m_store.hasUnreadableFile())
+        fileNote = tr("The presets file could not be read, so no stored presets are listed. It "
+                      "will be kept as a backup in the same folder when the list is next saved.");
+    m_fileNotice->setText(fileNote);
+    m_fileNotice->setVisible(!fileNote.isEmpty());
+
+    QString saveNote;
+    if (!m_saver.failure().isEmpty())
+        saveNote = tr("Not saved: %1\nThe presets listed here are kept while the tool runs; the "
+                      "next Store or Delete saves them all again.")
+                       .arg(m_saver.failure());
+    m_saveNotice->setText(saveNote);
+    m_saveNotice->setVisible(!saveNote.isEmpty());
+}
+
+void PresetDialog::store()
+{
+    if (!canStore())
+        return;
+    const QString name = m_nameField->text().trimmed();
+    Preset preset{name.toStdString(), toPresetValues(m_controller.working())};
+    std::vector<Preset> &presets = m_store.presets();
+    if (m_selectedEntry == PresetList::kNewPresetEntry) {
+        presets.push_back(std::move(preset));
+        m_selectedEntry = static_cast<int>(presets.size()) - 1;
+    } else {
+        presets[static_cast<std::size_t>(m_selectedEntry)] = std::move(preset);
+    }
+    // The field keeps the text as typed; only the list shows the stored name.
+    rebuildList();
+    refreshName();
+    save(name);
+}
+
+void PresetDialog::deleteChosen()
+{
+    if (m_selectedEntry < 0)
+        return;
+    const auto index = static_cast<std::size_t>(m_selectedEntry);
+    const QString name = fromUtf8(m_store.presets()[index].name);
+    QPointer<PresetDialog> self = this;
+    const bool confirmed =
+        showConfirmDialog(this, tr("Delete preset"), tr("Delete \"%1\"?").arg(name));
+    if (!self || !confirmed)
+        return;
+    std::vector<Preset> &presets = m_store.presets();
+    presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(index));
+    m_selectedEntry = PresetList::kNewPresetEntry;
+    rebuildList();
+    choose(PresetList::kNewPresetEntry);
+    m_nameField->setFocus(Qt::OtherFocusReason);
+    save({});
+}
+
+void PresetDialog::recall()
+{
+    if (m_selectedEntry == PresetList::kNewPresetEntry)
+        return;
+    const PresetValues values =
+        m_selectedEntry == PresetList::kBuiltInEntry
+            ? builtInPresetValues(m_controller)
+            : m_store.presets()[static_cast<std::size_t>(m_selectedEntry)].values;
+    m_unusableKeys = applyPreset(m_controller, values);
+    accept();
+}
+
+void PresetDialog::save(const QString &storedName)
+{
+    m_saver.save(m_store, host(), storedName);
+    refreshFileNotes();
+}
+
+void PresetDialog::saveFinished(const QString &storedName, const QString &error)
+{
+    refreshFileNotes();
+    if (!m_open || !error.isEmpty() || storedName.isEmpty())
+        return;
+    showSnackBar(host() ? host() : this, tr("Saved preset \"%1\"").arg(storedName),
+                 kSavedMessageMs);
+}
+
+void PresetDialog::showEvent(QShowEvent *event)
+{
+    OverlayDialog::showEvent(event);
+    if (!m_open) {
+        m_open = true;
+        m_saver.dialogOpened();
+    }
+    m_nameField->setFocus(Qt::OtherFocusReason);
+}
+
+void PresetDialog::done(int result)
+{
+    if (m_open) {
+        m_open = false;
+        m_saver.dialogClosed();
+    }
+    OverlayDialog::done(result);
+}
+
+void PresetDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in the name field stores (the field reports it); nothing else may act on it too.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_nameField->hasFocus()) {
+        event->accept();
+        return;
+    }
+    OverlayDialog::keyPressEvent(event);
+}
+
+void openPresetDialog(QWidget *context, AppController &controller, PresetStore &store)
+{
+    QPointer<QWidget> window = context ? context->window() : nullptr;
+    // On the heap and guarded: the window behind it may go away while the dialog is open.
+    QPointer<PresetDialog> dialog = new PresetDialog(window, controller, store);
+    dialog->exec();
+    if (!dialog)
+        return;
+    const std::vector<std::string> keys = dialog->unusableKeys();
+    delete dialog.data();
+    if (keys.empty())
+        return;
+    QStringList names;
+    for (const std::string &key : keys)
+        names.append(fromUtf8(key));
+    showInfoDialog(
+        window, QObject::tr("Preset partly loaded"),
+        {QObject::tr("These values were not usable: ") + names.join(QStringLiteral(", "))});
+}
+
+} // namespace ktl

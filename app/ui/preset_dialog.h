@@ -1,0 +1,88 @@
+// The preset dialog: stores the working settings as a named preset, recalls a stored preset or
+// the built-in one into them, and deletes stored presets. It changes the store's list in place
+// and saves the whole file in the background after each change, saying when a save failed.
+#pragma once
+
+#include "overlay_dialog.h"
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ktl {
+
+class AppController;
+class CloseButton;
+class PresetList;
+class PresetSaver;
+class PresetStore;
+class TextLengthLimit;
+
+class PresetDialog : public OverlayDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxNameLength = 64;
+    static constexpr int kSavedMessageMs = 4000;
+
+    // Holds both by reference; they must outlive the dialog.
+    PresetDialog(QWidget *host, AppController &controller, PresetStore &store);
+    ~PresetDialog() override;
+
+    // -2 the built-in preset, -1 "New Preset", else the stored preset at that index.
+    int selectedEntry() const { return m_selectedEntry; }
+    // What "Recall" could not use, to be reported once the dialog has closed.
+    const std::vector<std::string> &unusableKeys() const { return m_unusableKeys; }
+
+    void choose(int entry);
+    void store();
+    void deleteChosen();
+    void recall();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *titleRow();
+    QWidget *nameSection();
+    QWidget *buttonRow();
+    void rebuildList();
+    void updateTabOrder();
+    void refreshName();
+    void refreshFileNotes();
+    bool canStore() const;
+    void save(const QString &storedName);
+    void saveFinished(const QString &storedName, const QString &error);
+
+    AppController &m_controller;
+    PresetStore &m_store;
+    PresetSaver &m_saver;
+    int m_selectedEntry;
+    std::vector<std::string> m_unusableKeys;
+    bool m_open = false;
+
+    CloseButton *m_close = nullptr;
+    QLabel *m_fileNotice = nullptr;
+    PresetList *m_list = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLineEdit *m_nameField = nullptr;
+    TextLengthLimit *m_nameLimit = nullptr;
+    QLabel *m_nameError = nullptr;
+    QLabel *m_counter = nullptr;
+    QLabel *m_saveNotice = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_recall = nullptr;
+    QPushButton *m_storeButton = nullptr;
+};
+
+// Opens the dialog over context's window and returns once it has closed; then reports the
+// values a recalled preset could not use.
+void openPresetDialog(QWidget *context, AppController &controller, PresetStore &store);
+
+} // namespace ktl
