@@ -1,1 +1,14 @@
-# filled in by its owner
+# The settings editor: the general settings panel with its rows, drop-downs and switches.
+target_sources(ktl_ui PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/general_settings_panel.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/general_settings_panel.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/option_label.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/option_label.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/setting_dropdown.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/setting_dropdown.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/setting_row.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/setting_row.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/setting_switch.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/setting_switch.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/toggle_switch.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/toggle_switch.h)

@@ -1,0 +1,75 @@
+// Every general (non-channel) setting of the working copy as a captioned row with its editor,
+// coloured by how it compares with the unit (or the factory defaults), in one to four columns
+// depending on the width. The panel keeps no settings: its widgets are made once and refreshed
+// from the controller on every change, and every edit goes to the controller.
+#pragma once
+
+#include "setting_options.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QGridLayout;
+
+namespace ktl {
+
+class AppController;
+class HexKeyField;
+class NumberField;
+class SettingRow;
+struct UnitSettings;
+struct WorkingSettings;
+
+class GeneralSettingsPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit GeneralSettingsPanel(AppController &controller, QWidget *parent = nullptr);
+
+    // Brings every row up to the controller's state, touching only what changed. Runs on every
+    // change of the controller.
+    void refresh();
+
+    // How many columns of rows a panel this wide shows: one per 300 pixels, one to four.
+    static int columnsForWidth(int width);
+    int columnCount() const { return m_columns; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    using Refresher = std::function<void(const WorkingSettings &, const UnitSettings &)>;
+    using Choices = std::function<QStringList()>;
+
+    void buildRows();
+    SettingRow *addRow(const QString &caption, QWidget *editor, Refresher refresher);
+    void addChoice(const QString &caption, std::string WorkingSettings::*value,
+                   std::string UnitSettings::*reference, Choices choices);
+    void addSwitch(const QString &caption, bool WorkingSettings::*value,
+                   bool UnitSettings::*reference);
+    void addDelay();
+    void addEncryption();
+    QStringList optionsOf(std::vector<std::string> SettingOptions::*list) const;
+    std::function<void(const std::optional<QString> &)> errorReporter(const char *label);
+    void fetchOptions();
+    // Places the shown rows in the grid, left to right, then the next line.
+    void arrangeRows();
+
+    AppController &m_controller;
+    QGridLayout *m_grid = nullptr;
+    std::vector<SettingRow *> m_rows;
+    std::vector<Refresher> m_refreshers;
+    SettingRow *m_rfModeRow = nullptr;
+    // The option lists last fetched; kept when a fetch fails.
+    SettingOptions m_options;
+    bool m_optionsFailing = false;
+    int m_columns = 0;
+    std::vector<SettingRow *> m_arranged;
+};
+
+} // namespace ktl
