@@ -1,6 +1,7 @@
-# The settings editor: the general settings panel, driven over the core tests' fake device
-# library.
+# The settings editor: the general settings panel and the channel table, driven over the core
+# tests' fake device library.
 add_executable(settings_editor_tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/channel_table_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/general_settings_panel_fixture.h
     ${CMAKE_CURRENT_SOURCE_DIR}/general_settings_panel_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/main_window_test_main.cpp

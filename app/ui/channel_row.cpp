@@ -1,0 +1,97 @@
+#include "channel_row.h"
+
+#include "channel_switch.h"
+#include "frequency_cell.h"
+#include "labels.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace ktl {
+
+namespace {
+
+constexpr QRgb kDisabledRow = 0xFF282828;
+
+enum Column { kNumberColumn, kFrequencyColumn, kDelayColumn, kVotingColumn, kEnableColumn };
+
+} // namespace
+
+ChannelRow::ChannelRow(int index, const Columns &columns, QWidget *parent)
+    : QWidget(parent), m_index(index), m_number(plainLabel(QString(), this))
+{
+    const QString channel = QString::number(index + 1);
+    setObjectName(QStringLiteral("channel-") + channel);
+    m_frequency = new FrequencyCell(tr("Channel %1 frequency").arg(channel), this);
+    m_delay = new ChannelSwitch(tr("Channel %1 delay").arg(channel), this);
+    m_voting = new ChannelSwitch(tr("Channel %1 voting").arg(channel), this);
+    m_enable = new ChannelSwitch(tr("Channel %1 enable").arg(channel), this);
+    m_number->setObjectName(QStringLiteral("number"));
+    m_frequency->setObjectName(QStringLiteral("frequency"));
+    m_delay->setObjectName(QStringLiteral("delay"));
+    m_voting->setObjectName(QStringLiteral("voting"));
+    m_enable->setObjectName(QStringLiteral("enable"));
+    makeValueFont(m_number);
+
+    QPalette shaded = palette();
+    shaded.setColor(QPalette::Window, QColor::fromRgb(kDisabledRow));
+    setPalette(shaded);
+
+    auto *grid = new QGridLayout(this);
+    setUpGrid(grid, columns, this);
+    grid->addWidget(m_number, 0, kNumberColumn, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(m_frequency, 0, kFrequencyColumn, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(m_delay, 0, kDelayColumn, Qt::AlignCenter);
+    grid->addWidget(m_voting, 0, kVotingColumn, Qt::AlignCenter);
+    grid->addWidget(m_enable, 0, kEnableColumn, Qt::AlignCenter);
+}
+
+void ChannelRow::setUpGrid(QGridLayout *grid, const Columns &columns, const QWidget *measure)
+{
+    const QFontMetrics metrics = measure->fontMetrics();
+    const int horizontal = metrics.averageCharWidth();
+    const int vertical = metrics.height() / 8;
+    grid->setContentsMargins(horizontal, vertical, horizontal, vertical);
+    grid->setHorizontalSpacing(horizontal);
+    grid->setColumnMinimumWidth(kNumberColumn, columns.number);
+    grid->setColumnStretch(kFrequencyColumn, 1);
+    for (int column : {kDelayColumn, kVotingColumn, kEnableColumn})
+        grid->setColumnMinimumWidth(column, columns.flag);
+}
+
+void ChannelRow::setState(const WorkingChannel &channel, const Context &context)
+{
+    const ChannelSettings *unit = context.comparison;
+    setNumber(context.written, context.writtenCount);
+    m_frequency->setState(channel.frequency, unit ? std::optional(unit->frequency) : std::nullopt,
+                          context.written, context.lower, context.upper);
+    m_delay->setState(channel.delayEnable, unit ? std::optional(unit->delayEnable) : std::nullopt);
+    m_voting->setState(channel.votingEnable,
+                       unit ? std::optional(unit->votingEnable) : std::nullopt);
+    m_enable->setState(channel.channelEnable,
+                       unit ? std::optional(unit->channelEnable) : std::nullopt);
+    if (autoFillBackground() == channel.channelEnable)
+        setAutoFillBackground(!channel.channelEnable);
+}
+
+void ChannelRow::setNumber(bool written, std::size_t writtenCount)
+{
+    const QString channel = QString::number(m_index + 1);
+    m_number->setText(written ? channel : channel + QStringLiteral("*"));
+    setTextColour(m_number, written ? QApplication::palette().color(QPalette::WindowText)
+                                    : QColor::fromRgb(kMutedColour));
+    const QString tip = written ? QString()
+                                : tr("This unit has %1 channels; channel %2 is not written")
+                                      .arg(QString::number(writtenCount), channel);
+    if (m_number->toolTip() != tip)
+        m_number->setToolTip(tip);
+}
+
+std::vector<QWidget *> ChannelRow::controls() const
+{
+    return {m_frequency, m_delay, m_voting, m_enable};
+}
+
+} // namespace ktl

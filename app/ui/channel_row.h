@@ -1,0 +1,71 @@
+// One channel in the channel table: its number, its frequency and its delay, voting and enable
+// flags, each coloured by how it compares with the unit's channel; the row is shaded while the
+// channel is disabled. Rows and the table's header share one set of column widths.
+#pragma once
+
+#include "channel_settings.h"
+#include "working_channel.h"
+
+#include <QWidget>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+
+namespace ktl {
+
+class ChannelSwitch;
+class FrequencyCell;
+
+class ChannelRow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Column widths in pixels, measured from the table's fonts.
+    struct Columns {
+        int number = 0;
+        int flag = 0;
+    };
+
+    // What a row shows besides its channel: the unit's channel (null when the unit has none),
+    // whether a write sends it, how many channels a write sends, and the usable range in kHz.
+    struct Context {
+        const ChannelSettings *comparison = nullptr;
+        bool written = true;
+        std::size_t writtenCount = 0;
+        std::uint32_t lower = 0;
+        std::uint32_t upper = 0;
+    };
+
+    // index counts from 0; the row shows channel index + 1.
+    ChannelRow(int index, const Columns &columns, QWidget *parent = nullptr);
+
+    // Gives a row of the table, the header included, its column widths and margins.
+    static void setUpGrid(QGridLayout *grid, const Columns &columns, const QWidget *measure);
+
+    void setState(const WorkingChannel &channel, const Context &context);
+
+    QLabel *numberLabel() const { return m_number; }
+    FrequencyCell *frequencyCell() const { return m_frequency; }
+    ChannelSwitch *delaySwitch() const { return m_delay; }
+    ChannelSwitch *votingSwitch() const { return m_voting; }
+    ChannelSwitch *enableSwitch() const { return m_enable; }
+    // The controls in the order Tab visits them.
+    std::vector<QWidget *> controls() const;
+    bool isShaded() const { return autoFillBackground(); }
+
+private:
+    void setNumber(bool written, std::size_t writtenCount);
+
+    int m_index;
+    QLabel *m_number;
+    FrequencyCell *m_frequency;
+    ChannelSwitch *m_delay;
+    ChannelSwitch *m_voting;
+    ChannelSwitch *m_enable;
+};
+
+} // namespace ktl

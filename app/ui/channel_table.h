@@ -1,0 +1,59 @@
+// The working copy's radio channels, one row each: number, frequency and the three flags, with
+// the usable range above them. Values are coloured by how they compare with the unit's channels,
+// channels a write would leave out are greyed and marked "*", and every edit goes to the
+// controller. Rows are made when the number of channels grows and are otherwise only refreshed.
+#pragma once
+
+#include "channel_row.h"
+
+#include <QWidget>
+
+#include <cstddef>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace ktl {
+
+class AppController;
+struct WorkingChannel;
+
+class ChannelTable : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ChannelTable(AppController &controller, QWidget *parent = nullptr);
+
+    // Brings the range line and every row up to the controller's state, touching only what
+    // changed. Runs on every change of the controller.
+    void refresh();
+
+    // The rows shown: one per channel of the working copy.
+    int rowCount() const { return static_cast<int>(m_shown); }
+    ChannelRow *row(int index) const { return m_rows.at(static_cast<std::size_t>(index)); }
+    QLabel *rangeLabel() const { return m_range; }
+
+private:
+    QWidget *titleLine();
+    QWidget *headerRow();
+    void showRows(std::size_t count);
+    ChannelRow *createRow(int index);
+    // New widgets join the end of the window's Tab order; this puts the new rows' controls back
+    // after the rows above them.
+    void orderNewRows(std::size_t from);
+    QWidget *focusPredecessor() const;
+    void editFrequency(int index);
+    void setFlag(int index, bool WorkingChannel::*flag, bool value);
+
+    AppController &m_controller;
+    ChannelRow::Columns m_columns;
+    QLabel *m_range = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    // Rows beyond m_shown are hidden, kept for when the channels come back; a row is never
+    // deleted while one of its own signals may still be running.
+    std::vector<ChannelRow *> m_rows;
+    std::size_t m_shown = 0;
+};
+
+} // namespace ktl
