@@ -3,7 +3,9 @@
 add_executable(preset_dialog_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/main_window_test_main.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_fixture.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_flow_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_look_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_save_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_test.cpp)
 target_include_directories(preset_dialog_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
 target_link_libraries(preset_dialog_tests PRIVATE ktl_ui Qt6::Test GTest::gtest GTest::gmock)
