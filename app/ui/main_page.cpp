@@ -2,8 +2,10 @@
 
 #include "app_controller.h"
 #include "button_bar.h"
+#include "channel_table.h"
 #include "connection_panel.h"
 #include "flow_texts.h"
+#include "general_settings_panel.h"
 #include "info_dialog.h"
 #include "read_button_handler.h"
 #include "status_banner.h"
@@ -83,17 +85,18 @@ QWidget *MainPage::scrollingColumn()
 {
     auto *content = new QWidget;
     content->setObjectName("column");
-    m_column = new QVBoxLayout(content);
+    auto *column = new QVBoxLayout(content);
     const int margin = fontMetrics().height();
-    m_column->setContentsMargins(margin, margin / 2, margin, margin);
-    m_column->setSpacing(margin);
+    column->setContentsMargins(margin, margin / 2, margin, margin);
+    column->setSpacing(margin);
 
     m_connectionPanel = new ConnectionPanel(m_controller);
     m_banner = new StatusBanner(m_controller);
-    m_column->addWidget(m_connectionPanel);
-    m_column->addWidget(m_banner);
-    // The channel table and the general settings panel are added here, in this order.
-    m_column->addStretch(1);
+    column->addWidget(m_connectionPanel);
+    column->addWidget(m_banner);
+    column->addWidget(new ChannelTable(m_controller));
+    column->addWidget(new GeneralSettingsPanel(m_controller));
+    column->addStretch(1);
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName("columnScroll");

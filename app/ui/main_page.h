@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-class QVBoxLayout;
-
 namespace ktl {
 
 class AppController;
@@ -39,9 +37,6 @@ private:
     PresetStore &m_presets;
     ConnectionPanel *m_connectionPanel = nullptr;
     StatusBanner *m_banner = nullptr;
-    // The column's layout. The channel table goes right after the banner, then the general
-    // settings panel, then the stretch that keeps everything at the top.
-    QVBoxLayout *m_column = nullptr;
     ButtonBar *m_buttonBar = nullptr;
     bool m_subscribed = false;
 };

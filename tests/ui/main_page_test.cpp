@@ -1,7 +1,9 @@
 #include "main_page.h"
 
 #include "busy_ring.h"
+#include "channel_table.h"
 #include "connection_panel.h"
+#include "general_settings_panel.h"
 #include "main_window_fixture.h"
 #include "theme.h"
 
@@ -369,14 +371,24 @@ TEST_F(MainPageTest, TabReachesEveryControlInOrder)
     start({unitAlpha(), unitBravo()});
     QApplication::setActiveWindow(page.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    const QWidget *table = page->findChild<ChannelTable *>();
+    const QWidget *general = page->findChild<GeneralSettingsPanel *>();
+    ASSERT_TRUE(table && general);
+
+    // Walks the whole chain once: connection panel, channel table, general settings, button bar.
     child<QWidget>("unitSelector")->setFocus();
     QStringList order;
-    for (int i = 0; i < 5; ++i) {
-        order << QApplication::focusWidget()->objectName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 200 && !order.contains("writeButton"); ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        const QString place = table->isAncestorOf(focus)     ? QStringLiteral("table")
+                              : general->isAncestorOf(focus) ? QStringLiteral("general")
+                                                             : focus->objectName();
+        if (order.isEmpty() || order.back() != place)
+            order << place;
+        QTest::keyClick(focus, Qt::Key_Tab);
     }
-    EXPECT_EQ(order, QStringList({"unitSelector", "nameButton", "presetsButton", "readButton",
-                                  "writeButton"}));
+    EXPECT_EQ(order, QStringList({"unitSelector", "nameButton", "table", "general", "presetsButton",
+                                  "readButton", "writeButton"}));
     for (const QLabel *label : page->findChildren<QLabel *>()) {
         if (!label->objectName().startsWith("logo")) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
