@@ -1,0 +1,136 @@
+// Cost of the main page's refresh after one controller notification, with four units of ten
+// channels each selected all at once, over the real bridge and the stand-in device library (so
+// the synchronous option-list call of the general settings panel is included). Reported as a
+// fraction of a 16.7 ms frame.
+#include "app_controller.h"
+#include "bridge.h"
+#include "bridge_device_library.h"
+#include "devicelib_control.h"
+#include "main_page.h"
+#include "preset_store.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace ktl {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+struct Page {
+    std::unique_ptr<AppController> controller;
+    std::unique_ptr<PresetStore> presets;
+    std::unique_ptr<MainPage> page;
+};
+
+// The set-up must succeed, or there is nothing to measure.
+template <typename Condition> void waitFor(Condition condition, const char *what)
+{
+    if (!QTest::qWaitFor(condition, 10000)) {
+        std::fprintf(stderr, "main_page_bench: %s did not happen\n", what);
+        std::exit(1);
+    }
+}
+
+// Everything lives until the process ends, like in the application.
+Page &page()
+{
+    static Page page = [] {
+        Page p;
+        qputenv(Bridge::kLibraryDirVariable, KTL_DEVICELIB_DIR);
+        static QTemporaryDir presetsDir;
+        qputenv("APPDATA", presetsDir.path().toUtf8());
+        test::DevicelibControl control(KTL_DEVICELIB_PATH);
+        control.setStepMs(1);
+        QFuture<void> started = startBridge();
+        waitFor([&] { return started.isFinished(); }, "bridge start");
+        static BridgeDeviceLibrary library(Bridge::instance());
+        p.controller = std::make_unique<AppController>(library);
+        QFuture<void> connected = p.controller->connectToLibrary(false);
+        waitFor([&] { return connected.isFinished(); }, "library start");
+        for (const char *uuid : {"BENCH-1", "BENCH-2", "BENCH-3", "BENCH-4"})
+            control.connect(uuid, uuid, 10, 470000, 608000);
+        waitFor(
+            [&] {
+                int read = 0;
+                for (const UnitInfo &unit : p.controller->units())
+                    read += unit.settings ? 1 : 0;
+                return read == 4;
+            },
+            "four units with settings");
+        p.controller->selectUnit(kAllUnitsKey);
+        auto loaded = PresetStore::load();
+        waitFor([&] { return loaded.isFinished(); }, "presets load");
+        p.presets = loaded.takeResult();
+        p.page = std::make_unique<MainPage>(*p.controller, *p.presets);
+        p.page->resize(1100, 900);
+        p.page->show();
+        waitFor([&] { return p.page->isVisible(); }, "page shown");
+        QCoreApplication::processEvents();
+        return p;
+    }();
+    return page;
+}
+
+// Percent of a 60 Hz frame that one iteration takes, from the loop's own wall-clock time.
+void setFramePercent(benchmark::State &state, std::chrono::steady_clock::duration elapsed)
+{
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    state.counters["percent_of_frame"] =
+        seconds / static_cast<double>(state.iterations()) / kFrameSeconds * 100.0;
+}
+
+// One notification that changes one value: every panel refreshes from the controller.
+void BM_MainPageRefreshAfterOneNotification(benchmark::State &state)
+{
+    AppController &controller = *page().controller;
+    bool flip = false;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        flip = !flip;
+        controller.update([flip](WorkingSettings &w) { w.gainBoost = flip; });
+    }
+    setFramePercent(state, std::chrono::steady_clock::now() - begin);
+}
+BENCHMARK(BM_MainPageRefreshAfterOneNotification);
+
+// The same, and the layout and painting that follow it in the event loop (offscreen).
+void BM_MainPageRefreshAndPaint(benchmark::State &state)
+{
+    AppController &controller = *page().controller;
+    bool flip = false;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        flip = !flip;
+        controller.update([flip](WorkingSettings &w) { w.gainBoost = flip; });
+        page().page->repaint();
+    }
+    setFramePercent(state, std::chrono::steady_clock::now() - begin);
+}
+BENCHMARK(BM_MainPageRefreshAndPaint);
+
+} // namespace
+} // namespace ktl
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ktl::applyTheme(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    // The controller and its bridge stay up until exit, as in the application.
+    std::_Exit(0);
+}
