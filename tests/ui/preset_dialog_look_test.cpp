@@ -84,6 +84,12 @@ TEST_F(PresetDialogLook, EmptyList)
     openOverPage();
     expectWholeAndReadable();
     keep("preset-dialog-empty");
+
+    // Where the keyboard is must show: on the close button, then on the chosen entry.
+    QTest::keyClick(field(), Qt::Key_Tab);
+    keep("preset-dialog-focus-close");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    keep("preset-dialog-focus-entry");
 }
 
 TEST_F(PresetDialogLook, StoredPresetsErrorAndMessage)
