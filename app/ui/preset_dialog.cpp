@@ -35,12 +35,6 @@ constexpr int kMinimumWidthInChars = 52;
 
 QString fromUtf8(const std::string &text) { return QString::fromStdString(text); }
 
-QString builtInName()
-{
-    return QString::fromUtf8(PresetStore::kBuiltInPresetName.data(),
-                             static_cast<qsizetype>(PresetStore::kBuiltInPresetName.size()));
-}
-
 QLabel *smallLabel(QRgb colour)
 {
     QLabel *label = plainLabel();
@@ -213,7 +207,7 @@ void PresetDialog::choose(int entry)
     m_list->choose(entry);
     QString name;
     if (entry == PresetList::kBuiltInEntry)
-        name = builtInName();
+        name = PresetList::builtInName();
     else if (entry >= 0)
         name = fromUtf8(m_store.presets()[static_cast<std::size_t>(entry)].name);
     // A name from the file may be longer than a typed one could be; it is shown whole.

@@ -43,9 +43,7 @@ PresetList::PresetList(QWidget *parent)
     m_layout->setColumnStretch(0, 1);
     m_group->setExclusive(true);
 
-    const QString builtInName = QString::fromUtf8(PresetStore::kBuiltInPresetName.data(),
-                                                  PresetStore::kBuiltInPresetName.size());
-    m_builtIn = addEntry(builtInName, kBuiltInEntry, 0);
+    m_builtIn = addEntry(builtInName(), kBuiltInEntry, 0);
     const QString noteText = tr("Built in, cannot be changed");
     m_builtIn->setAccessibleDescription(noteText);
     QLabel *note = plainLabel(noteText);
@@ -71,6 +69,12 @@ PresetList::PresetList(QWidget *parent)
     m_content->setAutoFillBackground(false);
     connect(m_group, &QButtonGroup::idClicked, this,
             [this](int id) { emit entryChosen(entryOf(id)); });
+}
+
+QString PresetList::builtInName()
+{
+    return QString::fromUtf8(PresetStore::kBuiltInPresetName.data(),
+                             static_cast<qsizetype>(PresetStore::kBuiltInPresetName.size()));
 }
 
 QRadioButton *PresetList::addEntry(const QString &name, int entry, int row)

@@ -23,6 +23,9 @@ public:
 
     explicit PresetList(QWidget *parent = nullptr);
 
+    // The built-in preset's name as the list shows it.
+    static QString builtInName();
+
     // Replaces the stored presets' entries; the choice is left to choose().
     void setStoredNames(const QStringList &names);
     // Checks the entry without announcing it.
