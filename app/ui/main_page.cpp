@@ -7,6 +7,7 @@
 #include "flow_texts.h"
 #include "general_settings_panel.h"
 #include "info_dialog.h"
+#include "preset_dialog.h"
 #include "read_button_handler.h"
 #include "status_banner.h"
 #include "theme.h"
@@ -134,6 +135,6 @@ void MainPage::showBatchResult(const WriteBatchResult &result)
     showInfoDialog(this, QString::fromUtf8(writeBatchTitle(result.allOk)), lines);
 }
 
-void MainPage::openPresetDialog() { static_cast<void>(m_presets); }
+void MainPage::openPresetDialog() { ktl::openPresetDialog(this, m_controller, m_presets); }
 
 } // namespace ktl

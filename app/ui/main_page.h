@@ -29,8 +29,7 @@ private:
     QWidget *scrollingColumn();
     void refresh();
     void showBatchResult(const WriteBatchResult &result);
-    // The "Presets" button: opens the preset dialog, modal, with m_controller and m_presets.
-    // That dialog is not part of the tool yet, so for now the button does nothing.
+    // The "Presets" button: opens the preset dialog, modal.
     void openPresetDialog();
 
     AppController &m_controller;

@@ -5,10 +5,12 @@
 #include "connection_panel.h"
 #include "general_settings_panel.h"
 #include "main_window_fixture.h"
+#include "preset_dialog.h"
 #include "theme.h"
 
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace ktl::test {
@@ -75,11 +77,17 @@ TEST_F(MainPageTest, WithoutUnitsTheBannerSaysNoKtlAndOnlyPresetsWorks)
     EXPECT_FALSE(button("readButton")->isEnabled());
     EXPECT_FALSE(button("writeButton")->isEnabled());
 
-    // "Presets" opens nothing yet, and above all no dialog that would block.
-    ModalAnswerer answer(ModalAnswerer::key(Qt::Key_Escape));
+    // "Presets" opens the preset dialog (drawn over the window), which Escape closes.
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = page->window()->findChild<PresetDialog *>();
+        opened = dialog && dialog->isVisible();
+        if (dialog)
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    });
     QTest::mouseClick(button("presetsButton"), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(answer.count(), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->window()->findChild<PresetDialog *>(); }));
 }
 
 TEST_F(MainPageTest, WhileSettingsAreReadTheBannerSaysSoAndDeviceButtonsStayGreyed)
