@@ -17,7 +17,9 @@ extern "C" {
 void devicelib_test_reset(void);
 
 /* Milliseconds between steps of the simulation (connection, version, settings, write
-   confirmation). Tests use small values; the default suits a person watching. */
+   confirmation). Tests use small values; the default (300, or the environment variable
+   KTL_SIMULATION_STEP_MS when it holds a whole number of milliseconds) suits a person
+   watching. */
 void devicelib_test_set_step_ms(int32_t ms);
 
 /* Answer of featureFlags.showRfMode. */

@@ -4,6 +4,7 @@
 #include "factory_settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -250,12 +251,25 @@ void LibraryRuntime::reset()
         m_rawReplies.clear();
         m_replyDelays.clear();
     });
-    m_stepMs.store(kDefaultStepMs);
+    m_stepMs.store(startStepMs());
     m_showRfMode.store(true);
     m_callLog.clear();
     m_shutdownCount.store(0);
     if (m_shutDown.exchange(false))
         m_queue.start();
+}
+
+std::int32_t LibraryRuntime::startStepMs()
+{
+    const char *text = std::getenv(kStepVariable);
+    if (!text || !*text)
+        return kDefaultStepMs;
+    char *end = nullptr;
+    errno = 0;
+    const long ms = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || ms < 0 || ms > kMaxDelayMs)
+        return kDefaultStepMs;
+    return static_cast<std::int32_t>(ms);
 }
 
 void LibraryRuntime::setStepMs(std::int32_t ms) { m_stepMs.store(std::clamp(ms, 0, kMaxDelayMs)); }

@@ -26,6 +26,11 @@ class LibraryRuntime {
 public:
     static constexpr std::int32_t kDefaultStepMs = 300;
     static constexpr std::int32_t kMaxDelayMs = 60 * 60 * 1000;
+    // Names a step length in milliseconds for the simulation, e.g. to let units arrive late.
+    static constexpr const char *kStepVariable = "KTL_SIMULATION_STEP_MS";
+
+    // kDefaultStepMs, or the whole number 0 to kMaxDelayMs that kStepVariable holds.
+    static std::int32_t startStepMs();
 
     static LibraryRuntime &instance();
 
@@ -86,7 +91,7 @@ private:
     void postEvents(std::uint64_t generation, const DeviceSimulation::Events &events);
     std::chrono::milliseconds steps(int count) const;
 
-    std::atomic<std::int32_t> m_stepMs{kDefaultStepMs};
+    std::atomic<std::int32_t> m_stepMs{startStepMs()};
     std::atomic<bool> m_showRfMode{true};
     std::atomic<std::int32_t> m_shutdownCount{0};
     std::atomic<bool> m_shutDown{false};
