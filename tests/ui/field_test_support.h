@@ -1,6 +1,8 @@
 // Helpers shared by the field editor tests: finding an editor's parts and reading what it shows.
 #pragma once
 
+#include "qt_printers.h"
+
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
@@ -15,20 +17,6 @@
 
 #include <algorithm>
 #include <ostream>
-
-// Readable failure messages for texts and colours.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &texts, std::ostream *os)
-{
-    *os << '[' << texts.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-inline void PrintTo(const QColor &colour, std::ostream *os)
-{
-    *os << colour.name(QColor::HexRgb).toStdString();
-}
 
 namespace ktl::test {
 

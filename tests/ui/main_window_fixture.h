@@ -5,6 +5,7 @@
 #include "app_controller.h"
 #include "fake_device_library.h"
 #include "preset_store.h"
+#include "qt_printers.h"
 #include "sample_settings.h"
 
 #include <QAbstractButton>
@@ -23,23 +24,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-// Readable failure messages for Qt values.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QColor &colour, std::ostream *out)
-{
-    *out << colour.name(QColor::HexArgb).toStdString();
-}
-inline void PrintTo(const QStringList &texts, std::ostream *out)
-{
-    *out << '{';
-    for (const QString &text : texts)
-        *out << ' ' << '"' << text.toStdString() << '"';
-    *out << " }";
-}
 
 namespace ktl::test {
 

@@ -4,11 +4,11 @@ add_executable(main_window_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/confirm_dialog_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/connection_panel_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/info_dialog_test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/main_page_test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/main_window_test_main.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/main_page_test.cpp)
 # The core tests' fake device library and sample settings, shared rather than copied.
 target_include_directories(main_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
-target_link_libraries(main_window_tests PRIVATE ktl_ui Qt6::Test GTest::gtest GTest::gmock)
+target_link_libraries(main_window_tests PRIVATE ktl_widget_test_main ktl_test_support
+    ktl_ui Qt6::Test GTest::gtest GTest::gmock)
 gtest_discover_tests(main_window_tests
     TEST_PREFIX "ui."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -1,14 +1,14 @@
 # The preset dialog over a plain window, with a real controller over the core tests' fake device
 # library and a preset store in a private folder.
 add_executable(preset_dialog_tests
-    ${CMAKE_CURRENT_SOURCE_DIR}/main_window_test_main.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_fixture.h
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_flow_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_look_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_save_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_test.cpp)
 target_include_directories(preset_dialog_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
-target_link_libraries(preset_dialog_tests PRIVATE ktl_ui Qt6::Test GTest::gtest GTest::gmock)
+target_link_libraries(preset_dialog_tests PRIVATE ktl_widget_test_main ktl_test_support
+    ktl_ui Qt6::Test GTest::gtest GTest::gmock)
 gtest_discover_tests(preset_dialog_tests
     TEST_PREFIX "ui."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -1,6 +1,6 @@
-// GoogleTest entry for the field editor tests: a widget application with the tool's own theme,
-// so the editors are checked with the palette and fonts they run with. Offscreen unless the
-// caller chose a platform, so that listing the tests at build time needs no display either.
+// GoogleTest entry for widget tests: a QApplication with the tool's own theme, so widgets are
+// checked with the palette and fonts they run with. Offscreen unless the caller chose a platform,
+// so that listing the tests at build time needs no display either.
 #include "theme.h"
 
 #include <QApplication>
