@@ -13,7 +13,8 @@ fi
 
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # Used only by a sanitizer build of the program.
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Full stacks, so that a leak inside Qt's D-Bus thread is recognised by its library.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 program=$(realpath "$1")
 closer=$(realpath "$2")
 bin=$(dirname "$program")
@@ -41,6 +42,11 @@ wait_until() {
 
 window_id() { xwininfo -root -tree | awk '/"Morvel KTL"/ { print $1; exit }'; }
 has_window() { [[ -n $(window_id) ]]; }
+is_shown() {
+    local id
+    id=$(window_id)
+    [[ -n $id ]] && xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable"
+}
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # Runs a command in a folder in the background, waits for its window, checks the window's
@@ -51,7 +57,9 @@ run_and_close() {
     shift 2
     (cd "$folder" && exec "$@") >"$log" 2>&1 &
     pid=$!
-    wait_until has_window || { cat "$log" >&2; fail "no window titled \"Morvel KTL\""; }
+    # Qt may create and replace native windows before the one it shows, so wait for a window of
+    # that title that is mapped.
+    wait_until is_shown || { cat "$log" >&2; fail "no shown window titled \"Morvel KTL\""; }
     id=$(window_id)
     info=$(xwininfo -id "$id")
     grep -q "Width: 1100$" <<<"$info" || fail "window width: $info"
