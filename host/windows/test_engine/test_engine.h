@@ -2,6 +2,8 @@
 // the entry arguments it passes on, the pending next-frame callback, and the message hook.
 #pragma once
 
+#include "wide_text.h"
+
 #include "uihost.h"
 
 #include <windows.h>
@@ -42,7 +44,5 @@ private:
 
 // The folder that holds the program, with a trailing separator.
 std::wstring programFolder();
-std::wstring widen(const std::string &utf8);
-std::string narrow(const std::wstring &wide);
 
 } // namespace ktl::test_engine

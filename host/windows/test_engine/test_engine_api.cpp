@@ -150,7 +150,7 @@ void uihost_resync_output_streams(void) { logLine("resync_output_streams"); }
 void uihost_view_set_window_title(UihostView *view, const char *title)
 {
     if (view)
-        SetWindowTextW(fromC(view)->window(), ktl::test_engine::widen(title ? title : "").c_str());
+        SetWindowTextW(fromC(view)->window(), ktl::widen(title ? title : "").c_str());
 }
 
 void uihost_view_show(UihostView *view)

@@ -2,6 +2,8 @@
 // the engine's operations log, and the host program's window.
 #pragma once
 
+#include "wide_text.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -33,8 +35,6 @@ bool waitUntil(const std::function<bool()> &condition, DWORD limitMs = kWaitLimi
 std::wstring windowsPath(const std::string &path);
 // A file in the current directory, which the test runner gives each test for itself.
 std::wstring workFile(const std::wstring &name);
-std::wstring widen(const std::string &utf8);
-std::string narrow(const std::wstring &wide);
 std::string readFile(const std::wstring &path);
 std::vector<std::string> readLines(const std::wstring &path);
 // Index of the first line equal to line, or -1.
