@@ -5,6 +5,7 @@
 #include "bridge.h"
 #include "bridge_device_library.h"
 #include "failure_report.h"
+#include "labels.h"
 #include "page_in_view.h"
 #include "preset_store.h"
 #include "simulation_flag.h"
@@ -15,7 +16,10 @@
 #include <QApplication>
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QLabel>
 #include <QLocale>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <stdexcept>
@@ -66,8 +70,33 @@ QString failureDetails(const QString &step, std::exception_ptr error)
 void Startup::begin(QWidget *view)
 {
     auto *startup = new Startup(view, &keeper());
-    if (startup->prepareToolkit())
-        startup->startDeviceBridge();
+    if (!startup->prepareToolkit())
+        return;
+    QTimer::singleShot(kWaitingPageAfterMs, startup, &Startup::showWaitingPage);
+    startup->startDeviceBridge();
+}
+
+void Startup::showWaitingPage()
+{
+    if (m_finished || !m_view)
+        return;
+    auto *page = new QWidget;
+    page->setObjectName("startWaitingPage");
+    page->setAccessibleName(kWaitingHeading);
+    auto *layout = new QVBoxLayout(page);
+    const int margin = page->fontMetrics().height() * 2;
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(headingLabel(kWaitingHeading));
+    layout->addWidget(plainLabel(QString::fromUtf8(kWaitingText)));
+    layout->addStretch(1);
+    m_waitingPage = page;
+    putPageInView(m_view, page);
+}
+
+void Startup::takeOverView()
+{
+    m_finished = true;
+    delete m_waitingPage.data();
 }
 
 Startup::Startup(QWidget *view, QObject *parent) : QObject(parent), m_view(view) {}
@@ -149,6 +178,7 @@ void Startup::buildRoot(std::unique_ptr<PresetStore> presets)
                                        std::move(presets));
     if (!m_view)
         return; // the view went while starting: nothing to show any more
+    takeOverView();
     try {
         m_root->showMainPage(m_view);
     } catch (...) {
@@ -160,8 +190,10 @@ void Startup::fail(const QString &step, std::exception_ptr error, bool reported)
 {
     if (!reported)
         reportFailure("starting up (" + step.toStdString() + ")", error);
-    if (m_view)
-        putPageInView(m_view, new StartFailurePage(failureDetails(step, error)));
+    if (!m_view)
+        return;
+    takeOverView();
+    putPageInView(m_view, new StartFailurePage(failureDetails(step, error)));
 }
 
 } // namespace ktl

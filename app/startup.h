@@ -24,6 +24,11 @@ class Startup : public QObject {
     Q_OBJECT
 
 public:
+    // How long start-up may take before the view says that it is waiting for the device library.
+    static constexpr int kWaitingPageAfterMs = 2000;
+    static constexpr const char *kWaitingHeading = "Morvel KTL is starting";
+    static constexpr const char *kWaitingText = "Waiting for the device library to answer…";
+
     // Starts the sequence in view; the rest runs on the UI thread's event loop. The sequence and
     // everything it creates live until the process ends.
     static void begin(QWidget *view);
@@ -41,8 +46,14 @@ private:
     void buildRoot(std::unique_ptr<PresetStore> presets);
     // reported: the failure has already been written to standard error.
     void fail(const QString &step, std::exception_ptr error, bool reported = false);
+    // Shown when the device library is slow to answer, so the window appears and says why.
+    void showWaitingPage();
+    // Replaces the waiting page, if any, with the page start-up ends with.
+    void takeOverView();
 
     QPointer<QWidget> m_view;
+    QPointer<QWidget> m_waitingPage;
+    bool m_finished = false;
     std::unique_ptr<BridgeDeviceLibrary> m_library;
     std::unique_ptr<AppController> m_controller;
     std::unique_ptr<AppRoot> m_root;

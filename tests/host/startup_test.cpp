@@ -2,6 +2,7 @@
 // first drawn with, the failure page, and shutting down while the device library is busy.
 #include "codec.h"
 #include "module_fixture.h"
+#include "startup.h"
 
 #include <QFile>
 #include <QLabel>
@@ -132,6 +133,30 @@ INSTANTIATE_TEST_SUITE_P(
                                          std::string("The application's interface hash")};
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A device library that is slow to answer: the window appears with a page that says so, and
+// the main page takes its place once start-up has finished.
+TEST_F(StartupTest, ASlowDeviceLibraryIsShownAsWaitingUntilTheMainPageArrives)
+{
+    control().setReplyDelay(static_cast<int>(FunctionId::Initialise),
+                            Startup::kWaitingPageAfterMs + 1500);
+    ASSERT_TRUE(start("data/app.so"));
+    std::string firstPage;
+    QStringList texts;
+    FrameLog log;
+    log.atFrame = [&] {
+        firstPage = page() ? page()->objectName().toStdString() : "(none)";
+        for (const QLabel *label : page()->findChildren<QLabel *>())
+            texts << label->text();
+    };
+    ASSERT_TRUE(waitForFrame(log));
+    EXPECT_EQ(firstPage, "startWaitingPage");
+    EXPECT_EQ(texts,
+              QStringList({Startup::kWaitingHeading, QString::fromUtf8(Startup::kWaitingText)}));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return className(page()) == "ktl::MainPage"; }, kWaitMs));
+    EXPECT_EQ(view()->findChild<QWidget *>("startWaitingPage"), nullptr);
+}
 
 // The window closes while a call waits for its answer: the engine and the module shut down, the
 // device library's shutdown runs, and nothing is left to answer into freed objects (the
