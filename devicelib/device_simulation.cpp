@@ -9,9 +9,9 @@ namespace ktl {
 
 namespace {
 
-std::string detailsOf(const SimulatedUnitSpec &spec)
+std::string detailsOf(const SimulatedUnitProfile &profile)
 {
-    const UnitSettings &s = spec.settings;
+    const UnitSettings &s = profile.settings;
     return "Simulated KTL, serial " + std::to_string(s.serial) + ", " +
            std::to_string(s.channels.size()) + " channels, " + formatMhz(s.frequencyMin) + "–" +
            formatMhz(s.frequencyMax) + " MHz";
@@ -39,33 +39,33 @@ void DeviceSimulation::start(bool simulate)
         return;
     m_simulating = true;
     m_schedule(1, [](DeviceSimulation &simulation, Events &events) {
-        for (const SimulatedUnitSpec &spec : builtInSimulatedUnits())
-            simulation.connect(spec, events);
+        for (const SimulatedUnitProfile &profile : builtInSimulatedUnits())
+            simulation.connect(profile, events);
     });
 }
 
-void DeviceSimulation::connect(const SimulatedUnitSpec &spec, Events &events)
+void DeviceSimulation::connect(const SimulatedUnitProfile &profile, Events &events)
 {
-    if (m_units.count(spec.uuid))
-        disconnect(spec.uuid, "Plugged in again", events);
+    if (m_units.count(profile.uuid))
+        disconnect(profile.uuid, "Plugged in again", events);
     Unit unit;
-    unit.spec = spec;
+    unit.profile = profile;
     unit.connection = m_nextConnection++;
-    m_units[spec.uuid] = unit;
-    events.push_back(ConnectedEvent{spec.uuid, spec.port});
+    m_units[profile.uuid] = unit;
+    events.push_back(ConnectedEvent{profile.uuid, profile.port});
 
-    const std::string uuid = spec.uuid;
+    const std::string uuid = profile.uuid;
     const std::uint64_t connection = unit.connection;
     m_schedule(1, [uuid, connection](DeviceSimulation &simulation, Events &later) {
         if (Unit *found = simulation.find(uuid, connection)) {
             found->versionKnown = true;
-            later.push_back(VersionEvent{uuid, found->spec.version});
+            later.push_back(VersionEvent{uuid, found->profile.version});
         }
     });
     m_schedule(2, [uuid, connection](DeviceSimulation &simulation, Events &later) {
         if (Unit *found = simulation.find(uuid, connection)) {
             found->settingsRead = true;
-            later.push_back(SettingsEvent{uuid, found->spec.settings});
+            later.push_back(SettingsEvent{uuid, found->profile.settings});
         }
     });
 }
@@ -87,7 +87,7 @@ void DeviceSimulation::readSettings(const std::string &uuid)
     m_schedule(1, [uuid, connection](DeviceSimulation &simulation, Events &events) {
         if (Unit *unit = simulation.find(uuid, connection)) {
             unit->settingsRead = true;
-            events.push_back(SettingsEvent{uuid, unit->spec.settings});
+            events.push_back(SettingsEvent{uuid, unit->profile.settings});
         }
     });
 }
@@ -98,12 +98,12 @@ std::vector<UnitInfo> DeviceSimulation::listUnits() const
     for (const auto &[uuid, unit] : m_units) {
         UnitInfo info;
         info.uuid = uuid;
-        info.port = unit.spec.port;
+        info.port = unit.profile.port;
         if (unit.versionKnown)
-            info.version = unit.spec.version;
+            info.version = unit.profile.version;
         if (unit.settingsRead)
-            info.settings = unit.spec.settings;
-        info.details = detailsOf(unit.spec);
+            info.settings = unit.profile.settings;
+        info.details = detailsOf(unit.profile);
         units.push_back(std::move(info));
     }
     return units;
@@ -121,7 +121,7 @@ std::vector<std::string> DeviceSimulation::writeUnit(const WriteUnitArgs &args)
     else if (found->second.pendingWrite != 0)
         reasons.push_back(kWriteInProgress);
     else
-        reasons = checkWrite(found->second.spec.settings, args.settings, args.keepName,
+        reasons = checkWrite(found->second.profile.settings, args.settings, args.keepName,
                              args.keepCharge, m_options);
     addScriptedRefusal(args.uuid, reasons);
     if (reasons.empty())
@@ -141,10 +141,10 @@ std::vector<UnitCheckResult> DeviceSimulation::writeAll(const WriteAllArgs &args
             problems.push_back(kWriteInProgress);
         else
             problems =
-                checkWrite(unit.spec.settings, args.settings, true, args.keepCharge, m_options);
+                checkWrite(unit.profile.settings, args.settings, true, args.keepCharge, m_options);
         addScriptedRefusal(uuid, problems);
         if (!problems.empty())
-            refusals.push_back({uuid, unit.spec.settings.name, std::move(problems)});
+            refusals.push_back({uuid, unit.profile.settings.name, std::move(problems)});
     }
     if (refusals.empty())
         for (auto &[uuid, unit] : m_units)
@@ -187,9 +187,9 @@ void DeviceSimulation::addScriptedRefusal(const std::string &uuid,
 void DeviceSimulation::beginWrite(Unit &unit, const UnitSettings &wanted, bool keepName,
                                   bool keepCharge)
 {
-    Write write{unit.spec.uuid, unit.connection, m_nextWrite++, wanted,
-                keepName,       keepCharge,      std::nullopt,  false};
-    Scripts &scripts = m_scripts[unit.spec.uuid];
+    Write write{unit.profile.uuid, unit.connection, m_nextWrite++, wanted,
+                keepName,          keepCharge,      std::nullopt,  false};
+    Scripts &scripts = m_scripts[unit.profile.uuid];
     write.failure = std::exchange(scripts.failure, std::nullopt);
     write.dropConfirmation = std::exchange(scripts.dropConfirmation, false);
     unit.pendingWrite = write.id;
@@ -208,8 +208,8 @@ void DeviceSimulation::finishWrite(const Write &write, Events &events)
         events.push_back(WriteFinishedEvent{write.uuid, false, *write.failure});
         return;
     }
-    unit->spec.settings =
-        applyWrite(unit->spec.settings, write.wanted, write.keepName, write.keepCharge);
+    unit->profile.settings =
+        applyWrite(unit->profile.settings, write.wanted, write.keepName, write.keepCharge);
     if (!write.dropConfirmation)
         events.push_back(WriteFinishedEvent{write.uuid, true, ""});
 }

@@ -6,7 +6,7 @@
 
 #include "codec.h"
 #include "setting_options.h"
-#include "simulated_unit_spec.h"
+#include "simulated_unit_profile.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,7 +34,7 @@ public:
     // runs and finds nothing.
     void start(bool simulate);
     // A unit that is already connected under this uuid is first disconnected (plugged again).
-    void connect(const SimulatedUnitSpec &spec, Events &events);
+    void connect(const SimulatedUnitProfile &profile, Events &events);
     // Nothing happens for a uuid that is not connected. A write in progress is lost.
     void disconnect(const std::string &uuid, const std::string &reason, Events &events);
     // Reads the unit again and reports its settings a step later; a uuid that is not connected
@@ -53,7 +53,7 @@ public:
 
 private:
     struct Unit {
-        SimulatedUnitSpec spec;
+        SimulatedUnitProfile profile;
         std::uint64_t connection = 0; // tells a plugged-again unit from its earlier self
         bool versionKnown = false;
         bool settingsRead = false;

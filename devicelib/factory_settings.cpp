@@ -82,7 +82,7 @@ UnitSettings defaultSettings()
     return s;
 }
 
-std::vector<SimulatedUnitSpec> builtInSimulatedUnits()
+std::vector<SimulatedUnitProfile> builtInSimulatedUnits()
 {
     UnitSettings left = defaultSettings();
     left.name = "Stage Left";
@@ -119,9 +119,9 @@ std::vector<SimulatedUnitSpec> builtInSimulatedUnits()
     return {{"KTL-0001-A", "ttyUSB0", "2.4.1", left}, {"KTL-0002-B", "ttyUSB1", "2.3.0", right}};
 }
 
-SimulatedUnitSpec testUnitSpec(const std::string &uuid, const std::string &port,
-                               const std::string &name, std::int32_t channelCount,
-                               std::uint32_t frequencyMin, std::uint32_t frequencyMax)
+SimulatedUnitProfile testUnitProfile(const std::string &uuid, const std::string &port,
+                                     const std::string &name, std::int32_t channelCount,
+                                     std::uint32_t frequencyMin, std::uint32_t frequencyMax)
 {
     UnitSettings s = defaultSettings();
     s.name = name;

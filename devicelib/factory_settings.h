@@ -3,7 +3,7 @@
 #pragma once
 
 #include "setting_options.h"
-#include "simulated_unit_spec.h"
+#include "simulated_unit_profile.h"
 #include "unit_settings.h"
 
 #include <cstdint>
@@ -20,12 +20,12 @@ UnitSettings defaultSettings();
 
 // The two units that start(simulate) connects: different names, versions, channel counts,
 // tuning ranges and settings, so that every difference between units shows.
-std::vector<SimulatedUnitSpec> builtInSimulatedUnits();
+std::vector<SimulatedUnitProfile> builtInSimulatedUnits();
 
 // A unit made up by a test: realistic settings, channelCount (limited to 0..kMaxTestChannels)
 // channels spread over the range, a serial derived from the uuid.
-SimulatedUnitSpec testUnitSpec(const std::string &uuid, const std::string &port,
-                               const std::string &name, std::int32_t channelCount,
-                               std::uint32_t frequencyMin, std::uint32_t frequencyMax);
+SimulatedUnitProfile testUnitProfile(const std::string &uuid, const std::string &port,
+                                     const std::string &name, std::int32_t channelCount,
+                                     std::uint32_t frequencyMin, std::uint32_t frequencyMax);
 
 } // namespace ktl

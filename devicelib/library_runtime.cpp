@@ -274,13 +274,13 @@ std::int32_t LibraryRuntime::startStepMs()
 
 void LibraryRuntime::setStepMs(std::int32_t ms) { m_stepMs.store(std::clamp(ms, 0, kMaxDelayMs)); }
 
-void LibraryRuntime::connect(SimulatedUnitSpec spec)
+void LibraryRuntime::connect(SimulatedUnitProfile profile)
 {
-    runLater(
-        std::chrono::milliseconds(0),
-        [spec = std::move(spec)](DeviceSimulation &simulation, DeviceSimulation::Events &events) {
-            simulation.connect(spec, events);
-        });
+    runLater(std::chrono::milliseconds(0),
+             [profile = std::move(profile)](DeviceSimulation &simulation,
+                                            DeviceSimulation::Events &events) {
+                 simulation.connect(profile, events);
+             });
 }
 
 void LibraryRuntime::disconnect(std::string uuid, std::string reason)

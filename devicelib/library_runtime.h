@@ -59,7 +59,7 @@ public:
     void reset();
     void setStepMs(std::int32_t ms);
     void setShowRfMode(bool show) { m_showRfMode.store(show); }
-    void connect(SimulatedUnitSpec spec);
+    void connect(SimulatedUnitProfile profile);
     void disconnect(std::string uuid, std::string reason);
     void failNextWrite(const std::string &uuid, const std::string &message);
     void refuseNextWrite(const std::string &uuid, const std::string &reason);

@@ -45,8 +45,8 @@ KTL_EXPORT void devicelib_test_connect(const char *uuid, const char *port, const
                                        int32_t channelCount, uint32_t frequencyMin,
                                        uint32_t frequencyMax)
 {
-    runtime().connect(ktl::testUnitSpec(text(uuid), text(port), text(name), channelCount,
-                                        frequencyMin, frequencyMax));
+    runtime().connect(ktl::testUnitProfile(text(uuid), text(port), text(name), channelCount,
+                                           frequencyMin, frequencyMax));
 }
 
 KTL_EXPORT void devicelib_test_disconnect(const char *uuid, const char *reason)

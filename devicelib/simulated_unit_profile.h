@@ -7,7 +7,7 @@
 
 namespace ktl {
 
-struct SimulatedUnitSpec {
+struct SimulatedUnitProfile {
     std::string uuid;
     std::string port;
     std::string version;
