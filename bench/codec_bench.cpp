@@ -1,6 +1,7 @@
 // Cost of encoding and decoding the largest reply the application handles often (listUnits, which
 // follows every event), measured against copying the same bytes with memcpy in the same run.
 #include "codec.h"
+#include "wire_test_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,31 +20,12 @@ namespace {
 constexpr int kUnitCount = 32;
 constexpr int kChannelCount = 10;
 
+// The tests' sample settings, named and numbered per unit.
 UnitSettings benchSettings(int unit)
 {
-    UnitSettings s{};
+    UnitSettings s = test::sampleSettings(kChannelCount);
     s.name = "Stage unit " + std::to_string(unit);
     s.serial = 100000u + static_cast<std::uint32_t>(unit);
-    s.voicePromptsEnable = "ON";
-    s.bootAnnounce = true;
-    s.delayMs = 40;
-    s.hphMode = "STEREO";
-    s.led = "DIM";
-    s.charge = "FAST";
-    s.squelch = "MED";
-    s.abButton = "SCAN";
-    s.starButton = "MUTE";
-    s.rfMode = "NARROW";
-    s.compander = "ON";
-    s.batteryType = "NIMH";
-    s.encryption = "0A1B2C";
-    s.audioEq = "FLAT";
-    s.gainBoost = false;
-    s.frequencyMin = 470000;
-    s.frequencyMax = 608000;
-    for (int c = 0; c < kChannelCount; ++c)
-        s.channels.push_back(ChannelSettings{470125u + 250u * static_cast<std::uint32_t>(c),
-                                             c % 2 == 0, false, true});
     return s;
 }
 

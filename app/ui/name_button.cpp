@@ -1,5 +1,7 @@
 #include "name_button.h"
 
+#include "enter_clicks.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -74,12 +76,8 @@ void NameButton::paintEvent(QPaintEvent *)
 
 void NameButton::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!clickOnEnter(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace ktl

@@ -1,5 +1,7 @@
 #include "toggle_switch.h"
 
+#include "enter_clicks.h"
+
 #include "theme.h"
 
 #include <QKeyEvent>
@@ -97,12 +99,8 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 
 void ToggleSwitch::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!clickOnEnter(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace ktl
