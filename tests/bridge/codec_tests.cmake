@@ -7,3 +7,12 @@ add_executable(codec_tests
 target_link_libraries(codec_tests PRIVATE ktl_wire GTest::gtest_main GTest::gmock)
 # The prefix keeps these selectable as a group (ctest -R codec).
 gtest_discover_tests(codec_tests TEST_PREFIX "codec." DISCOVERY_TIMEOUT 60)
+
+# Every file that defines the bytes on the wire takes part in the interface hash.
+add_test(NAME codec.interface_hash_covers_every_defining_file
+         COMMAND ${CMAKE_COMMAND}
+                 -DMODULE=${PROJECT_SOURCE_DIR}/cmake/ktl_interface_hash.cmake
+                 -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/app/bridge
+                 -DEXPECTED=${KTL_INTERFACE_HASH}
+                 -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/interface_hash_check.cmake)
