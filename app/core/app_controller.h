@@ -132,12 +132,15 @@ signals:
     void writeBatchFinished(const ktl::WriteBatchResult &result);
 
 private:
-    // A unit a write call went to, with its name as it was when the call was made.
+    // A unit a write call went to, with its name as it was when the call was made, and the new
+    // name the call sent to it (none when the unit keeps its own).
     struct WriteTarget {
         std::string uuid;
         std::string name;
+        std::optional<std::string> sentName;
     };
-    // A confirmation that arrived before the answer of the write call that caused it.
+    // A confirmation that arrived before the answer of the write call that caused it; a
+    // disconnection meanwhile counts as a failed one.
     struct EarlyConfirmation {
         WriteFinishedEvent event;
         std::string name;
@@ -186,6 +189,9 @@ private:
     int m_callsInFlight = 0;
     bool m_writeCallOutstanding = false;
     std::vector<EarlyConfirmation> m_earlyConfirmations;
+    // The new name the current batch sent to its unit; its confirmation makes that name the
+    // unit's own, but a name typed since is still the user's edit.
+    std::optional<std::string> m_sentName;
     // Refreshes are numbered so that a late answer never replaces a newer list.
     std::uint64_t m_refreshesRequested = 0;
     std::uint64_t m_refreshApplied = 0;

@@ -87,6 +87,15 @@ void AppController::onDisconnected(const DisconnectedEvent &event)
 {
     const std::string name = displayName(event.uuid); // while its settings are still known
     std::erase_if(m_units, [&](const UnitInfo &u) { return u.uuid == event.uuid; });
+    // A list asked for before this event may still hold the unit; applying it would bring the
+    // unit back, and a write could then wait for a confirmation that can never come.
+    m_refreshApplied = m_refreshesRequested;
+    if (m_writeCallOutstanding) {
+        // The unit may be written by the call still unanswered; if so, it failed. Even if it
+        // connects again before the answer, the new connection knows nothing of this write.
+        m_earlyConfirmations.push_back(
+            {WriteFinishedEvent{event.uuid, false, kDisconnectedBeforeConfirmed}, name});
+    }
     if (m_pendingWrites.erase(event.uuid) == 0)
         return;
     m_writeResults.push_back(name + ": " + kDisconnectedBeforeConfirmed);
@@ -111,7 +120,7 @@ void AppController::recordConfirmation(const WriteFinishedEvent &event, const st
     m_writeResults.push_back(name + ": " + (event.ok ? kSavedAndConfirmed : event.message));
     if (!event.ok)
         m_writeBatchOk = false;
-    else if (m_selectedKey == event.uuid)
+    else if (m_selectedKey == event.uuid && m_nameEdit && m_nameEdit == m_sentName)
         m_nameEdit.reset(); // the new name is now the unit's own
 }
 

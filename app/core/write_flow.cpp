@@ -48,7 +48,7 @@ std::vector<AppController::WriteTarget> AppController::writeTargets() const
 {
     std::vector<WriteTarget> targets;
     for (const UnitInfo *u : targetUnits())
-        targets.push_back({u->uuid, displayName(u->uuid)});
+        targets.push_back({u->uuid, displayName(u->uuid), std::nullopt});
     return targets;
 }
 
@@ -63,10 +63,11 @@ QFuture<Lines> AppController::writeToAllUnits(Lines notes)
 
 QFuture<Lines> AppController::writeToSelectedUnit(Lines notes)
 {
-    const std::vector<WriteTarget> targets = writeTargets();
+    std::vector<WriteTarget> targets = writeTargets();
     m_working.name = effectiveName();
     const UnitSettings settings = m_working.toUnitSettings();
     const bool keepName = !m_nameEdit;
+    targets.front().sentName = m_nameEdit;
     const bool keepCharge = !m_working.chargeSet;
     return sendWrite(
         targets, std::move(notes),
@@ -112,6 +113,10 @@ void AppController::startBatch(const std::vector<WriteTarget> &targets, const Li
     };
     // The channel notes open the batch's lines; the units follow in the order they answered.
     m_writeResults.insert(m_writeResults.end(), notes.begin(), notes.end());
+    m_sentName.reset();
+    for (const WriteTarget &target : targets)
+        if (target.sentName)
+            m_sentName = target.sentName;
     std::set<std::string> answered;
     for (const EarlyConfirmation &early : m_earlyConfirmations)
         if (isTarget(early.event.uuid) && answered.insert(early.event.uuid).second)

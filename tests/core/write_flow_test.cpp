@@ -178,6 +178,100 @@ TEST_F(ControllerTest, WriteToAllRegistersCallTimeTargetsThatAreStillConnected)
                                 false}));
 }
 
+// A unit that disconnects while its write call is unanswered can never confirm that write, even
+// when an older list or a new connection shows it again before the answer arrives.
+enum class WhileWriting { OlderListBringsItBack, ItReconnects, NewerListFails };
+
+std::string scenarioName(const ::testing::TestParamInfo<std::tuple<WhileWriting, bool>> &info)
+{
+    static const char *const names[] = {"OlderListBringsItBack", "ItReconnects", "NewerListFails"};
+    return std::string(names[static_cast<int>(std::get<0>(info.param))]) +
+           (std::get<1>(info.param) ? "_ToAll" : "_ToOne");
+}
+
+class DisconnectDuringTheWriteCall
+    : public ControllerTest,
+      public ::testing::WithParamInterface<std::tuple<WhileWriting, bool>> {};
+
+TEST_P(DisconnectDuringTheWriteCall, FailsThatUnitWhateverTheListSaysLater)
+{
+    const auto [scenario, toAll] = GetParam();
+    start({unitA(), unitB(), unitC()});
+    if (toAll)
+        controller->selectUnit(kAllUnitsKey);
+    fake.stream->deliver(ConnectedEvent{"U3", "ttyUSB2"}); // its list stays unanswered for now
+    const int olderList = static_cast<int>(fake.lists.size()) - 1;
+    QFuture<Lines> result = controller->write();
+
+    switch (scenario) {
+    case WhileWriting::OlderListBringsItBack:
+        fake.stream->deliver(DisconnectedEvent{"U1", "unplugged"});
+        fake.answerList({unitA(), unitB(), unitC()}, olderList);
+        break;
+    case WhileWriting::ItReconnects:
+        fake.answerList({unitA(), unitB(), unitC()}, olderList);
+        deliver(DisconnectedEvent{"U1", "unplugged"}, {unitB(), unitC()});
+        deliver(ConnectedEvent{"U1", "ttyUSB0"}, {unitA(), unitB(), unitC()});
+        break;
+    case WhileWriting::NewerListFails:
+        fake.stream->deliver(DisconnectedEvent{"U1", "unplugged"});
+        fake.answerList({unitA(), unitB(), unitC()}, olderList);
+        testing::internal::CaptureStderr();
+        fake.lists.back().fail("bus reset");
+        testing::internal::GetCapturedStderr();
+        break;
+    }
+    toAll ? fake.answerWriteAll() : fake.answerWriteUnit();
+    EXPECT_EQ(linesOf(result), Lines{});
+    if (fake.unansweredLists() > 0)
+        fake.answerList({unitB(), unitC()});
+
+    const std::string line = "Alpha: disconnected before the write was confirmed";
+    if (!toAll) {
+        EXPECT_TRUE(controller->pendingWrites().empty());
+        EXPECT_EQ(batches, (std::vector<WriteBatchResult>{{{line}, false}}));
+        return;
+    }
+    EXPECT_EQ(controller->pendingWrites(), (std::set<std::string>{"U2", "U3"}));
+    deliver(WriteFinishedEvent{"U2", true, ""}, {unitB(), unitC()});
+    deliver(WriteFinishedEvent{"U3", true, ""}, {unitB(), unitC()});
+    EXPECT_EQ(
+        batches,
+        (std::vector<WriteBatchResult>{
+            {{kBravoNote, line, "Bravo: saved and confirmed", "U3: saved and confirmed"}, false}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, DisconnectDuringTheWriteCall,
+                         ::testing::Combine(::testing::Values(WhileWriting::OlderListBringsItBack,
+                                                              WhileWriting::ItReconnects,
+                                                              WhileWriting::NewerListFails),
+                                            ::testing::Bool()),
+                         scenarioName);
+
+TEST_F(ControllerTest, ANameTypedWhileTheWriteWaitsSurvivesItsConfirmation)
+{
+    struct Case {
+        std::optional<std::string> renameBeforeWrite;
+        std::string renamedAfterWrite;
+    };
+    for (const Case &c : {Case{"Sent", "Typed later"}, Case{std::nullopt, "Typed later"}}) {
+        create();
+        start({unitA()});
+        if (c.renameBeforeWrite)
+            controller->setName(*c.renameBeforeWrite);
+        controller->write();
+        fake.answerWriteUnit();
+        controller->setName(c.renamedAfterWrite);
+
+        UnitInfo written = unitA();
+        written.settings->name = c.renameBeforeWrite.value_or("Alpha");
+        deliver(WriteFinishedEvent{"U1", true, ""}, {written});
+        EXPECT_EQ(controller->nameEdit(), c.renamedAfterWrite);
+        EXPECT_EQ(controller->effectiveName(), c.renamedAfterWrite);
+        fake.dropUnanswered();
+    }
+}
+
 TEST_F(ControllerTest, WriteRefusesWhileACallOrABatchIsOutstanding)
 {
     start({unitA()});
