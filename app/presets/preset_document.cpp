@@ -12,6 +12,10 @@ constexpr const char *kLastUpdatedKey = "lastUpdated";
 constexpr const char *kNameKey = "name";
 constexpr const char *kValuesKey = "ktl";
 
+// Copying, comparing and writing a parsed value recurse once per level, so a file nested a few
+// thousand levels deep would overflow the stack on every start. Real documents use four or five.
+constexpr int kMaxNesting = 64;
+
 } // namespace
 
 std::string encodePresetsDocument(const std::vector<Preset> &presets, std::string_view lastUpdated)
@@ -35,8 +39,19 @@ std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text)
 {
     // The parser checks UTF-8 inside strings, and any other non-ASCII byte is a syntax error, so
     // text that is not UTF-8 ends up here as a parse failure too.
-    const PresetValues document = PresetValues::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
+    // The parser itself does not recurse; containers past the limit are dropped unbuilt and the
+    // whole document counts as unreadable.
+    bool tooDeep = false;
+    const auto limitNesting = [&tooDeep](int depth, PresetValues::parse_event_t event,
+                                         PresetValues &) {
+        const bool opens = event == PresetValues::parse_event_t::object_start ||
+                           event == PresetValues::parse_event_t::array_start;
+        if (opens && depth >= kMaxNesting)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    const PresetValues document = PresetValues::parse(text, limitNesting, false);
+    if (tooDeep || document.is_discarded() || !document.is_object())
         return std::nullopt;
     const auto list = document.find(kPresetsKey);
     if (list == document.end() || !list->is_array())

@@ -63,6 +63,25 @@ TEST(PresetDocument, TextThatIsNoPresetsDocumentGivesNothing)
     EXPECT_TRUE(decodePresetsDocument(" {\"lastUpdated\": 1, \"presets\": []}\n"));
 }
 
+// A presets document whose whole text is nested `levels` deep: the document, "presets", the
+// preset and "ktl" are four levels, the rest are arrays inside "ktl".
+std::string nestedDocument(int levels)
+{
+    const auto arrays = static_cast<std::size_t>(levels - 4);
+    return R"({"presets": [{"name": "Deep", "ktl": {"x": )" + std::string(arrays, '[') +
+           std::string(arrays, ']') + "}}]}";
+}
+
+TEST(PresetDocument, TextNestedTooDeeplyGivesNothing)
+{
+    EXPECT_TRUE(decodePresetsDocument(nestedDocument(64)));
+    EXPECT_FALSE(decodePresetsDocument(nestedDocument(65)));
+    EXPECT_FALSE(decodePresetsDocument(nestedDocument(200'000))); // and does not crash
+    // Also when the deep part is no preset of its own.
+    EXPECT_FALSE(decodePresetsDocument(R"({"presets": [], "other": )" + std::string(100'000, '[') +
+                                       std::string(100'000, ']') + "}"));
+}
+
 TEST(PresetDocument, SkipsUnusableElementsAndKeepsValuesAsTheyAre)
 {
     const auto presets = decodePresetsDocument(readText(fixturePath("mixed.json")));
