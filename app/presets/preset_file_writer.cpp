@@ -12,6 +12,7 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -49,8 +50,10 @@ QString reasonOf(const std::error_code &error) { return QString::fromStdString(e
 
 } // namespace
 
-PresetFileWriter::PresetFileWriter(QString folder, QString path, bool keepOriginal)
-    : m_folder(std::move(folder)), m_path(std::move(path)), m_keepOriginal(keepOriginal)
+PresetFileWriter::PresetFileWriter(QString folder, QString path, bool keepOriginal,
+                                   FlushObserver flushed)
+    : m_folder(std::move(folder)), m_path(std::move(path)), m_flushed(std::move(flushed)),
+      m_keepOriginal(keepOriginal)
 {
 }
 
@@ -89,6 +92,25 @@ void PresetFileWriter::write(const std::vector<Preset> &presets)
         QFile::remove(temporaryPath);
         throw saveError("Could not replace", m_path, reasonOf(error));
     }
+    flush(m_folder); // the rename itself
+}
+
+void PresetFileWriter::flush(const QString &path) const
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int failure = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        // Some file systems cannot flush a folder; there a rename is as durable as it gets.
+        if (::fsync(fd) != 0 && errno != EINVAL)
+            failure = errno;
+        ::close(fd);
+    }
+    if (failure != 0)
+        throw saveError("Could not flush", path, QString::fromLocal8Bit(std::strerror(failure)));
+#endif
+    if (m_flushed)
+        m_flushed(path);
 }
 
 void PresetFileWriter::createFolder() const
@@ -119,17 +141,19 @@ void PresetFileWriter::writeTemporary(const QString &temporaryPath, const std::s
     QString reason;
     if (file.write(text.data(), size) != size || !file.flush())
         reason = file.errorString();
-#ifdef Q_OS_UNIX
-    // The rename must not reach the disk before the text does.
-    else if (::fsync(file.handle()) != 0)
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-#endif
     file.close();
     if (reason.isEmpty() && file.error() != QFileDevice::NoError)
         reason = file.errorString();
     if (!reason.isEmpty()) {
         file.remove();
         throw saveError("Could not write", temporaryPath, reason);
+    }
+    // The rename must not reach the disk before the text does.
+    try {
+        flush(temporaryPath);
+    } catch (...) {
+        file.remove();
+        throw;
     }
 }
 
@@ -144,6 +168,14 @@ QString PresetFileWriter::keepOriginal(const QString &temporaryPath) const
     }
     if (QFile::copy(m_path, backup)) {
         QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // The original is replaced next: the copy must be on the disk before that.
+        try {
+            flush(backup);
+            flush(m_folder);
+        } catch (...) {
+            QFile::remove(temporaryPath);
+            throw;
+        }
         return backup;
     }
     // A file that cannot be read cannot be copied, but moving it aside keeps it just as well.
@@ -153,6 +185,8 @@ QString PresetFileWriter::keepOriginal(const QString &temporaryPath) const
         QFile::remove(temporaryPath);
         throw saveError("Could not keep a backup of", m_path, reasonOf(error));
     }
+    // No flush needed here: the original is not replaced, only renamed, and the rename of the
+    // new file that follows is flushed with the folder.
     return backup;
 }
 

@@ -1,13 +1,15 @@
 // Replaces the presets file on disk with a new document: the text goes to "presets.json.tmp"
 // first and is renamed over the file only once it is complete, so an interrupted save never
 // leaves a half-written presets file. A file that could not be used when the presets were
-// loaded is kept as a backup before the first save replaces it.
+// loaded is kept as a backup before the first save replaces it. Each step reaches the disk
+// before the next relies on it, so a power cut leaves the old file or the new one, never neither.
 #pragma once
 
 #include "preset.h"
 
 #include <QString>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -21,8 +23,11 @@ public:
     static constexpr const char *kBackupBaseName = "presets.unreadable";
     static constexpr const char *kBackupSuffix = ".json";
 
+    // Told the path of each file or folder once it has been flushed to the disk.
+    using FlushObserver = std::function<void(const QString &path)>;
+
     // keepOriginal: the file at path could not be used when loading and must not be lost.
-    PresetFileWriter(QString folder, QString path, bool keepOriginal);
+    PresetFileWriter(QString folder, QString path, bool keepOriginal, FlushObserver flushed = {});
 
     // Creates the folder, writes the document with the current time and replaces the file.
     // Throws PresetStoreError naming the step that failed; the presets file is then unchanged,
@@ -40,9 +45,12 @@ private:
     void writeTemporary(const QString &temporaryPath, const std::string &text) const;
     QString keepOriginal(const QString &temporaryPath) const;
     QString freeBackupPath() const;
+    // Flushes a file's content, or a folder's entries after a rename, to the disk.
+    void flush(const QString &path) const;
 
     const QString m_folder;
     const QString m_path;
+    const FlushObserver m_flushed;
     std::mutex m_writeMutex; // held for a whole write: two writes never mix
     mutable std::mutex m_stateMutex;
     bool m_keepOriginal;

@@ -1,5 +1,6 @@
 #include "fixture_files.h"
 #include "preset_document.h"
+#include "preset_file_writer.h"
 #include "preset_store.h"
 #include "preset_store_error.h"
 
@@ -299,6 +300,38 @@ TEST_F(PresetStoreTest, LeftoverTemporaryFileIsReplacedNotReused)
     store->save().waitForFinished();
     EXPECT_EQ(readBytes(outside), "not ours");
     EXPECT_EQ(decodePresetsDocument(readText(presetsPath())), store->presets());
+}
+
+TEST_F(PresetStoreTest, EachStepIsOnTheDiskBeforeTheNextReliesOnIt)
+{
+    // Every flush, named by file, with what the presets file held at that moment.
+    struct Case {
+        const char *what;
+        bool unreadable;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"plain save", false, {"presets.json.tmp @ old", "KTL @ new"}},
+        {"unreadable file kept",
+         true,
+         {"presets.json.tmp @ old", "presets.unreadable.json @ old", "KTL @ old", "KTL @ new"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_appData).removeRecursively();
+        writeFile(presetsPath(), "old");
+        std::vector<std::string> flushes;
+        PresetFileWriter writer(folder(), presetsPath(), c.unreadable, [&](const QString &path) {
+            const QByteArray now = readBytes(presetsPath());
+            flushes.push_back(QFileInfo(path).fileName().toStdString() + " @ " +
+                              (now == "old" ? "old" : "new"));
+        });
+        writer.write({preset("Stage A", 40)});
+        EXPECT_EQ(flushes, c.expected);
+        if (c.unreadable) {
+            EXPECT_EQ(readBytes(inFolder("presets.unreadable.json")), "old");
+        }
+    }
 }
 
 TEST_F(PresetStoreTest, SavesBackToBackRunInOrderAndTheLastListWins)
