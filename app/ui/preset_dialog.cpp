@@ -227,6 +227,12 @@ bool PresetDialog::canStore() const
 void PresetDialog::refreshName()
 {
     const bool builtIn = m_selectedEntry == PresetList::kBuiltInEntry;
+    if (builtIn && m_nameField->text() != PresetList::builtInName()) {
+        // The field is disabled then, but assistive technology can still set its text; the
+        // change that puts the name back refreshes the rest.
+        m_nameLimit->setTextUnlimited(PresetList::builtInName());
+        return;
+    }
     const QString label = m_selectedEntry >= 0 ? tr("Preset Name") : tr("New Preset Name");
     m_nameLabel->setText(label);
     m_nameField->setAccessibleName(label);

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -67,8 +68,13 @@ PresetList::PresetList(QWidget *parent)
     setWidget(m_content);
     // The entries lie on the dialog's own background.
     m_content->setAutoFillBackground(false);
-    connect(m_group, &QButtonGroup::idClicked, this,
-            [this](int id) { emit entryChosen(entryOf(id)); });
+    // The checked state, not the click, is what counts: arrow keys, Space and assistive
+    // technology (which toggles without clicking) all end here, and choosing the entry that is
+    // already chosen changes nothing.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && !m_choosing)
+            emit entryChosen(entryOf(id));
+    });
 }
 
 QString PresetList::builtInName()
@@ -124,6 +130,7 @@ QSize PresetList::sizeHint() const
 
 void PresetList::choose(int entry)
 {
+    const QScopedValueRollback<bool> choosing(m_choosing, true);
     if (QRadioButton *button = entryButton(entry))
         button->setChecked(true);
     else if (QAbstractButton *checked = m_group->checkedButton()) {

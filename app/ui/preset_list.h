@@ -40,7 +40,7 @@ public:
     QList<QWidget *> entryButtons() const;
 
 signals:
-    // The user chose this entry.
+    // Another entry became the chosen one, however it was checked, except through choose().
     void entryChosen(int entry);
     // Enter was pressed on the chosen entry.
     void entryActivated(int entry);
@@ -60,6 +60,8 @@ private:
     QRadioButton *m_newPreset = nullptr;
     QList<QRadioButton *> m_stored;
     int m_stretchRow = 0;
+    // Set while choose() checks an entry, which is not announced.
+    bool m_choosing = false;
 };
 
 } // namespace ktl
