@@ -68,13 +68,13 @@ private:
 
     struct Write {
         std::string uuid;
-        std::uint64_t connection;
-        std::uint64_t id;
+        std::uint64_t connection = 0;
+        std::uint64_t id = 0;
         UnitSettings wanted;
-        bool keepName;
-        bool keepCharge;
+        bool keepName = false;
+        bool keepCharge = false;
         std::optional<std::string> failure;
-        bool dropConfirmation;
+        bool dropConfirmation = false;
     };
 
     Unit *find(const std::string &uuid, std::uint64_t connection);

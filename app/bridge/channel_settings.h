@@ -8,10 +8,10 @@
 namespace ktl {
 
 struct ChannelSettings {
-    std::uint32_t frequency; // kHz
-    bool delayEnable;
-    bool votingEnable;
-    bool channelEnable;
+    std::uint32_t frequency = 0; // kHz
+    bool delayEnable = false;
+    bool votingEnable = false;
+    bool channelEnable = false;
 
     bool operator==(const ChannelSettings &) const = default;
 };

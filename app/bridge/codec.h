@@ -43,7 +43,7 @@ struct ReadSettingsArgs {
     bool operator==(const ReadSettingsArgs &) const = default;
 };
 struct StartArgs {
-    bool simulate;
+    bool simulate = false;
     bool operator==(const StartArgs &) const = default;
 };
 struct SubscribeEventsArgs {
@@ -52,14 +52,14 @@ struct SubscribeEventsArgs {
 };
 struct WriteAllArgs {
     UnitSettings settings;
-    bool keepCharge;
+    bool keepCharge = false;
     bool operator==(const WriteAllArgs &) const = default;
 };
 struct WriteUnitArgs {
     std::string uuid;
     UnitSettings settings;
-    bool keepName;
-    bool keepCharge;
+    bool keepName = false;
+    bool keepCharge = false;
     bool operator==(const WriteUnitArgs &) const = default;
 };
 

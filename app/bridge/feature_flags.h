@@ -6,7 +6,7 @@
 namespace ktl {
 
 struct FeatureFlags {
-    bool showRfMode;
+    bool showRfMode = false;
 
     bool operator==(const FeatureFlags &) const = default;
 };

@@ -37,7 +37,7 @@ struct VersionEvent {
 
 struct WriteFinishedEvent {
     std::string uuid;
-    bool ok;
+    bool ok = false;
     std::string message;
     bool operator==(const WriteFinishedEvent &) const = default;
 };

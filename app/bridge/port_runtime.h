@@ -42,7 +42,7 @@ private:
 
     struct Port {
         Handler handler;
-        bool singleShot;
+        bool singleShot = false;
     };
 
     mutable std::mutex m_mutex;

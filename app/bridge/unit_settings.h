@@ -12,10 +12,10 @@ namespace ktl {
 
 struct UnitSettings {
     std::string name;
-    std::uint32_t serial; // reported by the unit; 0 when the application sends settings
+    std::uint32_t serial = 0; // reported by the unit; 0 when the application sends settings
     std::string voicePromptsEnable;
-    bool bootAnnounce;
-    std::uint16_t delayMs;
+    bool bootAnnounce = false;
+    std::uint16_t delayMs = 0;
     std::string hphMode;
     std::string led;
     std::string charge;
@@ -27,9 +27,9 @@ struct UnitSettings {
     std::string batteryType;
     std::string encryption;
     std::string audioEq;
-    bool gainBoost;
-    std::uint32_t frequencyMin; // kHz, reported by the unit
-    std::uint32_t frequencyMax; // kHz, reported by the unit
+    bool gainBoost = false;
+    std::uint32_t frequencyMin = 0; // kHz, reported by the unit
+    std::uint32_t frequencyMax = 0; // kHz, reported by the unit
     std::vector<ChannelSettings> channels;
 
     bool operator==(const UnitSettings &) const = default;

@@ -8,9 +8,9 @@
 namespace ktl {
 
 struct BufferAllocator {
-    std::uint8_t *(*allocate)(std::int32_t size);
+    std::uint8_t *(*allocate)(std::int32_t size) = nullptr;
     std::uint8_t *(*resize)(std::uint8_t *buffer, std::int32_t oldCapacity,
-                            std::int32_t newCapacity);
+                            std::int32_t newCapacity) = nullptr;
 };
 
 // malloc/realloc, for buffers the writer's user frees itself with std::free.

@@ -2,6 +2,7 @@
 add_executable(codec_tests
     ${CMAKE_CURRENT_LIST_DIR}/codec_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ktl_event_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/record_defaults_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/request_buffer_growth_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wire_test.cpp)
 target_link_libraries(codec_tests PRIVATE ktl_wire GTest::gtest_main GTest::gmock)
