@@ -10,10 +10,10 @@ extern "C" {
 #endif
 
 /* Back to the state after loading: no units, no event sink, no start, default timing, no
-   scripted replies, empty call log, showRfMode true, shutdown count 0. Threads keep running
-   (a worker stopped by the shutdown function is started again). Asynchronous calls still waiting
-   for their reply are dropped. The registered posting function stays, and the live counters
-   keep counting what is really allocated. */
+   scripted replies or failures, empty call log, showRfMode true, shutdown count 0. Threads keep
+   running (a worker stopped by the shutdown function is started again). Asynchronous calls still
+   waiting for their reply are dropped. The registered posting function stays, and the live
+   counters keep counting what is really allocated. */
 void devicelib_test_reset(void);
 
 /* Milliseconds between steps of the simulation (connection, version, settings, write
@@ -58,6 +58,9 @@ void devicelib_test_post_raw_event(const uint8_t *bytes, int32_t length);
    reply (sync or async alike); the call itself is not carried out. length 0 (or null bytes)
    scripts an empty message. */
 void devicelib_test_set_raw_reply(int32_t function, const uint8_t *bytes, int32_t length);
+/* The next call of this function number fails inside the library, as if its handler had thrown
+   an exception with this reason; the call is answered with a panic that carries the reason. */
+void devicelib_test_fail_next_call(int32_t function, const char *reason);
 /* Async replies of this function number are posted this many milliseconds late: the call is
    carried out then, so its reply reflects the state at that time. */
 void devicelib_test_set_reply_delay(int32_t function, int32_t ms);

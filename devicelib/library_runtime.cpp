@@ -1,6 +1,5 @@
 #include "library_runtime.h"
 
-#include "bridge_error.h"
 #include "factory_settings.h"
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace ktl {
 
@@ -55,54 +56,59 @@ LibraryRuntime::~LibraryRuntime() { m_queue.stop(); }
 BridgeReply LibraryRuntime::dispatchSync(std::int32_t function, std::uint8_t *buffer,
                                          std::int32_t capacity, std::int32_t used)
 {
-    m_callLog.add("sync:" + std::to_string(function));
-    const Request request = takeRequest(buffer, capacity, used);
-    std::optional<Bytes> raw;
-    {
-        std::lock_guard lock(m_stateMutex);
-        if (const auto found = m_rawReplies.find(function); found != m_rawReplies.end()) {
-            raw = std::move(found->second);
-            m_rawReplies.erase(found);
+    try {
+        const Request request = takeRequest(buffer, capacity, used);
+        m_callLog.add("sync:" + std::to_string(function));
+        std::optional<Bytes> raw = takeRawReply(function);
+        return handOut(raw ? std::move(*raw) : answerSync(function, request));
+    } catch (...) {
+        // A failed call is answered like any other: with a panic that says why.
+        try {
+            return handOut(failureReply(function, std::current_exception()));
+        } catch (...) {
+            // The reply built at load time; it is not live, so releasing it leaves it alone.
+            return {const_cast<std::uint8_t *>(m_lastResortReply.data()),
+                    static_cast<std::int32_t>(m_lastResortReply.size())};
         }
     }
-    const Bytes reply = raw ? std::move(*raw) : answerSync(function, request);
-    const auto length = static_cast<std::int32_t>(reply.size());
-    std::uint8_t *block = m_syncReplies.allocate(length);
-    if (!block)
-        return {nullptr, 0};
-    if (length > 0)
-        std::memcpy(block, reply.data(), reply.size());
-    return {block, length};
 }
 
 void LibraryRuntime::dispatchAsync(std::int32_t function, std::int64_t port, std::uint8_t *buffer,
                                    std::int32_t capacity, std::int32_t used)
 {
-    m_callLog.add("async:" + std::to_string(function));
-    Request request = takeRequest(buffer, capacity, used);
     const std::uint64_t generation = m_outbox.generation();
-    if (m_shutDown.load()) {
-        m_outbox.reply(generation, port, panicReply("The KTL device library has been shut down"));
-        return;
-    }
-    std::optional<Bytes> raw;
-    std::chrono::milliseconds delay{0};
-    {
-        std::lock_guard lock(m_stateMutex);
-        if (const auto found = m_rawReplies.find(function); found != m_rawReplies.end()) {
-            raw = std::move(found->second);
-            m_rawReplies.erase(found);
+    try {
+        Request request = takeRequest(buffer, capacity, used);
+        m_callLog.add("async:" + std::to_string(function));
+        if (m_shutDown.load()) {
+            m_outbox.reply(generation, port, panicReply(kShutDownText));
+            return;
         }
-        if (const auto found = m_replyDelays.find(function); found != m_replyDelays.end())
-            delay = std::chrono::milliseconds(found->second);
+        std::optional<Bytes> raw = takeRawReply(function);
+        std::chrono::milliseconds delay{0};
+        {
+            std::lock_guard lock(m_stateMutex);
+            if (const auto found = m_replyDelays.find(function); found != m_replyDelays.end())
+                delay = std::chrono::milliseconds(found->second);
+        }
+        const bool scheduled =
+            m_queue.schedule(delay, [this, generation, function, port, request = std::move(request),
+                                     raw = std::move(raw)] {
+                try {
+                    // A scripted reply stands in for the whole call: nothing of it is carried out.
+                    const std::optional<Bytes> reply =
+                        raw ? raw : answerAsync(function, request, generation);
+                    if (reply)
+                        m_outbox.reply(generation, port, *reply);
+                } catch (...) {
+                    replyFailure(generation, port, function, std::current_exception());
+                }
+            });
+        if (!scheduled) // the shutdown function stopped the worker meanwhile
+            m_outbox.reply(generation, port, panicReply(kShutDownText));
+    } catch (...) {
+        replyFailure(generation, port, function, std::current_exception());
     }
-    m_queue.schedule(delay, [this, generation, function, port, request = std::move(request),
-                             raw = std::move(raw)] {
-        // A scripted reply stands in for the whole call: nothing of it is carried out.
-        const std::optional<Bytes> reply = raw ? raw : answerAsync(function, request, generation);
-        if (reply)
-            m_outbox.reply(generation, port, *reply);
-    });
 }
 
 void LibraryRuntime::freeSyncReply(BridgeReply reply)
@@ -146,6 +152,7 @@ LibraryRuntime::Request LibraryRuntime::takeRequest(std::uint8_t *buffer, std::i
 
 Bytes LibraryRuntime::answerSync(std::int32_t function, const Request &request)
 {
+    failIfScripted(function);
     const std::string name = functionName(function);
     if (!request.problem.empty())
         return panicReply(name + ": " + request.problem);
@@ -167,6 +174,7 @@ Bytes LibraryRuntime::answerSync(std::int32_t function, const Request &request)
 std::optional<Bytes> LibraryRuntime::answerAsync(std::int32_t function, const Request &request,
                                                  std::uint64_t generation)
 {
+    failIfScripted(function);
     const std::string name = functionName(function);
     if (!request.problem.empty())
         return panicReply(name + ": " + request.problem);
@@ -174,43 +182,69 @@ std::optional<Bytes> LibraryRuntime::answerAsync(std::int32_t function, const Re
         return panicReply(isSyncFunction(function)
                               ? name + " is synchronous: call it through bridge_dispatch_sync"
                               : unknownFunction(function));
-    try {
-        WireReader reader(request.bytes.data(), request.bytes.size());
-        const auto id = static_cast<FunctionId>(function);
-        if (id == FunctionId::SubscribeEvents) {
-            const std::string sink = decodeValue<SubscribeEventsArgs>(reader).sink;
-            const std::optional<std::int64_t> port = parsePort(sink);
-            if (!port)
-                return panicReply(name + ": the event sink \"" + sink + "\" is not a port id");
-            m_outbox.subscribe(generation, *port);
-            return emptySuccessReply();
-        }
-        if (id == FunctionId::Initialise)
-            return emptySuccessReply();
+    WireReader reader(request.bytes.data(), request.bytes.size());
+    const auto id = static_cast<FunctionId>(function);
+    if (id == FunctionId::SubscribeEvents) {
+        const std::string sink = decodeValue<SubscribeEventsArgs>(reader).sink;
+        const std::optional<std::int64_t> port = parsePort(sink);
+        if (!port)
+            return panicReply(name + ": the event sink \"" + sink + "\" is not a port id");
+        m_outbox.subscribe(generation, *port);
+        return emptySuccessReply();
+    }
+    if (id == FunctionId::Initialise)
+        return emptySuccessReply();
 
-        std::lock_guard lock(m_stateMutex);
-        if (generation != m_outbox.generation())
-            return std::nullopt;
-        switch (id) {
-        case FunctionId::ReadSettings:
-            m_simulation.readSettings(decodeValue<ReadSettingsArgs>(reader).uuid);
-            return emptySuccessReply();
-        case FunctionId::Start:
-            m_simulation.start(decodeValue<StartArgs>(reader).simulate);
-            return emptySuccessReply();
-        case FunctionId::ListUnits:
-            return successReply(m_simulation.listUnits());
-        case FunctionId::WriteAll:
-            return successReply(m_simulation.writeAll(decodeValue<WriteAllArgs>(reader)));
-        case FunctionId::WriteUnit:
-            return successReply(m_simulation.writeUnit(decodeValue<WriteUnitArgs>(reader)));
-        default:
-            return panicReply(unknownFunction(function));
-        }
-    } catch (const BridgeError &error) {
-        return panicReply(name + ": the arguments cannot be decoded: " + error.what());
-    } catch (const std::exception &error) {
-        return panicReply(name + " failed: " + error.what());
+    std::lock_guard lock(m_stateMutex);
+    if (generation != m_outbox.generation())
+        return std::nullopt;
+    switch (id) {
+    case FunctionId::ReadSettings:
+        m_simulation.readSettings(decodeValue<ReadSettingsArgs>(reader).uuid);
+        return emptySuccessReply();
+    case FunctionId::Start:
+        m_simulation.start(decodeValue<StartArgs>(reader).simulate);
+        return emptySuccessReply();
+    case FunctionId::ListUnits:
+        return successReply(m_simulation.listUnits());
+    case FunctionId::WriteAll:
+        return successReply(m_simulation.writeAll(decodeValue<WriteAllArgs>(reader)));
+    case FunctionId::WriteUnit:
+        return successReply(m_simulation.writeUnit(decodeValue<WriteUnitArgs>(reader)));
+    default:
+        return panicReply(unknownFunction(function));
+    }
+}
+
+std::optional<Bytes> LibraryRuntime::takeRawReply(std::int32_t function)
+{
+    std::lock_guard lock(m_stateMutex);
+    const auto found = m_rawReplies.find(function);
+    if (found == m_rawReplies.end())
+        return std::nullopt;
+    std::optional<Bytes> raw = std::move(found->second);
+    m_rawReplies.erase(found);
+    return raw;
+}
+
+BridgeReply LibraryRuntime::handOut(const Bytes &reply)
+{
+    const auto length = static_cast<std::int32_t>(reply.size());
+    std::uint8_t *block = m_syncReplies.allocate(length);
+    if (!block)
+        throw std::bad_alloc();
+    if (length > 0)
+        std::memcpy(block, reply.data(), reply.size());
+    return {block, length};
+}
+
+void LibraryRuntime::replyFailure(std::uint64_t generation, std::int64_t port,
+                                  std::int32_t function, const std::exception_ptr &failure)
+{
+    try {
+        m_outbox.reply(generation, port, failureReply(function, failure));
+    } catch (...) {
+        m_outbox.reply(generation, port, m_lastResortReply);
     }
 }
 
@@ -250,6 +284,7 @@ void LibraryRuntime::reset()
         m_simulation.reset();
         m_rawReplies.clear();
         m_replyDelays.clear();
+        m_failures.clear();
     });
     m_stepMs.store(startStepMs());
     m_showRfMode.store(true);
@@ -346,6 +381,26 @@ void LibraryRuntime::setReplyDelay(std::int32_t function, std::int32_t ms)
 {
     std::lock_guard lock(m_stateMutex);
     m_replyDelays[function] = std::clamp(ms, 0, kMaxDelayMs);
+}
+
+void LibraryRuntime::failNextCall(std::int32_t function, std::string reason)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_failures[function] = std::move(reason);
+}
+
+void LibraryRuntime::failIfScripted(std::int32_t function)
+{
+    std::string reason;
+    {
+        std::lock_guard lock(m_stateMutex);
+        const auto found = m_failures.find(function);
+        if (found == m_failures.end())
+            return;
+        reason = std::move(found->second);
+        m_failures.erase(found);
+    }
+    throw std::runtime_error(reason);
 }
 
 } // namespace ktl

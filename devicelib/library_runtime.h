@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -69,6 +70,7 @@ public:
     void postRawEvent(Bytes message);
     void setRawReply(std::int32_t function, Bytes reply);
     void setReplyDelay(std::int32_t function, std::int32_t ms);
+    void failNextCall(std::int32_t function, std::string reason);
     std::int32_t liveSyncReplies() const { return m_syncReplies.liveCount(); }
     std::int32_t liveRequestBuffers() const { return m_requests.liveCount(); }
     std::int32_t shutdownCount() const { return m_shutdownCount.load(); }
@@ -80,7 +82,15 @@ private:
         std::string problem;
     };
 
+    static constexpr const char *kShutDownText = "The KTL device library has been shut down";
+
     Request takeRequest(std::uint8_t *buffer, std::int32_t capacity, std::int32_t used);
+    std::optional<Bytes> takeRawReply(std::int32_t function);
+    // A sync reply block holding these bytes; throws when none can be allocated.
+    BridgeReply handOut(const Bytes &reply);
+    // Answers an async call that failed with the panic reply of its failure.
+    void replyFailure(std::uint64_t generation, std::int64_t port, std::int32_t function,
+                      const std::exception_ptr &failure);
     Bytes answerSync(std::int32_t function, const Request &request);
     // On the worker. None when a reset has made the call stale.
     std::optional<Bytes> answerAsync(std::int32_t function, const Request &request,
@@ -90,6 +100,8 @@ private:
     void runLater(std::chrono::milliseconds delay, DeviceSimulation::Later work);
     void postEvents(std::uint64_t generation, const DeviceSimulation::Events &events);
     std::chrono::milliseconds steps(int count) const;
+    // Throws the failure scripted for this call, if any.
+    void failIfScripted(std::int32_t function);
 
     std::atomic<std::int32_t> m_stepMs{startStepMs()};
     std::atomic<bool> m_showRfMode{true};
@@ -100,11 +112,15 @@ private:
     BufferRegistry m_syncReplies;
     CallLog m_callLog;
     Outbox m_outbox;
+    // Built while memory is plentiful, for a failure that leaves none to build its own reply.
+    const Bytes m_lastResortReply =
+        panicReply("The KTL device library failed and had no memory left to say why");
 
     std::mutex m_stateMutex; // guards everything below; taken after the outbox's lock
     DeviceSimulation m_simulation;
     std::map<std::int32_t, Bytes> m_rawReplies;
     std::map<std::int32_t, std::int32_t> m_replyDelays;
+    std::map<std::int32_t, std::string> m_failures;
 
     TaskQueue m_queue; // last: stopped and destroyed first
 };

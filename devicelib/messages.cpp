@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "bridge_error.h"
+
 namespace ktl {
 
 Bytes emptySuccessReply()
@@ -23,6 +25,21 @@ Bytes closeReply()
 }
 
 Bytes eventMessage(const KtlEvent &event) { return successReply(event); }
+
+Bytes failureReply(std::int32_t function, const std::exception_ptr &failure)
+{
+    const std::string name = functionName(function);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const BridgeError &error) {
+        // The library's only BridgeErrors come from decoding a request.
+        return panicReply(name + ": the arguments cannot be decoded: " + error.what());
+    } catch (const std::exception &error) {
+        return panicReply(name + " failed: " + error.what());
+    } catch (...) {
+        return panicReply(name + " failed");
+    }
+}
 
 std::string functionName(std::int32_t function)
 {

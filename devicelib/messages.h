@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ Bytes errorReply(const std::string &message);
 Bytes panicReply(const std::string &message);
 Bytes closeReply();
 Bytes eventMessage(const KtlEvent &event);
+// The panic reply of a call of function that failed: what failed and why.
+Bytes failureReply(std::int32_t function, const std::exception_ptr &failure);
 
 // "listUnits (12)"; unknown numbers as "function 2".
 std::string functionName(std::int32_t function);

@@ -99,6 +99,11 @@ KTL_EXPORT void devicelib_test_set_raw_reply(int32_t function, const uint8_t *by
     runtime().setRawReply(function, bytesOf(bytes, length));
 }
 
+KTL_EXPORT void devicelib_test_fail_next_call(int32_t function, const char *reason)
+{
+    runtime().failNextCall(function, text(reason));
+}
+
 KTL_EXPORT void devicelib_test_set_reply_delay(int32_t function, int32_t ms)
 {
     runtime().setReplyDelay(function, ms);

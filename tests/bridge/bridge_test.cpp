@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 using namespace ktl;
 using namespace ktl::test;
 using ::testing::HasSubstr;
@@ -287,4 +289,35 @@ TEST_F(BridgeTest, AsynchronousFailuresFailOnlyTheirCall)
 
     // The next call is answered normally.
     EXPECT_TRUE(awaitResult(library.listUnits()).empty());
+}
+
+TEST_F(BridgeTest, AFailureInsideTheLibraryArrivesAsAPanicWithItsReason)
+{
+    startBridge();
+    const struct {
+        const char *name;
+        int function;
+        std::function<std::optional<BridgeError>()> call; // its failure, none on success
+    } cases[] = {
+        {"sync", 1,
+         [&]() -> std::optional<BridgeError> {
+             try {
+                 library.featureFlags();
+             } catch (const BridgeError &error) {
+                 return error;
+             }
+             return std::nullopt;
+         }},
+        {"async", 12, [&] { return awaitFailure(library.listUnits()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        control.failNextCall(c.function, "the unit table is corrupt");
+        const auto failure = c.call();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind(), Kind::Panic) << failure->what();
+        EXPECT_THAT(failure->what(), HasSubstr("the unit table is corrupt"));
+        EXPECT_EQ(control.liveSyncReplies(), 0);
+        EXPECT_FALSE(c.call()); // the next call is answered
+    }
 }

@@ -62,6 +62,11 @@ public:
     {
         call<void (*)(std::int32_t, std::int32_t)>("devicelib_test_set_reply_delay")(function, ms);
     }
+    void failNextCall(int function, const char *reason)
+    {
+        call<void (*)(std::int32_t, const char *)>("devicelib_test_fail_next_call")(function,
+                                                                                    reason);
+    }
     int liveSyncReplies() { return call<std::int32_t (*)()>("devicelib_test_live_sync_replies")(); }
     int liveRequestBuffers()
     {

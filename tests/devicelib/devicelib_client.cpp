@@ -58,6 +58,7 @@ DevicelibClient::DevicelibClient(const std::string &path)
     lookUp(*this, postRawEvent, "devicelib_test_post_raw_event");
     lookUp(*this, setRawReply, "devicelib_test_set_raw_reply");
     lookUp(*this, setReplyDelay, "devicelib_test_set_reply_delay");
+    lookUp(*this, failNextCall, "devicelib_test_fail_next_call");
     lookUp(*this, liveSyncReplies, "devicelib_test_live_sync_replies");
     lookUp(*this, liveRequestBuffers, "devicelib_test_live_request_buffers");
     lookUp(*this, callLogInto, "devicelib_test_call_log");

@@ -60,6 +60,7 @@ public:
     decltype(&devicelib_test_post_raw_event) postRawEvent;
     decltype(&devicelib_test_set_raw_reply) setRawReply;
     decltype(&devicelib_test_set_reply_delay) setReplyDelay;
+    decltype(&devicelib_test_fail_next_call) failNextCall;
     decltype(&devicelib_test_live_sync_replies) liveSyncReplies;
     decltype(&devicelib_test_live_request_buffers) liveRequestBuffers;
     decltype(&devicelib_test_call_log) callLogInto;
