@@ -14,6 +14,7 @@
 
 using ktl::LibraryRuntime;
 
+#ifndef KTL_DEVICELIB_WITHOUT_SHUTDOWN_CALLBACK
 namespace {
 
 void shutdownLibrary(void *)
@@ -25,6 +26,7 @@ void shutdownLibrary(void *)
 }
 
 } // namespace
+#endif
 
 extern "C" {
 
@@ -108,6 +110,7 @@ KTL_EXPORT intptr_t bridge_init_host_api(void *)
     return 0;
 }
 
+#ifndef KTL_DEVICELIB_WITHOUT_SHUTDOWN_CALLBACK
 KTL_EXPORT BridgeShutdown bridge_shutdown_callback(void)
 {
     try {
@@ -116,5 +119,6 @@ KTL_EXPORT BridgeShutdown bridge_shutdown_callback(void)
     }
     return shutdownLibrary;
 }
+#endif
 
 } // extern "C"

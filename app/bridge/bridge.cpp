@@ -123,11 +123,13 @@ void Bridge::hookUpHost()
     auto initHostApi = reinterpret_cast<BridgeInitHostApiFn>(entry("bridge_init_host_api"));
     initHostApi(nullptr);
 
-    if (!g_shutdownRegistered.exchange(true)) {
+    if (!g_shutdownRegistered.load()) {
         auto shutdownCallback =
             reinterpret_cast<BridgeShutdownCallbackFn>(entry("bridge_shutdown_callback"));
         g_libraryShutdown = shutdownCallback();
         qAddPostRoutine(runLibraryShutdown);
+        // Only now: a failed lookup leaves the registration to a later start.
+        g_shutdownRegistered.store(true);
     }
 }
 
@@ -246,9 +248,11 @@ std::shared_ptr<KtlEventStream> Bridge::subscribeEvents()
                 }
                 PortRuntime::instance().closePort(*sinkPort);
                 s->close();
-            } catch (const BridgeError &error) {
+            } catch (...) {
+                // Whatever fails here (decoding, memory, a listener) ends this stream, and
+                // nothing reaches the event loop.
                 PortRuntime::instance().closePort(*sinkPort);
-                s->fail(error);
+                s->fail(toBridgeError(std::current_exception()));
             }
         },
         false);

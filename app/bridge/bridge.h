@@ -67,13 +67,16 @@ public:
                         decodeEmptyCallReply(data, size);
                     else
                         promise->addResult(decodeCallReply<T>(data, size));
-                } catch (const BridgeError &error) {
-                    promise->setException(std::make_exception_ptr(error));
+                } catch (...) {
+                    // Any failure, out of memory while decoding too, fails this call only and
+                    // never reaches the event loop that delivered the reply.
+                    promise->setException(
+                        std::make_exception_ptr(toBridgeError(std::current_exception())));
                 }
                 promise->finish();
             });
-        } catch (const BridgeError &error) {
-            promise->setException(std::make_exception_ptr(error));
+        } catch (...) {
+            promise->setException(std::make_exception_ptr(toBridgeError(std::current_exception())));
             promise->finish();
         }
         return future;

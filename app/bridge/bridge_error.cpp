@@ -27,4 +27,17 @@ const char *kindName(BridgeError::Kind kind)
     return "unknown";
 }
 
+BridgeError toBridgeError(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const BridgeError &error) {
+        return error;
+    } catch (const std::exception &error) {
+        return BridgeError(BridgeError::Kind::Panic, error.what());
+    } catch (...) {
+        return BridgeError(BridgeError::Kind::Panic, "An unknown exception was thrown");
+    }
+}
+
 } // namespace ktl

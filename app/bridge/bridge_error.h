@@ -2,6 +2,7 @@
 // a synchronous call.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -33,5 +34,9 @@ private:
 
 // A short name of the kind for diagnostics, e.g. "decode".
 const char *kindName(BridgeError::Kind kind);
+
+// A caught failure as the bridge reports it: a BridgeError unchanged, anything else a panic with
+// its message.
+BridgeError toBridgeError(const std::exception_ptr &failure);
 
 } // namespace ktl

@@ -152,3 +152,21 @@ TEST_F(BridgeEventsTest, StreamEndingsAndNothingAfterThem)
         EXPECT_EQ(recorder.events.size(), delivered);
     }
 }
+
+TEST_F(BridgeEventsTest, AnExceptionWhileDeliveringEndsTheStreamWithItsMessage)
+{
+    StreamRecorder recorder(library.subscribeEvents());
+    QObject::connect(recorder.stream.get(), &KtlEventStream::event,
+                     [](const KtlEvent &) { throw std::runtime_error("listener gave up"); });
+    control.openProblems({"first"});
+    ASSERT_TRUE(recorder.waitEnded());
+    ASSERT_TRUE(recorder.error);
+    EXPECT_EQ(recorder.error->kind(), Kind::Panic);
+    EXPECT_STREQ(recorder.error->what(), "listener gave up");
+    EXPECT_EQ(recorder.endings, 1);
+
+    // The bridge goes on answering, and a new subscription receives events again.
+    EXPECT_TRUE(awaitResult(library.listUnits()).empty());
+    StreamRecorder again(library.subscribeEvents());
+    flush(again, "second");
+}

@@ -5,6 +5,8 @@
 #include <QDir>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 using namespace ktl;
 using namespace ktl::test;
@@ -21,6 +23,12 @@ UnitSettings settingsFor(const UnitInfo &unit)
     settings.frequencyMax = 0;
     return settings;
 }
+
+// A result whose decoding fails with whatever g_decodeFailure throws, as running out of memory
+// while decoding a reply would.
+std::function<void()> g_decodeFailure;
+struct UndecodableResult {};
+void decode(WireReader &, UndecodableResult &) { g_decodeFailure(); }
 
 std::vector<UnitInfo> awaitUnits(DeviceLibrary &library, std::size_t count)
 {
@@ -63,6 +71,22 @@ TEST_F(BridgeTest, RegistersTheShutdownFunctionOncePerProcess)
     Bridge second;
     awaitResult(second.start());
     EXPECT_EQ(control.callLog(), "content_hash,register_post_message,init_host_api,async:7");
+}
+
+TEST_F(BridgeTest, AFailedShutdownRegistrationIsTriedAgainByTheNextStart)
+{
+    useLibraryDir(KTL_TESTLIBS_DIR "/no_shutdown_callback");
+    Bridge broken;
+    auto failure = awaitFailure(broken.start());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), Kind::MissingEntry);
+    EXPECT_THAT(failure->what(), HasSubstr("bridge_shutdown_callback"));
+    EXPECT_FALSE(broken.isStarted());
+
+    useLibraryDir(KTL_DEVICELIB_DIR);
+    startBridge();
+    EXPECT_EQ(control.callLog(),
+              "content_hash,register_post_message,init_host_api,shutdown_callback,async:7");
 }
 
 TEST_F(BridgeTest, CallsBeforeStartAreRefused)
@@ -289,6 +313,31 @@ TEST_F(BridgeTest, AsynchronousFailuresFailOnlyTheirCall)
 
     // The next call is answered normally.
     EXPECT_TRUE(awaitResult(library.listUnits()).empty());
+}
+
+TEST_F(BridgeTest, AnyExceptionWhileDecodingAReplyFailsOnlyThatCall)
+{
+    startBridge();
+    const struct {
+        const char *name;
+        std::function<void()> fail;
+        std::string message;
+    } cases[] = {
+        {"std::exception", [] { throw std::runtime_error("decoder ran out of room"); },
+         "decoder ran out of room"},
+        {"bad_alloc", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
+        {"not an exception class", [] { throw 42; }, "unknown exception"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_decodeFailure = c.fail;
+        auto failure = awaitFailure(bridge.callAsync<UndecodableResult>(FunctionId::ListUnits));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind(), Kind::Panic);
+        EXPECT_THAT(failure->what(), HasSubstr(c.message));
+        // The bridge goes on answering.
+        EXPECT_TRUE(awaitResult(library.listUnits()).empty());
+    }
 }
 
 TEST_F(BridgeTest, AFailureInsideTheLibraryArrivesAsAPanicWithItsReason)

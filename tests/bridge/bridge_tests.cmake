@@ -3,7 +3,8 @@ add_executable(bridge_tests bridge_test.cpp bridge_events_test.cpp port_runtime_
 target_link_libraries(bridge_tests PRIVATE ktl_qt_core_test_main ktl_bridge Qt6::Test GTest::gtest GTest::gmock
                                            ${CMAKE_DL_LIBS})
 add_dependencies(bridge_tests zolt_lib_ktl_app devicelib_variant_mismatch
-                 devicelib_variant_no_content_hash devicelib_variant_no_register_post)
+                 devicelib_variant_no_content_hash devicelib_variant_no_register_post
+                 devicelib_variant_no_shutdown_callback)
 target_compile_definitions(bridge_tests PRIVATE
     KTL_DEVICELIB_PATH="$<TARGET_FILE:zolt_lib_ktl_app>"
     KTL_DEVICELIB_DIR="$<TARGET_FILE_DIR:zolt_lib_ktl_app>"
