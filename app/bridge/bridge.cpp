@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cstdio>
+#include <optional>
 
 namespace ktl {
 
@@ -238,21 +240,31 @@ std::shared_ptr<KtlEventStream> Bridge::subscribeEvents()
                 PortRuntime::instance().closePort(*sinkPort);
                 return;
             }
+            std::optional<KtlEvent> event;
             try {
-                const auto event =
+                event =
                     decodeStreamMessage(reinterpret_cast<const std::uint8_t *>(message.constData()),
                                         static_cast<std::size_t>(message.size()));
-                if (event) {
-                    s->deliver(*event);
-                    return;
-                }
-                PortRuntime::instance().closePort(*sinkPort);
-                s->close();
             } catch (...) {
-                // Whatever fails here (decoding, memory, a listener) ends this stream, and
-                // nothing reaches the event loop.
+                // Whatever fails while decoding (bytes, memory) ends this stream, and nothing
+                // reaches the event loop.
                 PortRuntime::instance().closePort(*sinkPort);
                 s->fail(toBridgeError(std::current_exception()));
+                return;
+            }
+            if (!event) {
+                PortRuntime::instance().closePort(*sinkPort);
+                s->close();
+                return;
+            }
+            try {
+                s->deliver(*event);
+            } catch (...) {
+                // A listener that fails loses only this event; the stream itself is sound.
+                const std::string line = std::string("KTL: delivering a device event failed: ") +
+                                         toBridgeError(std::current_exception()).what() + "\n";
+                std::fwrite(line.data(), 1, line.size(), stderr);
+                std::fflush(stderr);
             }
         },
         false);

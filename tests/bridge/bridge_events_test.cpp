@@ -1,5 +1,8 @@
 #include "bridge_fixture.h"
 
+#include <stdexcept>
+#include <utility>
+
 using namespace ktl;
 using namespace ktl::test;
 using Kind = BridgeError::Kind;
@@ -153,20 +156,23 @@ TEST_F(BridgeEventsTest, StreamEndingsAndNothingAfterThem)
     }
 }
 
-TEST_F(BridgeEventsTest, AnExceptionWhileDeliveringEndsTheStreamWithItsMessage)
+TEST_F(BridgeEventsTest, AListenerThatThrowsLosesOnlyThatEventAndIsReported)
 {
     StreamRecorder recorder(library.subscribeEvents());
-    QObject::connect(recorder.stream.get(), &KtlEventStream::event,
-                     [](const KtlEvent &) { throw std::runtime_error("listener gave up"); });
+    bool thrown = false;
+    QObject::connect(recorder.stream.get(), &KtlEventStream::event, [&](const KtlEvent &) {
+        if (!std::exchange(thrown, true))
+            throw std::runtime_error("listener gave up");
+    });
+    testing::internal::CaptureStderr();
     control.openProblems({"first"});
-    ASSERT_TRUE(recorder.waitEnded());
-    ASSERT_TRUE(recorder.error);
-    EXPECT_EQ(recorder.error->kind(), Kind::Panic);
-    EXPECT_STREQ(recorder.error->what(), "listener gave up");
-    EXPECT_EQ(recorder.endings, 1);
+    flush(recorder, "second");
+    const std::string err = testing::internal::GetCapturedStderr();
 
-    // The bridge goes on answering, and a new subscription receives events again.
-    EXPECT_TRUE(awaitResult(library.listUnits()).empty());
-    StreamRecorder again(library.subscribeEvents());
-    flush(again, "second");
+    EXPECT_FALSE(recorder.stream->isEnded());
+    EXPECT_EQ(recorder.endings, 0);
+    EXPECT_EQ(problemsOf(recorder.events), (std::vector<std::string>{"first", "second"}));
+    EXPECT_NE(err.find("KTL: delivering a device event failed: listener gave up"),
+              std::string::npos)
+        << err;
 }
