@@ -3,9 +3,11 @@
 #include "app_controller.h"
 #include "bar_icons.h"
 #include "busy_ring.h"
+#include "enter_clicks.h"
 #include "labels.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -56,6 +58,7 @@ QToolButton *ButtonBar::addButton(const QString &label, const QIcon &icon, const
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFocusPolicy(Qt::StrongFocus);
+    button->installEventFilter(this);
     return button;
 }
 
@@ -77,13 +80,41 @@ QWidget *ButtonBar::writingIndicator()
     return indicator;
 }
 
+bool ButtonBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // QToolButton answers Space only; Enter presses every other control of the page too.
+    if (event->type() == QEvent::KeyPress) {
+        for (QToolButton *button : {m_presets, m_read, m_write})
+            if (watched == button)
+                return clickOnEnter(button, static_cast<QKeyEvent *>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ButtonBar::refresh()
 {
+    const bool writeHadFocus = m_write->hasFocus();
     const bool hasSettings = m_controller.hasUnitSettings();
     m_read->setEnabled(hasSettings);
     // Also while a write call is unanswered, so that one press never sends twice.
     m_write->setEnabled(hasSettings && !m_controller.isWriteCallOutstanding());
     m_writeSlot->setCurrentWidget(m_controller.pendingWrites().empty() ? m_write : m_writing);
+    followWriteFocus(writeHadFocus);
+}
+
+void ButtonBar::followWriteFocus(bool hadFocus)
+{
+    // A disabled or hidden button loses the focus to the next control, possibly far up the
+    // page. Once the button is back, the focus returns to it, unless the user has moved it.
+    const bool available = m_write->isEnabled() && m_writeSlot->currentWidget() == m_write;
+    if (hadFocus && !available) {
+        m_returnFocus = true;
+        m_focusWhileAway = window()->focusWidget();
+    } else if (available && m_returnFocus) {
+        m_returnFocus = false;
+        if (window()->focusWidget() == m_focusWhileAway.data())
+            m_write->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 } // namespace ktl

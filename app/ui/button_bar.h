@@ -1,8 +1,10 @@
 // The bar along the bottom of the page: "Presets", "Read KTL" and "Write KTL", of equal width,
 // each an icon above its label. While a write batch waits for its units, "Writing…" with a
-// spinning ring stands in for "Write KTL" and cannot be pressed.
+// spinning ring stands in for "Write KTL" and cannot be pressed. Each button answers Space and
+// Enter; a "Write KTL" that had the keyboard focus gets it back when it returns.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QStackedWidget;
@@ -26,9 +28,13 @@ signals:
     void readPressed();
     void writePressed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QToolButton *addButton(const QString &label, const QIcon &icon, const char *name);
     QWidget *writingIndicator();
+    void followWriteFocus(bool hadFocus);
 
     const AppController &m_controller;
     QToolButton *m_presets;
@@ -36,6 +42,9 @@ private:
     QToolButton *m_write;
     QStackedWidget *m_writeSlot;
     QWidget *m_writing;
+    // Set while "Write KTL", which had the focus, is away: where the focus went then.
+    bool m_returnFocus = false;
+    QPointer<QWidget> m_focusWhileAway;
 };
 
 } // namespace ktl

@@ -1,5 +1,6 @@
 #include "close_button.h"
 
+#include "enter_clicks.h"
 #include "theme.h"
 
 #include <QKeyEvent>
@@ -62,11 +63,8 @@ void CloseButton::paintEvent(QPaintEvent *)
 
 void CloseButton::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!clickOnEnter(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void CloseButton::enterEvent(QEnterEvent *event)

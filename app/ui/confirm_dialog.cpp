@@ -1,5 +1,6 @@
 #include "confirm_dialog.h"
 
+#include "held_enter_guard.h"
 #include "labels.h"
 #include "theme.h"
 
@@ -17,7 +18,8 @@ constexpr int kMessageWidthInChars = 52;
 
 } // namespace
 
-ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QString &message)
+ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QString &message,
+                             ConfirmFocus focus)
     : QDialog(parent)
 {
     setWindowTitle(title);
@@ -42,14 +44,16 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QStrin
     layout->addWidget(headingLabel(title));
     layout->addWidget(text, 1);
     layout->addLayout(buttons);
-    proceed->setFocus();
+    (focus == ConfirmFocus::Cancel ? cancel : proceed)->setFocus();
+    new HeldEnterGuard(this);
 }
 
-bool showConfirmDialog(QWidget *context, const QString &title, const QString &message)
+bool showConfirmDialog(QWidget *context, const QString &title, const QString &message,
+                       ConfirmFocus focus)
 {
     // On the heap and guarded: the window behind it may go away while the dialog is open.
     QPointer<ConfirmDialog> dialog =
-        new ConfirmDialog(context ? context->window() : nullptr, title, message);
+        new ConfirmDialog(context ? context->window() : nullptr, title, message, focus);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     delete dialog.data();
     return accepted;

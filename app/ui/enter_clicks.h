@@ -1,5 +1,7 @@
 // Return and Enter press a focused custom button like Space does, as users expect of the
-// clickable names, cells and switches of the editor.
+// clickable names, cells and switches of the editor. A key held down clicks once: the presses
+// the keyboard repeats are taken and dropped, so that they neither click again nor reach a
+// dialog's default button.
 #pragma once
 
 #include <QAbstractButton>
@@ -7,13 +9,19 @@
 
 namespace ktl {
 
-// Clicks the button and gives true when the key was Return or Enter.
+inline bool isEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// Gives true when the key was Return or Enter; only a first press clicks the button.
 inline bool clickOnEnter(QAbstractButton *button, QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    if (!isEnterKey(event))
         return false;
     event->accept();
-    button->click();
+    if (!event->isAutoRepeat())
+        button->click();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "info_dialog.h"
 
+#include "held_enter_guard.h"
 #include "labels.h"
 
 #include <QFontMetrics>
@@ -83,6 +84,7 @@ InfoDialog::InfoDialog(QWidget *parent, const QString &title, const QStringList 
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
     ok->setFocus();
+    new HeldEnterGuard(this);
 }
 
 void showInfoDialog(QWidget *context, const QString &title, const QStringList &lines)

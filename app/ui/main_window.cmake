@@ -7,6 +7,7 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/confirm_dialog.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/connection_panel.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/flow_layout.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/held_enter_guard.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/indicator_dot.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/info_dialog.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/labels.cpp

@@ -1,5 +1,7 @@
 #include "overlay_dialog.h"
 
+#include "held_enter_guard.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -38,6 +40,7 @@ OverlayDialog::OverlayDialog(QWidget *host, const QString &title)
     setWindowTitle(title);
     setAccessibleName(title);
     setModal(true);
+    new HeldEnterGuard(this);
     m_card->setObjectName(QStringLiteral("card"));
 
     auto *layout = new QGridLayout(this);

@@ -304,8 +304,8 @@ void PresetDialog::deleteChosen()
     const auto index = static_cast<std::size_t>(m_selectedEntry);
     const QString name = fromUtf8(m_store.presets()[index].name);
     QPointer<PresetDialog> self = this;
-    const bool confirmed =
-        showConfirmDialog(this, tr("Delete preset"), tr("Delete \"%1\"?").arg(name));
+    const bool confirmed = showConfirmDialog(this, tr("Delete preset"),
+                                             tr("Delete \"%1\"?").arg(name), ConfirmFocus::Cancel);
     if (!self || !confirmed)
         return;
     std::vector<Preset> &presets = m_store.presets();

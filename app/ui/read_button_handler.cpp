@@ -12,7 +12,7 @@ void handleReadButton(QWidget *page, AppController &controller)
 {
     if (controller.hasUnwrittenChanges() &&
         !showConfirmDialog(page, QString::fromUtf8(kReadConfirmTitle),
-                           QString::fromUtf8(kReadConfirmMessage)))
+                           QString::fromUtf8(kReadConfirmMessage), ConfirmFocus::Cancel))
         return;
     controller.readFromUnit();
 }

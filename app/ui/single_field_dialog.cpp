@@ -1,6 +1,8 @@
 #include "single_field_dialog.h"
 
+#include "enter_clicks.h"
 #include "filtered_line_edit.h"
+#include "held_enter_guard.h"
 #include "labels.h"
 #include "theme.h"
 
@@ -64,6 +66,7 @@ SingleFieldDialog::SingleFieldDialog(QWidget *parent, const QString &title,
     setTabOrder(m_field, cancel);
     setTabOrder(cancel, m_enter);
     m_field->setFocus();
+    new HeldEnterGuard(this);
 }
 
 void SingleFieldDialog::accept()
@@ -102,7 +105,7 @@ bool SingleFieldDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_field || event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    if (isEnterKey(key)) {
         accept();
         return true;
     }

@@ -3,6 +3,7 @@
 #include "field_test_support.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <memory>
@@ -224,6 +225,27 @@ TEST_F(FrequencyDialogTest, AskReturnsTheEnteredFrequencyOrNothing)
         QTest::keyClick(fieldOf(dialog), Qt::Key_Escape);
     });
     EXPECT_EQ(FrequencyDialog::ask(nullptr, 216025, kLower, kUpper), std::nullopt);
+}
+
+// Held down since the cell that opened the dialog, Enter must not confirm at once.
+TEST_F(FrequencyDialogTest, AHeldEnterKeyNeitherConfirmsNorCancels)
+{
+    for (const char *focus : {"field", "cancel", "enter"}) {
+        SCOPED_TRACE(focus);
+        open(216025);
+        QWidget *target = m_dialog->findChild<QWidget *>(focus);
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent held(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(target, &held);
+        }
+        EXPECT_TRUE(m_dialog->isVisible());
+        EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
+    }
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
 }
 
 TEST_F(FrequencyDialogTest, TabMovesFromTheFieldToCancelThenEnter)

@@ -63,6 +63,12 @@ protected:
         ASSERT_FALSE(controller->pendingWrites().empty());
     }
 
+    void activate()
+    {
+        QApplication::setActiveWindow(page.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    }
+
     std::unique_ptr<MainPage> page;
 };
 
@@ -340,6 +346,97 @@ TEST_F(MainPageTest, ReadKtlAsksBeforeDiscardingChangesAndCancelKeepsThem)
     EXPECT_EQ(controller->nameEdit(), std::nullopt);
     EXPECT_TRUE(controller->fieldErrors().empty());
     EXPECT_EQ(fake.reads.size(), 1u);
+}
+
+TEST_F(MainPageTest, ReadKtlAsksWithTheFocusOnCancelSoEnterKeepsTheChanges)
+{
+    start({unitAlpha()});
+    controller->update([](WorkingSettings &w) { w.delayMs = 7; });
+    QString focused;
+    ModalAnswerer answer([&](QWidget *dialog) {
+        auto *focus = qobject_cast<QAbstractButton *>(dialog->focusWidget());
+        focused = focus ? focus->text() : QString();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    QTest::mouseClick(button("readButton"), Qt::LeftButton);
+    ASSERT_EQ(answer.count(), 1);
+    EXPECT_EQ(focused, "Cancel");
+    EXPECT_EQ(controller->working().delayMs, 7);
+    EXPECT_TRUE(fake.reads.empty());
+}
+
+TEST_F(MainPageTest, TheBarButtonsAnswerEnterAsWellAsSpaceButNotAHeldKey)
+{
+    int presetDialogs = 0;
+    const std::function<int()> opened = [&] { return presetDialogs; };
+    const std::function<int()> read = [this] { return static_cast<int>(fake.reads.size()); };
+    const std::function<int()> written = [this] {
+        return static_cast<int>(fake.writeUnits.size());
+    };
+    const struct {
+        const char *button;
+        Qt::Key key;
+        const std::function<int()> &actions;
+    } cases[] = {
+        {"presetsButton", Qt::Key_Return, opened}, {"presetsButton", Qt::Key_Space, opened},
+        {"readButton", Qt::Key_Return, read},      {"readButton", Qt::Key_Enter, read},
+        {"writeButton", Qt::Key_Return, written},  {"writeButton", Qt::Key_Space, written},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.key));
+        TearDown();
+        SetUp();
+        presetDialogs = 0;
+        start({unitAlpha()});
+        activate();
+        // The preset dialog, drawn inside the window, is closed as soon as it shows.
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *dialog = page->findChild<PresetDialog *>();
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++presetDialogs;
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        });
+        closer.start();
+        QToolButton *b = button(c.button);
+        b->setFocus();
+        QTest::keyPress(b, c.key);
+        for (int i = 0; i < 3; ++i)
+            pressRepeated(b, c.key);
+        QTest::keyRelease(b, c.key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.actions() > 0; }, kWaitMs));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.actions(), 1);
+    }
+}
+
+TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsToWriteKtlUnlessTheUserMovedIt)
+{
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved to Presets" : "left alone");
+        TearDown();
+        SetUp();
+        start({unitAlpha()});
+        activate();
+        QToolButton *write = button("writeButton");
+        write->setFocus();
+        QTest::keyClick(write, Qt::Key_Return);
+        ASSERT_EQ(fake.writeUnits.size(), 1u);
+        fake.answerWriteUnit();
+        ASSERT_TRUE(writing());
+        if (moved)
+            button("presetsButton")->setFocus();
+
+        ModalAnswerer answer(ModalAnswerer::press("OK"));
+        deliver(WriteFinishedEvent{"U1", true, ""}, {unitAlpha()});
+        ASSERT_FALSE(writing());
+        EXPECT_EQ(page->focusWidget(), moved ? button("presetsButton") : write);
+        ASSERT_TRUE(answer.waitForDialogs(1));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, kWaitMs));
+        EXPECT_EQ(page->focusWidget(), moved ? button("presetsButton") : write);
+    }
 }
 
 TEST_F(MainPageTest, HeaderShowsTheLogoWords)

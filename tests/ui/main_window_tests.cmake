@@ -3,6 +3,7 @@
 add_executable(main_window_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/confirm_dialog_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/connection_panel_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/enter_clicks_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/info_dialog_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/main_page_test.cpp)
 # The core tests' fake device library and sample settings, shared rather than copied.

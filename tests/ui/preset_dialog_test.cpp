@@ -179,6 +179,7 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndOnlyContinueDeletes)
         {"Continue", ModalAnswerer::press("Continue"), true},
         {"Cancel", ModalAnswerer::press("Cancel"), false},
         {"Escape", ModalAnswerer::key(Qt::Key_Escape), false},
+        {"Enter, with the focus on Cancel", ModalAnswerer::key(Qt::Key_Return), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
