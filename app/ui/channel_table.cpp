@@ -150,7 +150,7 @@ ChannelRow *ChannelTable::createRow(int index)
         {row->enableSwitch(), &WorkingChannel::channelEnable},
     };
     for (const auto &[toggle, flag] : flags)
-        connect(toggle, &ChannelSwitch::clicked, this,
+        connect(toggle, &ChannelSwitch::changedByUser, this,
                 [this, index, flag = flag](bool on) { setFlag(index, flag, on); });
     return row;
 }

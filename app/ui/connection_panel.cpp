@@ -5,11 +5,11 @@
 #include "indicator_dot.h"
 #include "labels.h"
 #include "name_button.h"
+#include "page_dropdown.h"
 #include "panel_section.h"
 #include "theme.h"
 #include "unit_name_dialog.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 
@@ -46,10 +46,8 @@ void ConnectionPanel::buildUnitSection()
 {
     m_unitSection = new PanelSection(tr("Unit"), this);
     m_unitSection->setObjectName("unitSection");
-    m_unitSelector = new QComboBox;
+    m_unitSelector = new PageDropdown(tr("Unit"));
     m_unitSelector->setObjectName("unitSelector");
-    m_unitSelector->setAccessibleName(tr("Unit"));
-    m_unitSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     makeValueFont(m_unitSelector);
     // activated, not currentIndexChanged: only the user's choice selects, never a refresh.
     connect(m_unitSelector, &QComboBox::activated, this, &ConnectionPanel::onUnitChosen);

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-class QComboBox;
 class QLabel;
 
 namespace ktl {
@@ -18,6 +17,7 @@ namespace ktl {
 class AppController;
 class IndicatorDot;
 class NameButton;
+class PageDropdown;
 class PanelSection;
 
 class ConnectionPanel : public QWidget {
@@ -50,7 +50,7 @@ private:
 
     AppController &m_controller;
     PanelSection *m_unitSection = nullptr;
-    QComboBox *m_unitSelector = nullptr;
+    PageDropdown *m_unitSelector = nullptr;
     PanelSection *m_nameSection = nullptr;
     NameButton *m_nameButton = nullptr;
     QLabel *m_namePlaceholder = nullptr;

@@ -24,7 +24,8 @@ InlineField::InlineField(const QString &caption, const QString &invalidLine, Inp
     m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_edit->setSelectAllOnClick(true);
     m_edit->setAccessibleName(caption);
-    connect(m_edit, &QLineEdit::textEdited, this, &InlineField::userEdited);
+    // textChanged, not textEdited: assistive technology sets the text without editing it.
+    connect(m_edit, &QLineEdit::textChanged, this, &InlineField::textChanged);
     setFocusProxy(m_edit);
 
     m_invalidLine->setObjectName(QStringLiteral("line"));
@@ -51,7 +52,16 @@ void InlineField::adoptIdentity(const QString &identity, const QString &text)
     if (m_identity == identity)
         return;
     m_identity = identity;
+    m_adopting = true;
     m_edit->setTextUnfiltered(text);
+    m_adopting = false;
+}
+
+void InlineField::textChanged(const QString &text)
+{
+    // The owner's own value coming in is no edit to hand back to it.
+    if (!m_adopting)
+        userEdited(text);
 }
 
 void InlineField::showVerdict(bool valid, bool equal)

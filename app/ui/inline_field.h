@@ -42,13 +42,16 @@ protected:
     // Makes the field just wide enough for widthSample in its current font.
     void fitWidth(const QString &widthSample);
 
-    // A change typed or pasted by the user.
+    // A change the user made: typed, pasted or set through assistive technology.
     virtual void userEdited(const QString &text) = 0;
 
 private:
+    void textChanged(const QString &text);
+
     FilteredLineEdit *m_edit;
     QLabel *m_invalidLine;
     std::optional<QString> m_identity;
+    bool m_adopting = false;
 };
 
 } // namespace ktl

@@ -13,6 +13,7 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/labels.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/main_page.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/name_button.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/page_dropdown.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/panel_section.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/read_button_handler.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/status_banner.cpp

@@ -5,18 +5,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QWheelEvent>
 
 #include <utility>
 
 namespace ktl {
 
 SettingDropdown::SettingDropdown(const QString &caption, ChangeHandler onChange, QWidget *parent)
-    : QComboBox(parent), m_onChange(std::move(onChange))
+    : PageDropdown(caption, parent), m_onChange(std::move(onChange))
 {
-    setAccessibleName(caption);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // Only the shown value carries the comparison colour; the list keeps the normal text.
     QPalette listPalette = view()->palette();
     const QColor normal = QApplication::palette().color(QPalette::Active, QPalette::Text);
@@ -50,8 +46,6 @@ void SettingDropdown::setState(const QString &value, const QString &comparison,
         setCurrentIndex(index);
     setTextColour(this, QColor::fromRgb(value == comparison ? kEqualColour : kDifferentColour));
 }
-
-void SettingDropdown::wheelEvent(QWheelEvent *event) { event->ignore(); }
 
 void SettingDropdown::chosen(int index)
 {

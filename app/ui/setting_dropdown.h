@@ -3,14 +3,15 @@
 // shown value is cyan when it equals the unit's and green when it differs.
 #pragma once
 
-#include <QComboBox>
+#include "page_dropdown.h"
+
 #include <QStringList>
 
 #include <functional>
 
 namespace ktl {
 
-class SettingDropdown : public QComboBox {
+class SettingDropdown : public PageDropdown {
     Q_OBJECT
 
 public:
@@ -25,10 +26,6 @@ public:
 
     // The option values of the entries, in order.
     const QStringList &values() const { return m_values; }
-
-protected:
-    // The page scrolls under the pointer; a turn of the wheel must never change a setting.
-    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void chosen(int index);

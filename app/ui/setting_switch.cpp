@@ -9,7 +9,7 @@ namespace ktl {
 SettingSwitch::SettingSwitch(const QString &caption, ChangeHandler onChange, QWidget *parent)
     : ToggleSwitch(caption, parent)
 {
-    connect(this, &QAbstractButton::clicked, this,
+    connect(this, &ToggleSwitch::changedByUser, this,
             [onChange = std::move(onChange)](bool checked) { onChange(checked); });
 }
 

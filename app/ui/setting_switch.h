@@ -14,7 +14,7 @@ class SettingSwitch : public ToggleSwitch {
 public:
     using ChangeHandler = std::function<void(bool value)>;
 
-    // onChange gets the new value of every toggle the user makes.
+    // onChange gets the new value of every toggle the user makes, whichever way.
     SettingSwitch(const QString &caption, ChangeHandler onChange, QWidget *parent = nullptr);
 
     void setState(bool value, bool comparison);

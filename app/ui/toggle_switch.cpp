@@ -30,12 +30,19 @@ ToggleSwitch::ToggleSwitch(const QString &accessibleName, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(accessibleName);
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (!m_settingValue)
+            emit changedByUser(checked);
+    });
 }
 
 void ToggleSwitch::setValue(bool value)
 {
-    if (isChecked() != value)
-        setChecked(value);
+    if (isChecked() == value)
+        return;
+    m_settingValue = true;
+    setChecked(value);
+    m_settingValue = false;
 }
 
 void ToggleSwitch::setColours(const QColor &on, const QColor &offThumb)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 namespace ktl::test {
@@ -304,6 +305,52 @@ TEST_F(ChannelTableTest, TheSwitchesEditTheirFlagAndADisabledRowIsShaded)
     QTest::keyClick(second->enableSwitch(), Qt::Key_Return);
     EXPECT_FALSE(controller->working().channels[1].channelEnable);
     EXPECT_EQ(QApplication::focusWidget(), second->enableSwitch());
+}
+
+// Screen readers and voice control toggle a switch through its "Toggle" action, which changes
+// the switch without a click; the working copy must follow all the same.
+TEST_F(ChannelTableTest, ASwitchToggledByAssistiveTechnologyEditsItsFlag)
+{
+    start({eightChannels()}); // delay off, voting on, enabled
+    ChannelRow *second = row(2);
+    const WorkingChannel first = controller->working().channels[0];
+    const struct {
+        ChannelSwitch *toggle;
+        bool WorkingChannel::*flag;
+    } cases[] = {
+        {second->delaySwitch(), &WorkingChannel::delayEnable},
+        {second->votingSwitch(), &WorkingChannel::votingEnable},
+        {second->enableSwitch(), &WorkingChannel::channelEnable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.toggle->accessibleName().toStdString());
+        const bool before = controller->working().channels[1].*c.flag;
+        toggleByAssistiveTechnology(c.toggle);
+        EXPECT_EQ(controller->working().channels[1].*c.flag, !before);
+        EXPECT_EQ(c.toggle->isChecked(), !before);
+        EXPECT_EQ(c.toggle->onColour(), kGreen);
+        toggleByAssistiveTechnology(c.toggle);
+        EXPECT_EQ(controller->working().channels[1].*c.flag, before);
+        EXPECT_EQ(c.toggle->isChecked(), before);
+    }
+    EXPECT_EQ(controller->working().channels[0], first);
+}
+
+// A refresh that changes what the switches show is the program's doing, not an edit.
+TEST_F(ChannelTableTest, ARefreshThatFlipsTheSwitchesEditsNothing)
+{
+    start({eightChannels()});
+    QSignalSpy changes(controller.get(), &AppController::changed);
+    applyPreset([](WorkingSettings &w) {
+        for (WorkingChannel &c : w.channels) {
+            c.delayEnable = !c.delayEnable;
+            c.votingEnable = !c.votingEnable;
+            c.channelEnable = !c.channelEnable;
+        }
+    });
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(row(2)->delaySwitch()->isChecked(), controller->working().channels[1].delayEnable);
+    EXPECT_TRUE(row(2)->delaySwitch()->isChecked());
 }
 
 TEST_F(ChannelTableTest, TheFrequencyDialogEditsTheChannelWithinTheRange)

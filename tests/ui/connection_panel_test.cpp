@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 namespace ktl::test {
 namespace {
@@ -175,6 +176,38 @@ TEST_F(ConnectionPanelTest, ThreeUnitsAreListedByUuidThenAllUnits)
     EXPECT_EQ(v.connection, "3 connected");
     EXPECT_EQ(v.dot, kGreen);
     EXPECT_EQ(selector()->accessibleName(), "Unit");
+}
+
+// Screen readers speak the caption, not the entry shown, as they do for every other control.
+TEST_F(ConnectionPanelTest, TheSelectorIsNamedUnitForScreenReaders)
+{
+    start({unitAlpha(), unitBravo()});
+    EXPECT_EQ(accessibleName(selector()), "Unit");
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(selector());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::ComboBox);
+    EXPECT_EQ(accessible->text(QAccessible::Value), "KTL 1. Alpha");
+    controller->selectUnit("*");
+    EXPECT_EQ(accessibleName(selector()), "Unit");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "All 2 units");
+}
+
+// The page scrolls under the pointer; turning the wheel must not pick another unit on the way.
+TEST_F(ConnectionPanelTest, TheWheelOverTheClosedSelectorChangesNothing)
+{
+    start({unitAlpha(), unitBravo()});
+    controller->setName("Typed");
+    for (int turn : {-120, -120, 120, 120, 120}) {
+        const QPointF centre = QRectF(selector()->rect()).center();
+        QWheelEvent wheel(centre, selector()->mapToGlobal(centre), QPoint(), QPoint(0, turn),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(selector(), &wheel);
+        // Left to the page, which scrolls.
+        EXPECT_FALSE(wheel.isAccepted());
+    }
+    EXPECT_EQ(controller->selectedKey(), std::optional<std::string>("U1"));
+    EXPECT_EQ(selector()->currentIndex(), 0);
+    EXPECT_EQ(controller->nameEdit(), std::optional<std::string>("Typed"));
 }
 
 TEST_F(ConnectionPanelTest, AUnitWithoutANameIsListedByItsUuid)

@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 
 namespace ktl::test {
 namespace {
@@ -248,6 +249,92 @@ TEST_F(GeneralSettingsPanelTest, TypedTextStaysUntilThePresetReplacesTheSettings
     EXPECT_EQ(colourOf("Encryption (hex)"), kGreen);
     EXPECT_FALSE(invalidLineShown("Delay (ms)"));
     EXPECT_FALSE(invalidLineShown("Encryption (hex)"));
+}
+
+// Screen readers and voice control change a switch through its "Toggle" action and a field
+// through its editable text, without clicks or key presses; each must edit the working copy
+// exactly as the mouse and the keyboard do, through the same filters and checks.
+TEST_F(GeneralSettingsPanelTest, AssistiveTechnologyEditsAsTheMouseAndKeyboardDo)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        std::function<void(const WorkingSettings &)> expect;
+        std::string error; // under the field's label, none when empty
+    };
+    const auto setText = [this](const char *caption, const char *text) {
+        return [this, caption, text] { setTextByAssistiveTechnology(field(caption), text); };
+    };
+    const std::vector<Case> cases = {
+        {"toggle Gain Boost",
+         [this] { toggleByAssistiveTechnology(editor<SettingSwitch>("Gain Boost")); },
+         [](const WorkingSettings &w) { EXPECT_TRUE(w.gainBoost); }, ""},
+        {"toggle Boot Announce",
+         [this] { toggleByAssistiveTechnology(editor<SettingSwitch>("Boot Announce")); },
+         [](const WorkingSettings &w) { EXPECT_FALSE(w.bootAnnounce); }, ""},
+        {"Delay 250", setText("Delay (ms)", "250"),
+         [](const WorkingSettings &w) { EXPECT_EQ(w.delayMs, 250); }, ""},
+        {"Delay through the filter", setText("Delay (ms)", "2x5"),
+         [](const WorkingSettings &w) { EXPECT_EQ(w.delayMs, 25); }, ""},
+        {"Delay past its bounds", setText("Delay (ms)", "401"),
+         [](const WorkingSettings &w) { EXPECT_EQ(w.delayMs, 120); }, "must be 0 to 400"},
+        {"Delay set as the value",
+         [this] {
+             QAccessible::queryAccessibleInterface(field("Delay (ms)"))
+                 ->setText(QAccessible::Value, "300");
+         },
+         [](const WorkingSettings &w) { EXPECT_EQ(w.delayMs, 300); }, ""},
+        {"Encryption in capitals", setText("Encryption (hex)", "c0ffee"),
+         [](const WorkingSettings &w) { EXPECT_EQ(w.encryption, "C0FFEE"); }, ""},
+        {"Encryption too short", setText("Encryption (hex)", "12"),
+         [](const WorkingSettings &w) { EXPECT_EQ(w.encryption, "a1b2c3"); },
+         "must be exactly 6 hex digits"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        start({eightChannels()}); // Gain Boost off, Boot Announce on, delay 120, key a1b2c3
+        c.act();
+        c.expect(controller->working());
+        const std::string label = QString(c.what).startsWith("Delay") ? "Delay" : "Encryption";
+        EXPECT_EQ(errorOf(label), c.error);
+    }
+}
+
+// What a refresh puts into the editors comes from the controller; it is no edit and goes
+// nowhere, even when it is not valid.
+TEST_F(GeneralSettingsPanelTest, ARefreshThatChangesTheEditorsEditsNothing)
+{
+    start({eightChannels()});
+    QSignalSpy changes(controller.get(), &AppController::changed);
+    applyOverReference([](WorkingSettings &w) {
+        w.gainBoost = true;
+        w.bootAnnounce = false;
+        w.delayMs = 999;
+        w.encryption = "zz";
+    });
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(controller->fieldErrors().empty());
+    EXPECT_EQ(field("Delay (ms)")->text(), "999");
+    EXPECT_EQ(field("Encryption (hex)")->text(), "zz");
+    EXPECT_TRUE(editor<SettingSwitch>("Gain Boost")->isChecked());
+    EXPECT_FALSE(editor<SettingSwitch>("Boot Announce")->isChecked());
+}
+
+TEST_F(GeneralSettingsPanelTest, DropDownsAreNamedByTheirCaptionsForScreenReaders)
+{
+    start({eightChannels()});
+    int dropdowns = 0;
+    for (const QString &caption : allCaptions()) {
+        if (auto *dropdown = qobject_cast<SettingDropdown *>(row(caption)->editor())) {
+            ++dropdowns;
+            EXPECT_EQ(accessibleName(dropdown), caption);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(dropdown)->text(QAccessible::Value),
+                      dropdown->currentText());
+        }
+    }
+    EXPECT_GT(dropdowns, 0);
 }
 
 TEST_F(GeneralSettingsPanelTest, WithoutRfModeTheRowsAfterItMoveUp)
