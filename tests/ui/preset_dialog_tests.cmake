@@ -1,6 +1,7 @@
 # The preset dialog over a plain window, with a real controller over the core tests' fake device
 # library and a preset store in a private folder.
 add_executable(preset_dialog_tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_access_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_fixture.h
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_flow_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_look_test.cpp
