@@ -3,15 +3,19 @@
 namespace ktl {
 namespace {
 
-int scaled(int logical, double scale) { return static_cast<int>(logical * scale); }
+// In whole numbers: a floating-point scale comes out one pixel short at some DPIs (900 at 104
+// DPI is 974.999…). Integer division cuts towards zero, negative origins included.
+int scaled(int logical, std::uint32_t dpi)
+{
+    return static_cast<int>(static_cast<std::int64_t>(logical) * dpi / kLogicalDpi);
+}
 
 } // namespace
 
 WindowRect scaledWindowRect(WindowPoint origin, WindowSize size, std::uint32_t dpi)
 {
-    const double scale = static_cast<double>(dpi) / kLogicalDpi;
-    return {scaled(origin.x, scale), scaled(origin.y, scale), scaled(size.width, scale),
-            scaled(size.height, scale)};
+    return {scaled(origin.x, dpi), scaled(origin.y, dpi), scaled(size.width, dpi),
+            scaled(size.height, dpi)};
 }
 
 } // namespace ktl

@@ -96,8 +96,15 @@ TEST(ScaledWindowRect, ScalesAndCutsTowardsZero)
         WindowRect rect;
     };
     const std::vector<Case> cases = {
-        {96, {10, 10, 1100, 900}},   {120, {12, 12, 1375, 1125}}, {144, {15, 15, 1650, 1350}},
-        {168, {17, 17, 1925, 1575}}, {192, {20, 20, 2200, 1800}}, {72, {7, 7, 825, 675}},
+        {96, {10, 10, 1100, 900}},
+        {120, {12, 12, 1375, 1125}},
+        {144, {15, 15, 1650, 1350}},
+        {168, {17, 17, 1925, 1575}},
+        {192, {20, 20, 2200, 1800}},
+        {72, {7, 7, 825, 675}},
+        // Exact products that a floating-point scale misses by a hair.
+        {104, {10, 10, 1191, 975}},
+        {208, {21, 21, 2383, 1950}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(scaledWindowRect({10, 10}, {1100, 900}, c.dpi), c.rect) << c.dpi;
