@@ -64,9 +64,11 @@ void Bridge::openLibrary()
 {
     if (m_library.isOpen())
         return;
-    const QByteArray overrideDir = qgetenv(kLibraryDirVariable);
+    // Read as the wide environment string on Windows: through the ANSI code page a folder name
+    // with other characters would be mangled and the library not found.
+    const QString overrideDir = qEnvironmentVariable(kLibraryDirVariable);
     const QDir dir = overrideDir.isEmpty() ? QDir(QDir::current().filePath("zolt/target/release/"))
-                                           : QDir(QString::fromLocal8Bit(overrideDir));
+                                           : QDir(overrideDir);
     const QString path = QDir::cleanPath(dir.absoluteFilePath(deviceLibraryFileName()));
     const std::string pathText = QDir::toNativeSeparators(path).toStdString();
     if (QFileInfo(path).isFile()) {
