@@ -1,18 +1,7 @@
-# Cross-builds 64-bit Windows programs with mingw-w64. The -posix compilers are the ones with
-# std::thread and std::mutex; -static keeps the programs free of mingw's own DLLs.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(KTL_MINGW_TRIPLE x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${KTL_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KTL_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${KTL_MINGW_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${KTL_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Cross-builds 64-bit Windows programs with mingw-w64; -static keeps the programs free of
+# mingw's own DLLs. Only for what has no Qt: Qt's DLLs use the mingw runtime DLLs, and whatever
+# links them must use the same runtime (mingw-w64-x86_64-shared-runtime.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-common.cmake)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
