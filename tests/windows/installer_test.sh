@@ -123,6 +123,7 @@ uninstall() {
     local dir=$1 code=0
     wine "$dir/Uninstall.exe" /S || code=$?
     ((code == 0)) || fail "the silent uninstall ended with exit code $code"
+    # shellcheck disable=SC2016 # the inner shell expands $1
     waitFor 180 bash -c '! [[ -e $1 ]] || [[ -z $(find "$1" -name Uninstall.exe) ]]' _ "$dir" ||
         fail "the uninstaller did not finish within 180 s"
     timeout 120 wineserver -w || fail "Wine processes still run 120 s after the uninstall"
@@ -163,6 +164,9 @@ if [[ -n $bin ]]; then
         cmp -s "$bin/$file" "$install_dir/$file" ||
             fail "the installed $file is not the same as $bin/$file"
     done < <(cd "$install_dir" && find . -type f -printf '%P\0')
+    leftovers=$(cd "$install_dir" && find . \( -iname testlibs -o -iname '*.a' -o -iname '*.log' \
+        -o -iname '*_tests.exe' \) -printf '%P ')
+    [[ -z $leftovers ]] || fail "test-only files were installed: $leftovers"
     # Empty folders of the program folder are installed too.
     while IFS= read -r -d '' folder; do
         [[ -d $install_dir/$folder ]] || fail "the folder $folder was not installed"
