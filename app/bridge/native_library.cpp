@@ -9,6 +9,8 @@
 #include <execinfo.h>
 #endif
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -24,6 +26,16 @@ std::wstring widen(const std::string &utf8)
     std::wstring wide(size, L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), size);
     return wide;
+}
+
+std::string narrow(const std::wstring &wide)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string utf8(size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), size, nullptr,
+                        nullptr);
+    return utf8;
 }
 
 std::string lastErrorText()
@@ -66,7 +78,36 @@ void *NativeLibrary::lookup(const char *name, std::string &error) const
 
 const char *deviceLibraryFileName() { return "zolt_lib_ktl_app.dll"; }
 
-std::string currentStackTrace() { return {}; }
+std::string currentStackTrace()
+{
+    // Without debug symbols in the program the frames are named by module and offset, which a
+    // developer resolves with the map of that build (addr2line -e <module> <offset>).
+    void *frames[64];
+    const USHORT count = CaptureStackBackTrace(0, 64, frames, nullptr);
+    std::string trace;
+    for (USHORT i = 0; i < count; ++i) {
+        HMODULE module = nullptr;
+        std::string name = "?";
+        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<LPCWSTR>(frames[i]), &module)) {
+            wchar_t path[MAX_PATH];
+            const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+            std::wstring file(path, length);
+            const auto slash = file.find_last_of(L"\\/");
+            if (slash != std::wstring::npos)
+                file.erase(0, slash + 1);
+            if (!file.empty())
+                name = narrow(file);
+        }
+        const auto offset =
+            reinterpret_cast<std::uintptr_t>(frames[i]) - reinterpret_cast<std::uintptr_t>(module);
+        char line[32];
+        std::snprintf(line, sizeof line, "+0x%llx\n", static_cast<unsigned long long>(offset));
+        trace += "#" + std::to_string(i) + " " + name + line;
+    }
+    return trace;
+}
 
 #else
 

@@ -1,6 +1,7 @@
 #include "bridge_fixture.h"
 
 #include "interface_hash.h"
+#include "native_library.h"
 
 #include <QDir>
 
@@ -14,6 +15,18 @@ using ::testing::HasSubstr;
 using Kind = BridgeError::Kind;
 
 namespace {
+
+// A path as the bridge names it: this system's separators.
+std::string nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path)).toStdString();
+}
+
+// The device library's file name on this system, after a folder.
+std::string libraryIn(const char *folder)
+{
+    return nativePath(QString::fromUtf8(folder) + "/" + deviceLibraryFileName());
+}
 
 UnitSettings settingsFor(const UnitInfo &unit)
 {
@@ -118,10 +131,10 @@ TEST_F(BridgeLoadTest, MissingLibraryNamesThePathThatWasTried)
     auto failure = awaitFailure(bridge.start());
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), Kind::LibraryLoad);
-    EXPECT_THAT(failure->what(), HasSubstr("libzolt_lib_ktl_app.so"));
-    EXPECT_EQ(bridge.openDebugText(),
-              "by open(libzolt_lib_ktl_app.so)(after trying "
-              "/nonexistent/ktl/libzolt_lib_ktl_app.so but it does not exist)");
+    EXPECT_THAT(failure->what(), HasSubstr(deviceLibraryFileName()));
+    EXPECT_EQ(bridge.openDebugText(), std::string("by open(") + deviceLibraryFileName() +
+                                          ")(after trying " + libraryIn("/nonexistent/ktl") +
+                                          " but it does not exist)");
     EXPECT_FALSE(bridge.isStarted());
 }
 
@@ -132,10 +145,7 @@ TEST_F(BridgeTest, LibraryDirectoryWorksWithAndWithoutTrailingSeparator)
         useLibraryDir(dir);
         Bridge fresh;
         awaitResult(fresh.start());
-        EXPECT_EQ(fresh.openDebugText(),
-                  "by open(" +
-                      QDir::cleanPath(KTL_DEVICELIB_DIR "/libzolt_lib_ktl_app.so").toStdString() +
-                      ")");
+        EXPECT_EQ(fresh.openDebugText(), "by open(" + libraryIn(KTL_DEVICELIB_DIR) + ")");
     }
 }
 
@@ -148,8 +158,8 @@ TEST_F(BridgeLoadTest, WithoutOverrideLooksUnderTheWorkingDirectory)
     QDir::setCurrent(saved);
     ASSERT_TRUE(failure);
     EXPECT_THAT(bridge.openDebugText(),
-                HasSubstr("(after trying " KTL_TESTLIBS_DIR
-                          "/zolt/target/release/libzolt_lib_ktl_app.so but it does not exist)"));
+                HasSubstr("(after trying " + libraryIn(KTL_TESTLIBS_DIR "/zolt/target/release") +
+                          " but it does not exist)"));
 }
 
 TEST_F(BridgeTest, HashMismatchGivesBothNumbers)
@@ -176,6 +186,9 @@ TEST_F(BridgeTest, MissingStartupEntryPointsExplainHowTheLibraryWasOpened)
                                                    : "bridge_register_post_message"));
         EXPECT_THAT(failure->what(), HasSubstr("not loaded correctly"));
         EXPECT_THAT(failure->what(), HasSubstr(fresh.openDebugText()));
+        // Where it happened: the first frame is in this program.
+        EXPECT_THAT(failure->what(), HasSubstr("\n#0 "));
+        EXPECT_THAT(failure->what(), HasSubstr("bridge_tests"));
         EXPECT_FALSE(fresh.isStarted());
     }
 }
