@@ -5,13 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -47,6 +50,13 @@ PresetStoreError saveError(const char *what, const QString &path, const QString 
 }
 
 QString reasonOf(const std::error_code &error) { return QString::fromStdString(error.message()); }
+
+#ifdef Q_OS_WIN
+QString lastErrorText()
+{
+    return QString::fromStdString(std::system_category().message(int(GetLastError())));
+}
+#endif
 
 } // namespace
 
@@ -85,6 +95,25 @@ void PresetFileWriter::write(const std::vector<Preset> &presets)
             m_backupPath = backup;
     }
 
+    replaceWith(temporaryPath);
+}
+
+void PresetFileWriter::replaceWith(const QString &temporaryPath) const
+{
+#ifdef Q_OS_WIN
+    // Write-through: the move returns once it is on the disk, and with it every change of the
+    // folder before it (the file system logs them in order), so the folder needs no flush.
+    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(temporaryPath.utf16()),
+                     reinterpret_cast<const wchar_t *>(m_path.utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const QString reason = lastErrorText();
+        // The temporary file holds encryption keys; leave nothing behind that is not needed.
+        QFile::remove(temporaryPath);
+        throw saveError("Could not replace", m_path, reason);
+    }
+    if (m_flushed)
+        m_flushed(m_folder);
+#else
     std::error_code error;
     fs::rename(toFsPath(temporaryPath), toFsPath(m_path), error);
     if (error) {
@@ -93,11 +122,28 @@ void PresetFileWriter::write(const std::vector<Preset> &presets)
         throw saveError("Could not replace", m_path, reasonOf(error));
     }
     flush(m_folder); // the rename itself
+#endif
 }
 
 void PresetFileWriter::flush(const QString &path) const
 {
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+    // A folder cannot be flushed on Windows; the write-through move that follows commits its
+    // entries (see replaceWith).
+    if (QFileInfo(path).isDir())
+        return;
+    const HANDLE file =
+        CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw saveError("Could not flush", path, lastErrorText());
+    const bool flushed = FlushFileBuffers(file);
+    const QString reason = flushed ? QString() : lastErrorText();
+    CloseHandle(file);
+    if (!flushed)
+        throw saveError("Could not flush", path, reason);
+#else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     int failure = fd < 0 ? errno : 0;
     if (fd >= 0) {

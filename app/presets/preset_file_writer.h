@@ -47,6 +47,8 @@ private:
     QString freeBackupPath() const;
     // Flushes a file's content, or a folder's entries after a rename, to the disk.
     void flush(const QString &path) const;
+    // Puts the written temporary file in the presets file's place, on the disk.
+    void replaceWith(const QString &temporaryPath) const;
 
     const QString m_folder;
     const QString m_path;

@@ -96,10 +96,17 @@ TEST_F(PresetStoreTest, PresetsFolderComesFromTheEnvironment)
             qunsetenv(name);
     };
     for (const auto &c : cases) {
+#ifdef Q_OS_WIN
+        // There the home folder is the user's profile, not HOME.
+        if (QByteArray(c.expected).startsWith(c.home))
+            continue;
+#endif
         set("APPDATA", c.appData);
         set("XDG_CONFIG_HOME", c.configHome);
         set("HOME", c.home);
-        EXPECT_EQ(PresetStore::presetsFolder().toStdString(), c.expected);
+        // Joined with this system's separator.
+        EXPECT_EQ(QDir::fromNativeSeparators(PresetStore::presetsFolder()).toStdString(),
+                  c.expected);
     }
     qputenv("HOME", savedHome);
     qunsetenv("XDG_CONFIG_HOME");
@@ -304,7 +311,9 @@ TEST_F(PresetStoreTest, LeftoverTemporaryFileIsReplacedNotReused)
 
 TEST_F(PresetStoreTest, EachStepIsOnTheDiskBeforeTheNextReliesOnIt)
 {
-    // Every flush, named by file, with what the presets file held at that moment.
+    // Every flush, named by file, with what the presets file held at that moment. Windows cannot
+    // flush a folder: there the move that replaces the presets file is written through, and
+    // with it every earlier change of the folder (the new backup's entry).
     struct Case {
         const char *what;
         bool unreadable;
@@ -314,7 +323,11 @@ TEST_F(PresetStoreTest, EachStepIsOnTheDiskBeforeTheNextReliesOnIt)
         {"plain save", false, {"presets.json.tmp @ old", "KTL @ new"}},
         {"unreadable file kept",
          true,
+#ifdef Q_OS_WIN
+         {"presets.json.tmp @ old", "presets.unreadable.json @ old", "KTL @ new"}},
+#else
          {"presets.json.tmp @ old", "presets.unreadable.json @ old", "KTL @ old", "KTL @ new"}},
+#endif
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
