@@ -11,10 +11,34 @@
 
 #include <gmock/gmock.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace ktl::test;
 using ::testing::HasSubstr;
 
 namespace {
+
+#ifdef _WIN32
+// The DPI the window system reports for the screen.
+uint32_t systemDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return static_cast<uint32_t>(dpi);
+}
+
+// The host asks for the DPI before it creates the engine, to size its window.
+TEST(MonitorDpi, IsTheWindowSystemsBeforeTheEngineExists)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    EXPECT_EQ(uihost_get_dpi_for_monitor(primary), systemDpi());
+    EXPECT_EQ(uihost_get_dpi_for_monitor(nullptr), systemDpi());
+}
+#endif
 
 struct CreateFailure {
     const char *name;
@@ -140,12 +164,19 @@ TEST_F(EngineTest, HostOperations)
     FrameLog log;
     ASSERT_TRUE(waitForFrame(log));
 
+#ifdef _WIN32
+    // A monitor is an HMONITOR: its DPI comes from the window system, not from Qt's screens.
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    EXPECT_EQ(uihost_get_dpi_for_monitor(primary), systemDpi());
+    EXPECT_EQ(uihost_get_dpi_for_monitor(nullptr), systemDpi());
+#else
     QScreen *screen = QGuiApplication::primaryScreen();
     const auto expectedDpi =
         static_cast<uint32_t>(qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()));
     EXPECT_EQ(uihost_get_dpi_for_monitor(nullptr), expectedDpi);
     EXPECT_EQ(uihost_get_dpi_for_monitor(screen), expectedDpi);
     EXPECT_EQ(uihost_get_dpi_for_monitor(nullptr), 96u); // what the offscreen platform reports
+#endif
 
     int64_t result = 7;
     EXPECT_EQ(uihost_engine_process_message(engine(), nullptr, 0x1D, 0, 0, &result), 0);
