@@ -1,5 +1,7 @@
 #include "task_queue.h"
 
+#include "process_exit.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -33,6 +35,12 @@ void TaskQueue::start()
 
 void TaskQueue::stop()
 {
+    if (processIsExiting()) {
+        // The system has ended the worker, maybe while it held a lock: touch nothing it shares.
+        if (m_thread.joinable())
+            m_thread.detach();
+        return;
+    }
     std::lock_guard lifecycle(m_lifecycle);
     {
         std::lock_guard lock(m_mutex);
