@@ -3,6 +3,8 @@
 #include "uihost.h"
 
 #include "engine.h"
+#include "monitor_dpi.h"
+#include "native_child_window.h"
 #include "view_controller.h"
 
 #include <QApplication>
@@ -89,13 +91,23 @@ UihostView *uihost_view_controller_get_view(UihostViewController *controller)
 
 void uihost_view_controller_force_redraw(UihostViewController *controller)
 {
-    if (controller)
-        fromC(controller)->view().requestFrame();
+    if (!controller)
+        return;
+#ifdef _WIN32
+    ktl::followNativeParent(fromC(controller)->view());
+#endif
+    fromC(controller)->view().requestFrame();
 }
 
 void *uihost_view_get_native_window(UihostView *view)
 {
-    return view ? reinterpret_cast<void *>(fromC(view)->winId()) : nullptr;
+    if (!view)
+        return nullptr;
+#ifdef _WIN32
+    return ktl::nativeChildWindow(*fromC(view));
+#else
+    return reinterpret_cast<void *>(fromC(view)->winId());
+#endif
 }
 
 void uihost_engine_set_next_frame_callback(UihostEngine *engine, UihostCallback callback,
@@ -119,6 +131,10 @@ void uihost_engine_reload_system_fonts(UihostEngine *engine)
 
 uint32_t uihost_get_dpi_for_monitor(void *monitor)
 {
+#ifdef _WIN32
+    // An HMONITOR, asked before the engine exists too: the window system answers.
+    return ktl::monitorDpi(monitor);
+#else
     constexpr uint32_t kDefaultDpi = 96;
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return kDefaultDpi;
@@ -130,6 +146,7 @@ uint32_t uihost_get_dpi_for_monitor(void *monitor)
         return kDefaultDpi;
     const double dpi = screen->logicalDotsPerInch() * screen->devicePixelRatio();
     return dpi > 0 ? static_cast<uint32_t>(std::lround(dpi)) : kDefaultDpi;
+#endif
 }
 
 void uihost_resync_output_streams(void)
