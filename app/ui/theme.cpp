@@ -1,7 +1,9 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -58,8 +60,23 @@ QPalette darkPalette()
 
 } // namespace
 
+QStringList loadFontsFrom(const QString &folder)
+{
+    QStringList families;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
+        const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
+        for (const QString &family : QFontDatabase::applicationFontFamilies(id))
+            if (!families.contains(family))
+                families.append(family);
+    }
+    return families;
+}
+
 void applyTheme(QApplication &app)
 {
+    // The theme's fonts ship with the program where the system may not have them (Windows).
+    loadFontsFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setPalette(darkPalette());
 

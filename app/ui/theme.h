@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QStringList>
 
 class QApplication;
 class QFont;
@@ -21,7 +22,12 @@ inline constexpr QRgb kInvalidColour = 0xFFFF0000;
 // Captions, placeholders and values without a comparison.
 inline constexpr QRgb kMutedColour = 0xFFCCCCCC;
 
-// Fusion style, the dark palette with its greyed disabled state, and the DejaVu fonts.
+// Adds the fonts (*.ttf) of a folder to the application's fonts; gives their families. A missing
+// folder adds nothing.
+QStringList loadFontsFrom(const QString &folder);
+
+// Fusion style, the dark palette with its greyed disabled state, and the DejaVu fonts (those in
+// the program's fonts/ folder first, where it ships them).
 void applyTheme(QApplication &app);
 
 // Sets the colour a widget draws its text in (labels, buttons, line edits alike). Does nothing
