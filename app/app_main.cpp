@@ -8,8 +8,13 @@
 
 #include <exception>
 
-extern "C" __attribute__((visibility("default"))) void
-uihost_app_main(const UihostAppContext *context)
+#ifdef _WIN32
+#define KTL_APP_ENTRY __declspec(dllexport)
+#else
+#define KTL_APP_ENTRY __attribute__((visibility("default")))
+#endif
+
+extern "C" KTL_APP_ENTRY void uihost_app_main(const UihostAppContext *context)
 {
     // Nothing may escape into the engine; the entry arguments are not used.
     try {

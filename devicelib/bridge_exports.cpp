@@ -1,12 +1,11 @@
 // The entry points of the C interface. Nothing may unwind across it: every failure that cannot
 // become a reply ends here as the interface's "nothing" value.
+#include "export.h"
 #include "interface_hash.h"
 #include "ktl_bridge_api.h"
 #include "library_runtime.h"
 
 #include <cstdint>
-
-#define KTL_EXPORT __attribute__((visibility("default")))
 
 #ifndef KTL_DEVICELIB_HASH_OFFSET
 #define KTL_DEVICELIB_HASH_OFFSET 0

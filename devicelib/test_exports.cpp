@@ -1,6 +1,7 @@
 // The test-only entry points of devicelib_test_api.h: thin conversions from C arguments to the
 // runtime's test controls.
 #include "devicelib_test_api.h"
+#include "export.h"
 
 #include "factory_settings.h"
 #include "library_runtime.h"
@@ -9,8 +10,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#define KTL_EXPORT __attribute__((visibility("default")))
 
 using ktl::Bytes;
 using ktl::LibraryRuntime;

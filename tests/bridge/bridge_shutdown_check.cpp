@@ -5,20 +5,22 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <dlfcn.h>
+#include "test_library.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char **argv)
 {
     qputenv(ktl::Bridge::kLibraryDirVariable, KTL_DEVICELIB_DIR);
-    void *handle = dlopen(KTL_DEVICELIB_PATH, RTLD_NOW | RTLD_LOCAL);
+    std::string error;
+    void *handle = ktl::test::openTestLibrary(KTL_DEVICELIB_PATH, &error);
     if (!handle) {
-        std::fprintf(stderr, "%s\n", dlerror());
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    auto shutdownCount =
-        reinterpret_cast<int32_t (*)()>(dlsym(handle, "devicelib_test_shutdown_count"));
+    auto shutdownCount = reinterpret_cast<int32_t (*)()>(
+        ktl::test::testLibrarySymbol(handle, "devicelib_test_shutdown_count"));
 
     int started = -1;
     {

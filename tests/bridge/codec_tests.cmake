@@ -7,7 +7,7 @@ add_executable(codec_tests
     ${CMAKE_CURRENT_LIST_DIR}/wire_test.cpp)
 target_link_libraries(codec_tests PRIVATE ktl_wire GTest::gtest_main GTest::gmock)
 # The prefix keeps these selectable as a group (ctest -R codec).
-gtest_discover_tests(codec_tests TEST_PREFIX "codec." DISCOVERY_TIMEOUT 60)
+ktl_discover_tests(codec_tests TEST_PREFIX "codec." DISCOVERY_TIMEOUT 60)
 
 # Every file that defines the bytes on the wire takes part in the interface hash.
 add_test(NAME codec.interface_hash_covers_every_defining_file

@@ -2,7 +2,7 @@
 // through the bridge: the same file opened again gives the same loaded instance.
 #pragma once
 
-#include <dlfcn.h>
+#include "test_library.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -13,12 +13,7 @@ namespace ktl::test {
 
 class DevicelibControl {
 public:
-    explicit DevicelibControl(const std::string &path)
-    {
-        m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!m_handle)
-            throw std::runtime_error(dlerror());
-    }
+    explicit DevicelibControl(const std::string &path) { m_handle = openTestLibraryOrThrow(path); }
 
     void reset() { call<void (*)()>("devicelib_test_reset")(); }
     void setStepMs(int ms) { call<void (*)(std::int32_t)>("devicelib_test_set_step_ms")(ms); }
@@ -85,7 +80,7 @@ public:
 private:
     template <typename Fn> Fn call(const char *name)
     {
-        void *address = dlsym(m_handle, name);
+        void *address = testLibrarySymbol(m_handle, name);
         if (!address)
             throw std::runtime_error(std::string("missing ") + name);
         return reinterpret_cast<Fn>(address);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include "test_library.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -31,9 +31,7 @@ DevicelibClient::DevicelibClient(const std::string &path)
     // The hub must outlive the library's worker, which may post until the library's own static
     // state is torn down at exit: made first, it is destroyed last.
     PortHub::instance();
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_handle)
-        throw std::runtime_error(dlerror());
+    m_handle = test::openTestLibraryOrThrow(path);
     lookUp(*this, dispatchSync, "bridge_dispatch_sync");
     lookUp(*this, dispatchAsync, "bridge_dispatch_async");
     lookUp(*this, bufferNew, "bridge_buffer_new");
@@ -67,7 +65,7 @@ DevicelibClient::DevicelibClient(const std::string &path)
 
 void *DevicelibClient::symbol(const char *name) const
 {
-    void *address = dlsym(m_handle, name);
+    void *address = test::testLibrarySymbol(m_handle, name);
     if (!address)
         throw std::runtime_error(std::string("the device library does not export ") + name);
     return address;

@@ -4,7 +4,7 @@
 
 #include "interface_hash.h"
 
-#include <dlfcn.h>
+#include "test_library.h"
 
 using namespace ktl;
 using namespace ktl::test;
@@ -46,19 +46,20 @@ TEST(DevicelibVariants, EachBrokenBuildLacksExactlyWhatItsTestNeeds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.folder);
         const std::string path =
-            std::string(KTL_TESTLIBS_DIR) + "/" + c.folder + "/libzolt_lib_ktl_app.so";
-        void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
+            std::string(KTL_TESTLIBS_DIR) + "/" + c.folder + "/" + KTL_DEVICELIB_FILE_NAME;
+        std::string error;
+        void *handle = test::openTestLibrary(path, &error);
+        ASSERT_NE(handle, nullptr) << error;
         for (const char *name :
              {"bridge_dispatch_sync", "bridge_dispatch_async", "bridge_buffer_new",
               "bridge_buffer_resize", "bridge_free_sync_reply", "bridge_content_hash",
               "bridge_register_post_message", "bridge_init_host_api", "bridge_shutdown_callback",
               "devicelib_test_reset"}) {
             const bool wantMissing = c.missing && std::string(name) == c.missing;
-            EXPECT_EQ(dlsym(handle, name) == nullptr, wantMissing) << name;
+            EXPECT_EQ(test::testLibrarySymbol(handle, name) == nullptr, wantMissing) << name;
         }
-        if (auto hash =
-                reinterpret_cast<BridgeContentHashFn>(dlsym(handle, "bridge_content_hash"))) {
+        if (auto hash = reinterpret_cast<BridgeContentHashFn>(
+                test::testLibrarySymbol(handle, "bridge_content_hash"))) {
             EXPECT_EQ(hash() == kInterfaceHash, c.hashMatches);
         }
         // Left loaded: its worker thread must not outlive its code.

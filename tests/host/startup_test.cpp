@@ -4,6 +4,7 @@
 #include "module_fixture.h"
 #include "startup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -123,8 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                         std::filesystem::copy_file(KTL_APP_MODULE_PATH, root / "data" / "app.so");
                         const std::string dir = (root / "nothing-here").string();
                         qputenv("KTL_DEVICE_LIBRARY_DIR", QByteArray::fromStdString(dir));
-                        return std::pair{(root / "data" / "app.so").string(),
-                                         "after trying " + dir + "/libzolt_lib_ktl_app.so"};
+                        return std::pair{
+                            (root / "data" / "app.so").string(),
+                            "after trying " +
+                                QDir::toNativeSeparators(QDir::cleanPath(QString::fromStdString(
+                                                             dir + "/" KTL_DEVICELIB_FILE_NAME)))
+                                    .toStdString()};
                     }},
         FailureCase{"MismatchedLibrary",
                     [](const QString &) {

@@ -8,7 +8,7 @@ add_executable(field_editor_tests
     unit_name_dialog_test.cpp)
 target_link_libraries(field_editor_tests PRIVATE ktl_widget_test_main ktl_test_support
     ktl_ui Qt6::Test GTest::gtest)
-gtest_discover_tests(field_editor_tests
+ktl_discover_tests(field_editor_tests
     TEST_PREFIX "ui."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 30)

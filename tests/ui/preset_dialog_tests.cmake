@@ -10,7 +10,7 @@ add_executable(preset_dialog_tests
 target_include_directories(preset_dialog_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
 target_link_libraries(preset_dialog_tests PRIVATE ktl_widget_test_main ktl_test_support
     ktl_ui Qt6::Test GTest::gtest GTest::gmock)
-gtest_discover_tests(preset_dialog_tests
+ktl_discover_tests(preset_dialog_tests
     TEST_PREFIX "ui."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 30)
@@ -19,3 +19,4 @@ add_test(NAME ui.PresetDialogLook.AtScaleTwo
     COMMAND preset_dialog_tests --gtest_filter=PresetDialogLook.*)
 set_tests_properties(ui.PresetDialogLook.AtScaleTwo PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2")
+ktl_wine_test(ui.PresetDialogLook.AtScaleTwo)

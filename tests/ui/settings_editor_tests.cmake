@@ -10,7 +10,7 @@ add_executable(settings_editor_tests
 target_include_directories(settings_editor_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
 target_link_libraries(settings_editor_tests PRIVATE ktl_widget_test_main ktl_test_support
     ktl_ui Qt6::Test GTest::gtest)
-gtest_discover_tests(settings_editor_tests
+ktl_discover_tests(settings_editor_tests
     TEST_PREFIX "ui."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 30)

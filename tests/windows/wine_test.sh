@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows host's Wine tests, each inside its own Xvfb screen.
 #   wine_test.sh prepare PREFIX              makes a fresh Wine prefix for this test run
-#   wine_test.sh run PREFIX PROGRAM [ARG...] runs a Win32 test program in that prefix
+#   wine_test.sh run PREFIX PROGRAM [ARG...] runs a Windows test program in that prefix (making
+#                                            the prefix first when there is none yet)
 # Exits 77 (reported as skipped) when Wine or Xvfb is not installed; scripts/setup installs them.
 set -euo pipefail
 
@@ -26,9 +27,16 @@ export WINEDEBUG=-all
 # Whatever the test left running goes with the test.
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
-case $mode in
-prepare)
-    rm -rf "$WINEPREFIX"
+prepare_prefix() {
+    # The old prefix is moved aside first: a server still shutting down may write into it.
+    if [[ -e $WINEPREFIX ]]; then
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+        local old
+        old=$(mktemp -d "$WINEPREFIX.old.XXXXXX")
+        mv "$WINEPREFIX" "$old/"
+        rm -rf "$old" 2>/dev/null || true
+    fi
     mkdir -p "$(dirname "$WINEPREFIX")"
     # No Mono or Gecko: nothing here needs them, and their installers would wait for a user.
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init
@@ -36,11 +44,20 @@ prepare)
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
     # Let the server write the registry to disk before the next test starts a new one.
     wineserver -w
+}
+
+case $mode in
+prepare)
+    prepare_prefix
     ;;
 run)
+    # Listing a test program's cases can come before the test run has prepared the prefix.
     if [[ ! -f $WINEPREFIX/system.reg ]]; then
-        echo "no Wine prefix at $WINEPREFIX: run the prepare step first" >&2
-        exit 1
+        mkdir -p "$(dirname "$WINEPREFIX")"
+        exec 9>"$WINEPREFIX.lock"
+        flock 9
+        [[ -f $WINEPREFIX/system.reg ]] || prepare_prefix
+        flock -u 9
     fi
     wine "$@"
     ;;
