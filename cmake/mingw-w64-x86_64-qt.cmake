@@ -1,11 +1,19 @@
 # Cross-builds the whole tool for 64-bit Windows with mingw-w64 against Qt for Windows: the mingw
-# runtime DLLs, as Qt's own DLLs use them, and Qt found in KTL_QT_WINDOWS_DIR (a cache variable
-# or the environment variable of that name), which scripts/setup-windows-qt prints. Qt's tools
-# (moc, rcc, uic) are the host's, of the same Qt version.
+# runtime DLLs, as Qt's own DLLs use them, and Qt found in KTL_QT_WINDOWS_DIR: the cache variable,
+# else the environment variable of that name, else the folder scripts/setup-windows-qt uses by
+# default. Qt's tools (moc, rcc, uic) are the host's, of the same Qt version.
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-shared-runtime.cmake)
 
-if(NOT KTL_QT_WINDOWS_DIR AND DEFINED ENV{KTL_QT_WINDOWS_DIR})
-    set(KTL_QT_WINDOWS_DIR "$ENV{KTL_QT_WINDOWS_DIR}")
+if(NOT KTL_QT_WINDOWS_DIR)
+    if(NOT "$ENV{KTL_QT_WINDOWS_DIR}" STREQUAL "")
+        set(ktl_qt_dir "$ENV{KTL_QT_WINDOWS_DIR}")
+    elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+        set(ktl_qt_dir "$ENV{XDG_CACHE_HOME}/morvel-ktl/qt-6.4.2-mingw64")
+    else()
+        set(ktl_qt_dir "$ENV{HOME}/.cache/morvel-ktl/qt-6.4.2-mingw64")
+    endif()
+    set(KTL_QT_WINDOWS_DIR "${ktl_qt_dir}" CACHE PATH
+        "Qt for Windows (the folder scripts/setup-windows-qt prints)")
 endif()
 if(NOT EXISTS "${KTL_QT_WINDOWS_DIR}/lib/cmake/Qt6/Qt6Config.cmake")
     message(FATAL_ERROR "No Qt for Windows in '${KTL_QT_WINDOWS_DIR}'. Run scripts/setup-windows-qt "

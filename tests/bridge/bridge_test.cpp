@@ -4,6 +4,7 @@
 #include "native_library.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <functional>
 #include <new>
@@ -157,9 +158,12 @@ TEST_F(BridgeLoadTest, WithoutOverrideLooksUnderTheWorkingDirectory)
     auto failure = awaitFailure(bridge.start());
     QDir::setCurrent(saved);
     ASSERT_TRUE(failure);
+    // The folder under the working directory, as an absolute path (with its drive on Windows).
+    const QString tried = QFileInfo(QStringLiteral(KTL_TESTLIBS_DIR "/zolt/target/release/") +
+                                    deviceLibraryFileName())
+                              .absoluteFilePath();
     EXPECT_THAT(bridge.openDebugText(),
-                HasSubstr("(after trying " + libraryIn(KTL_TESTLIBS_DIR "/zolt/target/release") +
-                          " but it does not exist)"));
+                HasSubstr("(after trying " + nativePath(tried) + " but it does not exist)"));
 }
 
 TEST_F(BridgeTest, HashMismatchGivesBothNumbers)

@@ -9,6 +9,12 @@ target_compile_definitions(bridge_tests PRIVATE
     KTL_DEVICELIB_PATH="$<TARGET_FILE:zolt_lib_ktl_app>"
     KTL_DEVICELIB_DIR="$<TARGET_FILE_DIR:zolt_lib_ktl_app>"
     KTL_TESTLIBS_DIR="${CMAKE_BINARY_DIR}/testlibs")
+if(WIN32)
+    # Windows' library search starts in the program's folder: the tests of what the bridge does
+    # when the library is not where it looks run from a folder without it.
+    set_target_properties(bridge_tests PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
+endif()
 ktl_discover_tests(bridge_tests ONE_PROCESS_PER_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 30)

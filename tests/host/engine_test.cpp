@@ -2,6 +2,7 @@
 #include "engine_fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -68,16 +69,20 @@ TEST_P(EngineCreateFailure, GivesNullAndWritesTheReason)
     EXPECT_EQ(QCoreApplication::instance(), nullptr) << "the engine's application was kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineCreateFailure,
-                         ::testing::Values(
-                             CreateFailure{
-                                 "MissingModule", "/nonexistent/data/app.so", nullptr,
-                                 "the application module /nonexistent/data/app.so does not exist."},
-                             CreateFailure{"NotALibrary", KTL_NOT_A_LIBRARY, nullptr,
-                                           "cannot load the application module"},
-                             CreateFailure{"NoEntry", KTL_TEST_MODULE_PATH, "no_such_entry",
-                                           "has no entry point no_such_entry."}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineCreateFailure,
+    ::testing::Values(
+        CreateFailure{
+            "MissingModule", "/nonexistent/data/app.so", nullptr,
+            "the application module " +
+                QDir::toNativeSeparators(QFileInfo("/nonexistent/data/app.so").absoluteFilePath())
+                    .toStdString() +
+                " does not exist."},
+        CreateFailure{"NotALibrary", KTL_NOT_A_LIBRARY, nullptr,
+                      "cannot load the application module"},
+        CreateFailure{"NoEntry", KTL_TEST_MODULE_PATH, "no_such_entry",
+                      "has no entry point no_such_entry."}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ViewControllerCreate, FailsWithoutAnEngineOrASize)
 {

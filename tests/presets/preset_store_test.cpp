@@ -26,12 +26,17 @@ Preset preset(const std::string &name, int delayMs)
     return {name, values};
 }
 
-unsigned modeOf(const QString &path)
+// Readable and writable by its owner only. Windows has no such modes: there the folder in the
+// user's profile is the user's alone.
+void expectOwnerOnly(const QString &path)
 {
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+#else
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 07777;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << path.toStdString();
+#endif
 }
 
 // Every test gets its own application-data folder; nothing is written anywhere else.
@@ -40,14 +45,15 @@ public: // the failure cases below reach the helpers from plain functions
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        m_appData = m_root.filePath(QStringLiteral("appdata"));
+        // As the system gives it: with this system's separators.
+        m_appData = QDir::toNativeSeparators(m_root.filePath(QStringLiteral("appdata")));
         qputenv("APPDATA", QFile::encodeName(m_appData));
     }
     void TearDown() override { qunsetenv("APPDATA"); }
 
-    QString folder() const { return m_appData + QStringLiteral("/Morvel/KTL"); }
-    QString presetsPath() const { return folder() + QStringLiteral("/presets.json"); }
-    QString inFolder(const char *name) const { return folder() + QLatin1Char('/') + name; }
+    QString folder() const { return QDir::toNativeSeparators(m_appData + "/Morvel/KTL"); }
+    QString presetsPath() const { return inFolder("presets.json"); }
+    QString inFolder(const char *name) const { return folder() + QDir::separator() + name; }
 
     void writeFile(const QString &path, const QByteArray &bytes)
     {
@@ -126,7 +132,7 @@ TEST_F(PresetStoreTest, MissingFileLoadsEmptyAndTheFirstSaveCreatesFolderAndFile
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(*reloaded, store->presets());
     // The file holds encryption keys.
-    EXPECT_EQ(modeOf(presetsPath()), 0600u);
+    expectOwnerOnly(presetsPath());
     EXPECT_EQ(folderEntries(), QStringList{"presets.json"});
     EXPECT_FALSE(store->hasUnreadableFile());
     EXPECT_FALSE(store->backupPath());
@@ -193,7 +199,7 @@ TEST_F(PresetStoreTest, UnusableFileIsKeptAsABackupByTheFirstSave)
         EXPECT_EQ(store->backupPath(), backup);
         EXPECT_FALSE(store->hasUnreadableFile());
         EXPECT_EQ(readBytes(backup), original);
-        EXPECT_EQ(modeOf(backup), 0600u);
+        expectOwnerOnly(backup);
         EXPECT_EQ(decodePresetsDocument(readText(presetsPath())), store->presets());
 
         // Once only: later saves leave the backup alone and make no other.
@@ -299,7 +305,7 @@ TEST_F(PresetStoreTest, LeftoverTemporaryFileIsReplacedNotReused)
     const auto store = load();
     store->presets().push_back(preset("Stage A", 40));
     store->save().waitForFinished();
-    EXPECT_EQ(modeOf(presetsPath()), 0600u);
+    expectOwnerOnly(presetsPath());
     EXPECT_FALSE(QFileInfo::exists(temporary));
 
     // A link left in its place is removed, not written through.

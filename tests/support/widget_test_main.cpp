@@ -2,6 +2,7 @@
 // checked with the palette and fonts they run with. Offscreen unless the caller chose a platform,
 // so that listing the tests at build time needs no display either.
 #include "theme.h"
+#include "wine_environment.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char **argv)
 {
+    ktl::test::adoptWineEnvironment();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -59,6 +59,11 @@ run)
         [[ -f $WINEPREFIX/system.reg ]] || prepare_prefix
         flock -u 9
     fi
+    # Wine keeps variables that start with QT_ from Windows programs: they go as KTL_WINE_QT_…,
+    # which the test programs' entries put back (tests/support/wine_environment.h).
+    while IFS= read -r -d '' entry; do
+        [[ $entry == QT_*=* ]] && export "KTL_WINE_$entry"
+    done < <(env -0)
     wine "$@"
     ;;
 *)
