@@ -4,7 +4,9 @@
 #include "native_library.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <new>
@@ -148,6 +150,32 @@ TEST_F(BridgeTest, LibraryDirectoryWorksWithAndWithoutTrailingSeparator)
         awaitResult(fresh.start());
         EXPECT_EQ(fresh.openDebugText(), "by open(" + libraryIn(KTL_DEVICELIB_DIR) + ")");
     }
+}
+
+// Sets an environment variable as the system keeps it: UTF-16 on Windows, bytes elsewhere.
+void setEnvironment(const char *name, const QString &value)
+{
+#ifdef _WIN32
+    _wputenv_s(QString::fromLatin1(name).toStdWString().c_str(), value.toStdWString().c_str());
+#else
+    qputenv(name, value.toUtf8());
+#endif
+}
+
+TEST_F(BridgeLoadTest, AFolderWithCharactersOutsideTheAnsiCodePageIsFound)
+{
+    // Greek is outside the Western code page that Windows' narrow environment goes through.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString folder =
+        temp.filePath(QStringLiteral("B\u00fchne \u03a3\u03ba\u03b7\u03bd\u03ae"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString library = folder + "/" + deviceLibraryFileName();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KTL_DEVICELIB_PATH), library));
+    setEnvironment(Bridge::kLibraryDirVariable, folder);
+    awaitResult(bridge.start());
+    EXPECT_TRUE(bridge.isStarted());
+    EXPECT_EQ(bridge.openDebugText(), "by open(" + nativePath(library) + ")");
 }
 
 TEST_F(BridgeLoadTest, WithoutOverrideLooksUnderTheWorkingDirectory)
