@@ -22,6 +22,8 @@ struct DpiRow {
 // Where the window must be, from the table of the window's placement per DPI.
 const DpiRow kDpiRows[] = {
     {96, {10, 10, 10 + 1100, 10 + 900}},
+    // 900 at 104 DPI is 975 (974.999… in floating point).
+    {104, {10, 10, 10 + 1191, 10 + 975}},
     {120, {12, 12, 12 + 1375, 12 + 1125}},
     {144, {15, 15, 15 + 1650, 15 + 1350}},
 };
@@ -169,7 +171,7 @@ bool firstFrameScenario(const Paths &paths)
 bool dpiScenario(const Paths &paths)
 {
     Checker checker;
-    for (const wchar_t *dpi : {L"120", L"144"}) {
+    for (const wchar_t *dpi : {L"104", L"120", L"144"}) {
         HostProcess host({paths.host, L"", {{kDpiVariable, dpi}}, std::wstring(L"dpi") + dpi});
         HWND window = waitForVisibleWindow(checker, host);
         if (!window)
