@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole Windows program under Wine in an Xvfb screen, from its installation folder:
-# - with simulated units MorvelKTL.exe draws the main page (the units' values in the theme's
-#   accent colour, nothing in the failure page's red), and closing its window ends it with 0;
+# - with simulated units MorvelKTL.exe draws the main page with the units connected (values in
+#   the theme's accent colour, and no red: the connection dot is red only while no unit is
+#   connected), and closing its window ends it with 0;
 # - without the device library it draws the failure page (its red heading, no accent) and says
 #   on standard error why start-up stopped.
 # The screenshots stay in WORK_DIR to look at.
@@ -39,8 +40,8 @@ cd "$work"
 export APPDATA="Z:${work//\//\\}\\appdata"
 unset KTL_DEVICE_LIBRARY_DIR KTL_SIMULATE
 
-readonly accent='#00D2FF'  # the theme's accent: the units' values on the main page
-readonly failure='#FF0000' # the failure page's heading
+readonly accent='#00D2FF' # the theme's accent: the values on the main page
+readonly red='#FF0000'    # the failure page's heading; the dot of "Disconnected"
 
 fail() {
     echo "FAILED: $*" >&2
@@ -53,15 +54,21 @@ pixels() {
         -format '%[fx:round(mean*w*h)]' info:
 }
 
-# Takes screenshots into $1 until one has at least $3 pixels of colour $2, for up to 60 s,
-# while the program $4 runs.
-wait_for_colour() {
-    local shot=$1 colour=$2 least=$3 pid=$4
+# Takes screenshots into $1 while the program $2 runs, for up to 60 s, until one shows the page
+# $3: "main" (at least 500 accent pixels and no red) or "failure" (at least 200 red pixels and
+# no accent).
+wait_for_page() {
+    local shot=$1 pid=$2 page=$3 accented reds
     for ((i = 0; i < 120; i++)); do
         sleep 0.5
         kill -0 "$pid" 2>/dev/null || return 1
         import -window root "$shot" 2>/dev/null || continue
-        (($(pixels "$shot" "$colour") >= least)) && return 0
+        accented=$(pixels "$shot" "$accent")
+        reds=$(pixels "$shot" "$red")
+        case $page in
+        main) ((accented >= 500 && reds == 0)) && return 0 ;;
+        failure) ((reds >= 200 && accented == 0)) && return 0 ;;
+        esac
     done
     return 1
 }
@@ -82,9 +89,8 @@ close_and_wait() {
 echo "the program with simulated units"
 KTL_SIMULATE=1 wine "$bin/MorvelKTL.exe" >main.out 2>main.err &
 pid=$!
-wait_for_colour main.png "$accent" 500 "$pid" ||
-    fail "the main page with the simulated units was not drawn (see $work/main.png, main.err)"
-(($(pixels main.png "$failure") == 0)) || fail "the failure page's red is on the screen (main.png)"
+wait_for_page main.png "$pid" main ||
+    fail "the main page with the simulated units connected was not drawn (see $work/main.png)"
 close_and_wait "$pid"
 [[ $code == 0 ]] || fail "closing the window ended the program with exit code $code"
 
@@ -94,9 +100,8 @@ cp -r "$bin"/. nolib/
 rm -f nolib/zolt_lib_ktl_app.dll
 wine nolib/MorvelKTL.exe >nolib.out 2>nolib.err &
 pid=$!
-wait_for_colour nolib.png "$failure" 200 "$pid" ||
+wait_for_page nolib.png "$pid" failure ||
     fail "the failure page was not drawn (see $work/nolib.png, nolib.err)"
-(($(pixels nolib.png "$accent") == 0)) || fail "the main page's accent is on the screen (nolib.png)"
 grep -q 'KTL: starting up (opening and starting the device library) failed: library-load: ' \
     nolib.err || fail "standard error does not say why start-up stopped (nolib.err)"
 close_and_wait "$pid"
