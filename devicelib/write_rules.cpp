@@ -1,6 +1,10 @@
 #include "write_rules.h"
 
+#include "settings_table.h"
+
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace ktl {
 
@@ -14,17 +18,43 @@ std::string joined(const std::vector<std::string> &texts)
     return text;
 }
 
-void checkChoice(std::vector<std::string> &reasons, const char *label, const std::string &value,
-                 const std::vector<std::string> &options)
-{
-    if (std::find(options.begin(), options.end(), value) == options.end())
-        reasons.push_back(std::string(label) + " \"" + value + "\" is not one of " +
-                          joined(options));
-}
-
 bool isHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Why the unit refuses this value of the setting; nothing when it accepts it.
+std::optional<std::string> refusal(const GeneralSetting &setting, const UnitSettings &wanted,
+                                   const SettingOptions &options)
+{
+    const std::string label = setting.label;
+    switch (setting.kind) {
+    case SettingKind::Switch:
+        return std::nullopt;
+    case SettingKind::Number: {
+        const auto value =
+            static_cast<long long>(wanted.*std::get<std::uint16_t UnitSettings::*>(setting.member));
+        if (value >= setting.minimum && value <= setting.maximum)
+            return std::nullopt;
+        const std::string unit = setting.unitText;
+        return label + " " + std::to_string(value) + " " + unit + " is outside " +
+               std::to_string(setting.minimum) + "–" + std::to_string(setting.maximum) + " " + unit;
+    }
+    case SettingKind::HexKey: {
+        const std::string &key = wanted.*std::get<std::string UnitSettings::*>(setting.member);
+        if (key.size() == 6 && std::all_of(key.begin(), key.end(), isHexDigit))
+            return std::nullopt;
+        return label + " key \"" + key + "\" must be exactly 6 hex digits";
+    }
+    case SettingKind::Choice: {
+        const std::string &value = wanted.*std::get<std::string UnitSettings::*>(setting.member);
+        const std::vector<std::string> &accepted = options.*setting.options;
+        if (std::find(accepted.begin(), accepted.end(), value) != accepted.end())
+            return std::nullopt;
+        return label + " \"" + value + "\" is not one of " + joined(accepted);
+    }
+    }
+    return std::nullopt;
 }
 
 void checkName(std::vector<std::string> &reasons, const std::string &name)
@@ -68,25 +98,13 @@ std::vector<std::string> checkWrite(const UnitSettings &unit, const UnitSettings
     std::vector<std::string> reasons;
     if (!keepName)
         checkName(reasons, wanted.name);
-    if (wanted.delayMs > kMaxDelayMs)
-        reasons.push_back("Delay " + std::to_string(wanted.delayMs) + " ms is outside 0–" +
-                          std::to_string(kMaxDelayMs) + " ms");
-    if (wanted.encryption.size() != 6 ||
-        !std::all_of(wanted.encryption.begin(), wanted.encryption.end(), isHexDigit))
-        reasons.push_back("Encryption key \"" + wanted.encryption +
-                          "\" must be exactly 6 hex digits");
-    checkChoice(reasons, "Voice Prompts", wanted.voicePromptsEnable, options.voicePromptsOptions);
-    checkChoice(reasons, "Headphone Mode", wanted.hphMode, options.hphModeOptions);
-    checkChoice(reasons, "LED", wanted.led, options.ledOptions);
-    if (!keepCharge)
-        checkChoice(reasons, "Charge", wanted.charge, options.chargeOptions);
-    checkChoice(reasons, "Squelch", wanted.squelch, options.squelchOptions);
-    checkChoice(reasons, "A/B Button", wanted.abButton, options.buttonOptions);
-    checkChoice(reasons, "* Button", wanted.starButton, options.buttonOptions);
-    checkChoice(reasons, "RF Mode", wanted.rfMode, options.rfModeOptions);
-    checkChoice(reasons, "Compander", wanted.compander, options.companderOptions);
-    checkChoice(reasons, "Battery Type", wanted.batteryType, options.batteryTypeOptions);
-    checkChoice(reasons, "Bass Boost", wanted.audioEq, options.audioEqOptions);
+    for (const GeneralSetting &setting : generalSettings()) {
+        // Only the charge waits to be chosen; a unit keeps its own until then.
+        if (setting.presence == SettingPresence::OnceChosen && keepCharge)
+            continue;
+        if (auto reason = refusal(setting, wanted, options))
+            reasons.push_back(std::move(*reason));
+    }
     checkChannels(reasons, unit, wanted);
     return reasons;
 }

@@ -10,7 +10,6 @@
 
 namespace ktl {
 
-inline constexpr std::uint16_t kMaxDelayMs = 400;
 inline constexpr std::size_t kMaxNameLength = 16;
 inline constexpr std::uint32_t kFrequencyStepKhz = 5;
 

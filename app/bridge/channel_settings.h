@@ -19,8 +19,5 @@ struct ChannelSettings {
 } // namespace ktl
 
 template <> struct std::hash<ktl::ChannelSettings> {
-    std::size_t operator()(const ktl::ChannelSettings &c) const
-    {
-        return ktl::hashFields(c.frequency, c.delayEnable, c.votingEnable, c.channelEnable);
-    }
+    std::size_t operator()(const ktl::ChannelSettings &c) const;
 };

@@ -32,6 +32,8 @@ struct UnitSettings {
     std::uint32_t frequencyMax = 0; // kHz, reported by the unit
     std::vector<ChannelSettings> channels;
 
+    // Every member takes part; the general settings between serial and frequencyMin are
+    // described in settings_table.h.
     bool operator==(const UnitSettings &) const = default;
 };
 
@@ -41,11 +43,5 @@ std::string toString(const UnitSettings &settings);
 } // namespace ktl
 
 template <> struct std::hash<ktl::UnitSettings> {
-    std::size_t operator()(const ktl::UnitSettings &s) const
-    {
-        return ktl::hashFields(s.name, s.serial, s.voicePromptsEnable, s.bootAnnounce, s.delayMs,
-                               s.hphMode, s.led, s.charge, s.squelch, s.abButton, s.starButton,
-                               s.rfMode, s.compander, s.batteryType, s.encryption, s.audioEq,
-                               s.gainBoost, s.frequencyMin, s.frequencyMax, s.channels);
-    }
+    std::size_t operator()(const ktl::UnitSettings &s) const;
 };

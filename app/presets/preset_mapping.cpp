@@ -1,68 +1,19 @@
 #include "preset_mapping.h"
 
+#include "settings_table.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
-#include <variant>
 
 namespace ktl {
 
 namespace {
 
-using SettingMember = std::variant<std::string WorkingSettings::*, bool WorkingSettings::*,
-                                   std::uint16_t WorkingSettings::*>;
-using ChannelMember = std::variant<std::uint32_t WorkingChannel::*, bool WorkingChannel::*>;
-
-struct SettingKey {
-    const char *key;
-    SettingMember member;
-};
-
-struct ChannelKey {
-    const char *key;
-    ChannelMember member;
-};
-
-// In the order in which they are written, read and reported.
-const SettingKey kSettingKeys[] = {
-    {"voicePromptsEnable", &WorkingSettings::voicePromptsEnable},
-    {"bootAnnounce", &WorkingSettings::bootAnnounce},
-    {"delayMs", &WorkingSettings::delayMs},
-    {"hphMode", &WorkingSettings::hphMode},
-    {"led", &WorkingSettings::led},
-    {"charge", &WorkingSettings::charge},
-    {"squelch", &WorkingSettings::squelch},
-    {"abButton", &WorkingSettings::abButton},
-    {"starButton", &WorkingSettings::starButton},
-    {"rfMode", &WorkingSettings::rfMode},
-    {"compander", &WorkingSettings::compander},
-    {"batteryType", &WorkingSettings::batteryType},
-    {"encryption", &WorkingSettings::encryption},
-    {"audioEq", &WorkingSettings::audioEq},
-    {"gainBoost", &WorkingSettings::gainBoost},
-};
-
-const ChannelKey kChannelKeys[] = {
-    {"frequency", &WorkingChannel::frequency},
-    {"delayEnable", &WorkingChannel::delayEnable},
-    {"votingEnable", &WorkingChannel::votingEnable},
-    {"channelEnable", &WorkingChannel::channelEnable},
-};
-
 constexpr const char *kChannelsKey = "channels";
 constexpr const char *kChannelNumberKey = "channelNumber";
 constexpr const char *kFrequencyKey = "frequency";
-
-bool isCharge(const SettingMember &member)
-{
-    return member == SettingMember(&WorkingSettings::charge);
-}
-
-bool isRfMode(const SettingMember &member)
-{
-    return member == SettingMember(&WorkingSettings::rfMode);
-}
 
 // An integer is only an integer (100.0 is not one), and one the field cannot hold is not usable
 // either: cutting it down would store a different value than the preset says.
@@ -94,12 +45,12 @@ template <typename T> bool take(const PresetValues &value, T &field)
     return true;
 }
 
-bool takeMember(const PresetValues &object, const ChannelKey &key, WorkingChannel &channel)
+bool takeField(const PresetValues &object, const ChannelField &field, ChannelSettings &channel)
 {
-    const auto found = object.find(key.key);
+    const auto found = object.find(field.key);
     if (found == object.end())
         return false;
-    return std::visit([&](auto member) { return take(*found, channel.*member); }, key.member);
+    return visitChannelField(field, channel, [&](auto &value) { return take(*found, value); });
 }
 
 void applyChannels(WorkingSettings &settings, const PresetValues &elements)
@@ -116,8 +67,8 @@ void applyChannels(WorkingSettings &settings, const PresetValues &elements)
                 continue;
             settings.channels.resize(i + 1);
         }
-        for (const ChannelKey &key : kChannelKeys)
-            takeMember(element, key, settings.channels[i]);
+        for (const ChannelField &field : channelFields())
+            takeField(element, field, settings.channels[i]);
     }
 }
 
@@ -126,19 +77,18 @@ void applyChannels(WorkingSettings &settings, const PresetValues &elements)
 PresetValues toPresetValues(const WorkingSettings &settings)
 {
     PresetValues values = PresetValues::object();
-    for (const SettingKey &key : kSettingKeys) {
-        if ((isCharge(key.member) && !settings.chargeSet) ||
-            (isRfMode(key.member) && !settings.includeRfMode))
-            continue;
-        std::visit([&](auto member) { values[key.key] = settings.*member; }, key.member);
+    for (const GeneralSetting &setting : generalSettings()) {
+        if (settings.takesPart(setting))
+            visitSetting(setting, settings,
+                         [&](const auto &value) { values[setting.key] = value; });
     }
     PresetValues channels = PresetValues::array();
     for (std::size_t i = 0; i < settings.channels.size(); ++i) {
         PresetValues channel = PresetValues::object();
         channel[kChannelNumberKey] = i + 1;
-        for (const ChannelKey &key : kChannelKeys)
-            std::visit([&](auto member) { channel[key.key] = settings.channels[i].*member; },
-                       key.member);
+        for (const ChannelField &field : channelFields())
+            visitChannelField(field, settings.channels[i],
+                              [&](const auto &value) { channel[field.key] = value; });
         channels.push_back(std::move(channel));
     }
     values[kChannelsKey] = std::move(channels);
@@ -148,17 +98,18 @@ PresetValues toPresetValues(const WorkingSettings &settings)
 std::vector<std::string> applyPresetValues(WorkingSettings &settings, const PresetValues &values)
 {
     std::vector<std::string> unusable;
-    for (const SettingKey &key : kSettingKeys) {
-        if (isRfMode(key.member) && !settings.includeRfMode)
+    // In the order in which they are written, read and reported.
+    for (const GeneralSetting &setting : generalSettings()) {
+        if (setting.presence == SettingPresence::WhileShown && !settings.includeRfMode)
             continue;
-        const auto found = values.find(key.key);
+        const auto found = values.find(setting.key);
         if (found == values.end())
             continue;
         const bool taken =
-            std::visit([&](auto member) { return take(*found, settings.*member); }, key.member);
+            visitSetting(setting, settings, [&](auto &value) { return take(*found, value); });
         if (!taken)
-            unusable.emplace_back(key.key);
-        else if (isCharge(key.member))
+            unusable.emplace_back(setting.key);
+        else if (setting.presence == SettingPresence::OnceChosen)
             settings.chargeSet = true;
     }
 

@@ -61,7 +61,7 @@ void ChannelRow::setUpGrid(QGridLayout *grid, const Columns &columns, const QWid
         grid->setColumnMinimumWidth(column, columns.flag);
 }
 
-void ChannelRow::setState(const WorkingChannel &channel, const Context &context)
+void ChannelRow::setState(const ChannelSettings &channel, const Context &context)
 {
     const ChannelSettings *unit = context.comparison;
     setNumber(context.written, context.writtenCount);

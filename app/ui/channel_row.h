@@ -4,7 +4,6 @@
 #pragma once
 
 #include "channel_settings.h"
-#include "working_channel.h"
 
 #include <QWidget>
 
@@ -46,7 +45,7 @@ public:
     // Gives a row of the table, the header included, its column widths and margins.
     static void setUpGrid(QGridLayout *grid, const Columns &columns, const QWidget *measure);
 
-    void setState(const WorkingChannel &channel, const Context &context);
+    void setState(const ChannelSettings &channel, const Context &context);
 
     QLabel *numberLabel() const { return m_number; }
     FrequencyCell *frequencyCell() const { return m_frequency; }

@@ -108,7 +108,7 @@ QWidget *ChannelTable::headerRow()
 
 void ChannelTable::refresh()
 {
-    const std::vector<WorkingChannel> &channels = m_controller.working().channels;
+    const std::vector<ChannelSettings> &channels = m_controller.working().channels;
     const std::vector<ChannelSettings> &unit = m_controller.referenceSettings().channels;
     ChannelRow::Context context;
     context.lower = m_controller.commonFrequencyMin();
@@ -144,10 +144,10 @@ ChannelRow *ChannelTable::createRow(int index)
     m_rowsLayout->addWidget(row);
     connect(row->frequencyCell(), &FrequencyCell::clicked, this,
             [this, index] { editFrequency(index); });
-    const std::pair<ChannelSwitch *, bool WorkingChannel::*> flags[] = {
-        {row->delaySwitch(), &WorkingChannel::delayEnable},
-        {row->votingSwitch(), &WorkingChannel::votingEnable},
-        {row->enableSwitch(), &WorkingChannel::channelEnable},
+    const std::pair<ChannelSwitch *, bool ChannelSettings::*> flags[] = {
+        {row->delaySwitch(), &ChannelSettings::delayEnable},
+        {row->votingSwitch(), &ChannelSettings::votingEnable},
+        {row->enableSwitch(), &ChannelSettings::channelEnable},
     };
     for (const auto &[toggle, flag] : flags)
         connect(toggle, &ChannelSwitch::changedByUser, this,
@@ -192,7 +192,7 @@ void ChannelTable::editFrequency(int index)
     m_controller.update([&](WorkingSettings &w) { w.channels[row].frequency = *frequency; });
 }
 
-void ChannelTable::setFlag(int index, bool WorkingChannel::*flag, bool value)
+void ChannelTable::setFlag(int index, bool ChannelSettings::*flag, bool value)
 {
     const auto row = static_cast<std::size_t>(index);
     if (row >= m_controller.working().channels.size())

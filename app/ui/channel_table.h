@@ -17,7 +17,7 @@ class QVBoxLayout;
 namespace ktl {
 
 class AppController;
-struct WorkingChannel;
+struct ChannelSettings;
 
 class ChannelTable : public QWidget {
     Q_OBJECT
@@ -44,7 +44,7 @@ private:
     void orderNewRows(std::size_t from);
     QWidget *focusPredecessor() const;
     void editFrequency(int index);
-    void setFlag(int index, bool WorkingChannel::*flag, bool value);
+    void setFlag(int index, bool ChannelSettings::*flag, bool value);
 
     AppController &m_controller;
     ChannelRow::Columns m_columns;

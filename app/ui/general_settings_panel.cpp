@@ -7,6 +7,7 @@
 #include "setting_dropdown.h"
 #include "setting_row.h"
 #include "setting_switch.h"
+#include "settings_table.h"
 
 #include <QGridLayout>
 #include <QResizeEvent>
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int kColumnWidth = 300;
 constexpr int kMaxColumns = 4;
-constexpr int kDelayMin = 0;
-constexpr int kDelayMax = 400;
 
 QString qs(const std::string &text) { return QString::fromStdString(text); }
 
@@ -48,32 +47,30 @@ int GeneralSettingsPanel::columnsForWidth(int width)
 
 void GeneralSettingsPanel::buildRows()
 {
-    using W = WorkingSettings;
-    using U = UnitSettings;
-    using O = SettingOptions;
-    const auto options = [this](std::vector<std::string> O::*list) {
-        return [this, list] { return optionsOf(list); };
-    };
-    addChoice(tr("Voice Prompts"), &W::voicePromptsEnable, &U::voicePromptsEnable,
-              options(&O::voicePromptsOptions));
-    addSwitch(tr("Boot Announce"), &W::bootAnnounce, &U::bootAnnounce);
-    addSwitch(tr("Gain Boost"), &W::gainBoost, &U::gainBoost);
-    addDelay();
-    addChoice(tr("Headphone Mode"), &W::hphMode, &U::hphMode, options(&O::hphModeOptions));
-    addChoice(tr("LED"), &W::led, &U::led, options(&O::ledOptions));
-    // Offered whatever the library lists for it.
-    addChoice(tr("Squelch"), &W::squelch, &U::squelch, [] {
-        return QStringList{QStringLiteral("LOW"), QStringLiteral("MED"), QStringLiteral("HIGH")};
-    });
-    addChoice(tr("A/B Button"), &W::abButton, &U::abButton, options(&O::buttonOptions));
-    addChoice(tr("* Button"), &W::starButton, &U::starButton, options(&O::buttonOptions));
-    addChoice(tr("RF Mode"), &W::rfMode, &U::rfMode, options(&O::rfModeOptions));
-    m_rfModeRow = m_rows.back();
-    addChoice(tr("Compander"), &W::compander, &U::compander, options(&O::companderOptions));
-    addChoice(tr("Battery Type"), &W::batteryType, &U::batteryType,
-              options(&O::batteryTypeOptions));
-    addEncryption();
-    addChoice(tr("Bass Boost"), &W::audioEq, &U::audioEq, options(&O::audioEqOptions));
+    std::vector<const GeneralSetting *> shown;
+    for (const GeneralSetting &setting : generalSettings())
+        if (setting.panelRow != GeneralSetting::kNoRow)
+            shown.push_back(&setting);
+    std::sort(shown.begin(), shown.end(),
+              [](const auto *a, const auto *b) { return a->panelRow < b->panelRow; });
+    for (const GeneralSetting *setting : shown) {
+        switch (setting->kind) {
+        case SettingKind::Choice:
+            addChoice(*setting);
+            break;
+        case SettingKind::Switch:
+            addSwitch(*setting);
+            break;
+        case SettingKind::Number:
+            addNumber(*setting);
+            break;
+        case SettingKind::HexKey:
+            addHexKey(*setting);
+            break;
+        }
+        if (setting->presence == SettingPresence::WhileShown)
+            m_rfModeRow = m_rows.back();
+    }
 }
 
 SettingRow *GeneralSettingsPanel::addRow(const QString &caption, QWidget *editor,
@@ -85,59 +82,71 @@ SettingRow *GeneralSettingsPanel::addRow(const QString &caption, QWidget *editor
     return row;
 }
 
-void GeneralSettingsPanel::addChoice(const QString &caption, std::string WorkingSettings::*value,
-                                     std::string UnitSettings::*reference, Choices choices)
+void GeneralSettingsPanel::addChoice(const GeneralSetting &setting)
 {
-    auto *dropdown = new SettingDropdown(caption, [this, value](const QString &chosen) {
-        m_controller.update([&](WorkingSettings &w) { w.*value = chosen.toStdString(); });
+    const auto member = std::get<std::string UnitSettings::*>(setting.member);
+    const QString caption = tr(setting.caption);
+    auto *dropdown = new SettingDropdown(caption, [this, member](const QString &chosen) {
+        m_controller.update([&](WorkingSettings &w) { w.*member = chosen.toStdString(); });
     });
+    Choices choices = [this, &setting] { return optionsOf(setting.options); };
+    if (!setting.fixedChoices.empty()) {
+        QStringList fixed;
+        for (const std::string &value : setting.fixedChoices)
+            fixed.append(qs(value));
+        choices = [fixed] { return fixed; };
+    }
     addRow(caption, dropdown,
-           [dropdown, value, reference, choices = std::move(choices)](const WorkingSettings &w,
-                                                                      const UnitSettings &u) {
-               dropdown->setState(qs(w.*value), qs(u.*reference), choices());
+           [dropdown, member, choices = std::move(choices)](const WorkingSettings &w,
+                                                            const UnitSettings &u) {
+               dropdown->setState(qs(w.*member), qs(u.*member), choices());
            });
 }
 
-void GeneralSettingsPanel::addSwitch(const QString &caption, bool WorkingSettings::*value,
-                                     bool UnitSettings::*reference)
+void GeneralSettingsPanel::addSwitch(const GeneralSetting &setting)
 {
-    auto *toggle = new SettingSwitch(caption, [this, value](bool on) {
-        m_controller.update([&](WorkingSettings &w) { w.*value = on; });
+    const auto member = std::get<bool UnitSettings::*>(setting.member);
+    const QString caption = tr(setting.caption);
+    auto *toggle = new SettingSwitch(caption, [this, member](bool on) {
+        m_controller.update([&](WorkingSettings &w) { w.*member = on; });
     });
-    addRow(caption, toggle,
-           [toggle, value, reference](const WorkingSettings &w, const UnitSettings &u) {
-               toggle->setState(w.*value, u.*reference);
-           });
+    addRow(caption, toggle, [toggle, member](const WorkingSettings &w, const UnitSettings &u) {
+        toggle->setState(w.*member, u.*member);
+    });
 }
 
-void GeneralSettingsPanel::addDelay()
+void GeneralSettingsPanel::addNumber(const GeneralSetting &setting)
 {
-    auto *delay = new NumberField(
-        tr("Delay (ms)"), kDelayMin, kDelayMax,
-        [this](int ms) {
+    const auto member = std::get<std::uint16_t UnitSettings::*>(setting.member);
+    const QString caption = tr(setting.caption);
+    auto *number = new NumberField(
+        caption, setting.minimum, setting.maximum,
+        [this, member](int value) {
             m_controller.update(
-                [ms](WorkingSettings &w) { w.delayMs = static_cast<std::uint16_t>(ms); });
+                [&](WorkingSettings &w) { w.*member = static_cast<std::uint16_t>(value); });
         },
-        errorReporter("Delay"));
-    addRow(tr("Delay (ms)"), delay, [this, delay](const WorkingSettings &w, const UnitSettings &u) {
-        delay->setState(w.delayMs, u.delayMs,
-                        QStringLiteral("delay-%1").arg(m_controller.generation()));
-    });
+        errorReporter(setting.label));
+    addRow(caption, number,
+           [this, number, member](const WorkingSettings &w, const UnitSettings &u) {
+               number->setState(w.*member, u.*member,
+                                QStringLiteral("delay-%1").arg(m_controller.generation()));
+           });
 }
 
-void GeneralSettingsPanel::addEncryption()
+void GeneralSettingsPanel::addHexKey(const GeneralSetting &setting)
 {
+    const auto member = std::get<std::string UnitSettings::*>(setting.member);
+    const QString caption = tr(setting.caption);
     auto *key = new HexKeyField(
-        tr("Encryption (hex)"),
-        [this](const QString &text) {
-            m_controller.update([&](WorkingSettings &w) { w.encryption = text.toStdString(); });
+        caption,
+        [this, member](const QString &text) {
+            m_controller.update([&](WorkingSettings &w) { w.*member = text.toStdString(); });
         },
-        errorReporter("Encryption"));
-    addRow(tr("Encryption (hex)"), key,
-           [this, key](const WorkingSettings &w, const UnitSettings &u) {
-               key->setState(qs(w.encryption), qs(u.encryption),
-                             QStringLiteral("enc-%1").arg(m_controller.generation()));
-           });
+        errorReporter(setting.label));
+    addRow(caption, key, [this, key, member](const WorkingSettings &w, const UnitSettings &u) {
+        key->setState(qs(w.*member), qs(u.*member),
+                      QStringLiteral("enc-%1").arg(m_controller.generation()));
+    });
 }
 
 QStringList GeneralSettingsPanel::optionsOf(std::vector<std::string> SettingOptions::*list) const

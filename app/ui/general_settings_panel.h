@@ -19,6 +19,7 @@ class QGridLayout;
 namespace ktl {
 
 class AppController;
+struct GeneralSetting;
 class HexKeyField;
 class NumberField;
 class SettingRow;
@@ -48,12 +49,11 @@ private:
 
     void buildRows();
     SettingRow *addRow(const QString &caption, QWidget *editor, Refresher refresher);
-    void addChoice(const QString &caption, std::string WorkingSettings::*value,
-                   std::string UnitSettings::*reference, Choices choices);
-    void addSwitch(const QString &caption, bool WorkingSettings::*value,
-                   bool UnitSettings::*reference);
-    void addDelay();
-    void addEncryption();
+    // One row per kind of setting, from its description in the settings table.
+    void addChoice(const GeneralSetting &setting);
+    void addSwitch(const GeneralSetting &setting);
+    void addNumber(const GeneralSetting &setting);
+    void addHexKey(const GeneralSetting &setting);
     QStringList optionsOf(std::vector<std::string> SettingOptions::*list) const;
     std::function<void(const std::optional<QString> &)> errorReporter(const char *label);
     void fetchOptions();

@@ -7,15 +7,15 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-WorkingChannel channel(std::uint32_t frequency, bool delay = false, bool voting = false,
-                       bool enable = false)
+ChannelSettings channel(std::uint32_t frequency, bool delay = false, bool voting = false,
+                        bool enable = false)
 {
     return {frequency, delay, voting, enable};
 }
 
-std::vector<WorkingChannel> channels(std::size_t count, std::uint32_t base)
+std::vector<ChannelSettings> channels(std::size_t count, std::uint32_t base)
 {
-    std::vector<WorkingChannel> list;
+    std::vector<ChannelSettings> list;
     for (std::size_t i = 0; i < count; ++i)
         list.push_back(
             channel(base + static_cast<std::uint32_t>(i) * 25, i % 2 == 0, i % 3 == 0, i % 2 == 1));
@@ -201,12 +201,12 @@ TEST(PresetMapping, UsableValuesAreTakenWithoutFurtherChecks)
 
 TEST(PresetMapping, ChannelElementsMatchByPositionAndGrowTheListToTen)
 {
-    const WorkingChannel fresh{};
+    const ChannelSettings fresh{};
     const struct {
         const char *name;
         std::size_t existing;
         const char *elements;
-        std::vector<WorkingChannel> changed; // the first channels afterwards
+        std::vector<ChannelSettings> changed; // the first channels afterwards
         std::size_t size;
     } cases[] = {
         {"two elements on eight channels",

@@ -313,14 +313,14 @@ TEST_F(ChannelTableTest, ASwitchToggledByAssistiveTechnologyEditsItsFlag)
 {
     start({eightChannels()}); // delay off, voting on, enabled
     ChannelRow *second = row(2);
-    const WorkingChannel first = controller->working().channels[0];
+    const ChannelSettings first = controller->working().channels[0];
     const struct {
         ChannelSwitch *toggle;
-        bool WorkingChannel::*flag;
+        bool ChannelSettings::*flag;
     } cases[] = {
-        {second->delaySwitch(), &WorkingChannel::delayEnable},
-        {second->votingSwitch(), &WorkingChannel::votingEnable},
-        {second->enableSwitch(), &WorkingChannel::channelEnable},
+        {second->delaySwitch(), &ChannelSettings::delayEnable},
+        {second->votingSwitch(), &ChannelSettings::votingEnable},
+        {second->enableSwitch(), &ChannelSettings::channelEnable},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.toggle->accessibleName().toStdString());
@@ -342,7 +342,7 @@ TEST_F(ChannelTableTest, ARefreshThatFlipsTheSwitchesEditsNothing)
     start({eightChannels()});
     QSignalSpy changes(controller.get(), &AppController::changed);
     applyPreset([](WorkingSettings &w) {
-        for (WorkingChannel &c : w.channels) {
+        for (ChannelSettings &c : w.channels) {
             c.delayEnable = !c.delayEnable;
             c.votingEnable = !c.votingEnable;
             c.channelEnable = !c.channelEnable;

@@ -2,10 +2,14 @@
 
 #include "controller_fixture.h"
 #include "general_settings_panel_fixture.h"
+#include "settings_table.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
+
+#include <string>
+#include <type_traits>
 
 namespace ktl::test {
 namespace {
@@ -65,6 +69,56 @@ TEST_F(GeneralSettingsPanelTest, EachRowIsCyanWhenEqualAndGreenWhenItAloneDiffer
                     << caption.toStdString();
         }
     }
+}
+
+// Walks the settings table: every setting with a row shows its own value there and turns only
+// its own row green; a setting without a row has none.
+TEST_F(GeneralSettingsPanelTest, EverySettingOfTheTableHasItsRowOrNone)
+{
+    start({eightChannels()});
+    QStringList captions;
+    for (const GeneralSetting &setting : generalSettings()) {
+        const QString caption = QString::fromUtf8(setting.caption);
+        SCOPED_TRACE(setting.key);
+        if (setting.panelRow == GeneralSetting::kNoRow) {
+            EXPECT_EQ(panel->findChild<SettingRow *>("setting-" + caption), nullptr);
+            continue;
+        }
+        captions.append(caption);
+        QString shown;
+        applyOverReference([&](WorkingSettings &w) {
+            visitSetting(setting, w, [&](auto &value) {
+                using T = std::remove_cvref_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    value = !value;
+                    shown = value ? "on" : "off";
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    if (setting.kind == SettingKind::HexKey)
+                        value = value == "ABCDEF" ? "123456" : "ABCDEF";
+                    else
+                        value = "Z" + value;
+                    shown = QString::fromStdString(value);
+                } else {
+                    value = static_cast<T>(value == setting.maximum ? setting.minimum
+                                                                    : setting.maximum);
+                    shown = QString::number(value);
+                }
+            });
+        });
+        QWidget *e = row(caption)->editor();
+        if (auto *toggle = qobject_cast<SettingSwitch *>(e))
+            EXPECT_EQ(toggle->isChecked() ? "on" : "off", shown);
+        else if (auto *dropdown = qobject_cast<SettingDropdown *>(e))
+            EXPECT_EQ(dropdown->currentText(), shown);
+        else
+            EXPECT_EQ(field(caption)->text(), shown);
+        for (const QString &other : allCaptions())
+            EXPECT_EQ(colourOf(other), other == caption ? kGreen : kCyan) << other.toStdString();
+    }
+    captions.sort();
+    QStringList shownRows = shownCaptions();
+    shownRows.sort();
+    EXPECT_EQ(captions, shownRows);
 }
 
 TEST_F(GeneralSettingsPanelTest, SwitchesShowTheirValueInTheColoursOfTheComparison)
