@@ -1,12 +1,14 @@
 #include "general_settings_panel.h"
 
-#include "app_controller.h"
 #include "failure_report.h"
 #include "hex_key_field.h"
 #include "number_field.h"
+#include "refresh_gate.h"
 #include "setting_dropdown.h"
 #include "setting_row.h"
 #include "setting_switch.h"
+#include "settings_editor.h"
+#include "unit_roster.h"
 
 #include <QGridLayout>
 #include <QResizeEvent>
@@ -29,15 +31,18 @@ QString qs(const std::string &text) { return QString::fromStdString(text); }
 
 } // namespace
 
-GeneralSettingsPanel::GeneralSettingsPanel(AppController &controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_grid(new QGridLayout(this))
+GeneralSettingsPanel::GeneralSettingsPanel(SettingsEditor &editor, const UnitRoster &roster,
+                                           OptionsSource options, QWidget *parent)
+    : QWidget(parent), m_controller(editor), m_roster(roster), m_optionsSource(std::move(options)),
+      m_grid(new QGridLayout(this))
 {
     setObjectName(QStringLiteral("generalSettingsPanel"));
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setHorizontalSpacing(fontMetrics().averageCharWidth() * 4);
     m_grid->setVerticalSpacing(fontMetrics().height() / 2);
     buildRows();
-    connect(&m_controller, &AppController::changed, this, &GeneralSettingsPanel::refresh);
+    new RefreshGate(
+        {&m_controller, &m_roster}, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -161,7 +166,7 @@ GeneralSettingsPanel::errorReporter(const char *label)
 void GeneralSettingsPanel::fetchOptions()
 {
     try {
-        m_options = m_controller.settingOptions();
+        m_options = m_optionsSource();
         m_optionsFailing = false;
     } catch (...) {
         // The rows keep the lists they had. A library that keeps failing is reported once, not
@@ -176,7 +181,7 @@ void GeneralSettingsPanel::refresh()
 {
     fetchOptions();
     const WorkingSettings &working = m_controller.working();
-    const UnitSettings &reference = m_controller.referenceSettings();
+    const UnitSettings &reference = m_roster.referenceSettings();
     for (const Refresher &refresher : m_refreshers)
         refresher(working, reference);
     if (m_rfModeRow->isHidden() == m_controller.showRfMode())
