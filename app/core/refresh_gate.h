@@ -23,10 +23,9 @@ public:
     RefreshGate(std::initializer_list<const ChangeNotifier *> parts, std::function<void()> refresh,
                 QObject *owner);
 
-    // Takes the parts' current state as seen, e.g. after the owner refreshed on its own.
-    void markSeen();
-
 private:
+    // Takes the parts' current state as seen.
+    void markSeen();
     void onChanged();
 
     std::vector<const ChangeNotifier *> m_parts;
