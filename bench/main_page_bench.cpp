@@ -62,7 +62,7 @@ Page &page()
         waitFor(
             [&] {
                 int read = 0;
-                for (const UnitInfo &unit : p.controller->units())
+                for (const UnitInfo &unit : p.controller->roster().units())
                     read += unit.settings ? 1 : 0;
                 return read == 4;
             },
@@ -89,7 +89,7 @@ void setFramePercent(benchmark::State &state, std::chrono::steady_clock::duratio
         seconds / static_cast<double>(state.iterations()) / kFrameSeconds * 100.0;
 }
 
-// One notification that changes one value: every panel refreshes from the controller.
+// One edit that changes one value: every panel that reads the settings editor refreshes.
 void BM_MainPageRefreshAfterOneNotification(benchmark::State &state)
 {
     AppController &controller = *page().controller;
@@ -97,7 +97,7 @@ void BM_MainPageRefreshAfterOneNotification(benchmark::State &state)
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         flip = !flip;
-        controller.update([flip](WorkingSettings &w) { w.gainBoost = flip; });
+        controller.editor().update([flip](WorkingSettings &w) { w.gainBoost = flip; });
     }
     setFramePercent(state, std::chrono::steady_clock::now() - begin);
 }
@@ -111,7 +111,7 @@ void BM_MainPageRefreshAndPaint(benchmark::State &state)
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         flip = !flip;
-        controller.update([flip](WorkingSettings &w) { w.gainBoost = flip; });
+        controller.editor().update([flip](WorkingSettings &w) { w.gainBoost = flip; });
         page().page->repaint();
     }
     setFramePercent(state, std::chrono::steady_clock::now() - begin);

@@ -3,18 +3,16 @@
 #include "app_controller.h"
 
 #include "failure_report.h"
-#include "flow_texts.h"
 
 #include <QPromise>
 
-#include <algorithm>
 #include <variant>
 
 namespace ktl {
 
 QFuture<void> AppController::connectToLibrary(bool simulate)
 {
-    m_startedAt = m_clock();
+    m_roster.restartAutoLoadWindow(m_clock());
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     auto fail = [promise](const std::string &what, std::exception_ptr error) {
@@ -77,84 +75,36 @@ void AppController::applyEventStep(const KtlEvent &event)
     if (const auto *e = std::get_if<DisconnectedEvent>(&event))
         onDisconnected(*e);
     else if (const auto *e = std::get_if<WriteFinishedEvent>(&event))
-        onWriteFinished(*e);
+        m_batch.confirm(*e, m_roster.displayName(e->uuid));
     else if (const auto *e = std::get_if<OpenProblemsEvent>(&event))
-        m_openProblems = e->problems;
+        m_roster.setOpenProblems(e->problems);
     // connected, settings and version reach the controller through the refresh.
 }
 
 void AppController::onDisconnected(const DisconnectedEvent &event)
 {
-    const std::string name = displayName(event.uuid); // while its settings are still known
-    std::erase_if(m_units, [&](const UnitInfo &u) { return u.uuid == event.uuid; });
-    // A list asked for before this event may still hold the unit; applying it would bring the
-    // unit back, and a write could then wait for a confirmation that can never come.
-    m_refreshApplied = m_refreshesRequested;
-    if (m_writeCallOutstanding) {
-        // The unit may be written by the call still unanswered; if so, it failed. Even if it
-        // connects again before the answer, the new connection knows nothing of this write.
-        m_earlyConfirmations.push_back(
-            {WriteFinishedEvent{event.uuid, false, kDisconnectedBeforeConfirmed}, name});
-    }
-    if (m_pendingWrites.erase(event.uuid) == 0)
-        return;
-    m_writeResults.push_back(name + ": " + kDisconnectedBeforeConfirmed);
-    m_writeBatchOk = false;
-    finishBatchIfDone();
+    const std::string name = m_roster.displayName(event.uuid); // while its settings are known
+    m_roster.removeUnit(event.uuid);
+    m_batch.unitGone(event.uuid, name);
 }
 
-void AppController::onWriteFinished(const WriteFinishedEvent &event)
+void AppController::adoptSentName(const std::string &uuid)
 {
-    if (m_pendingWrites.erase(event.uuid) == 1) {
-        recordConfirmation(event, displayName(event.uuid));
-        finishBatchIfDone();
-    } else if (m_writeCallOutstanding) {
-        // The library confirmed before the answer to the write call arrived; kept until that
-        // answer says whether this unit was written, or the unit would be waited for forever.
-        m_earlyConfirmations.push_back({event, displayName(event.uuid)});
-    }
-}
-
-void AppController::recordConfirmation(const WriteFinishedEvent &event, const std::string &name)
-{
-    m_writeResults.push_back(name + ": " + (event.ok ? kSavedAndConfirmed : event.message));
-    if (!event.ok)
-        m_writeBatchOk = false;
-    else if (m_selectedKey == event.uuid && m_nameEdit && m_nameEdit == m_sentName)
-        m_nameEdit.reset(); // the new name is now the unit's own
-}
-
-void AppController::finishBatchIfDone()
-{
-    if (!m_pendingWrites.empty())
-        return;
-    WriteBatchResult result{m_writeResults, m_writeBatchOk};
-    m_writeResults.clear();
-    m_writeBatchOk = true;
-    emit writeBatchFinished(result);
+    // The new name is now the unit's own; a name typed since is still the user's edit.
+    const std::optional<std::string> &edit = m_editor.nameEdit();
+    if (m_roster.selectedKey() == uuid && edit && edit == m_batch.sentName())
+        m_editor.dropNameEdit();
 }
 
 QFuture<void> AppController::refreshUnits()
 {
-    const std::uint64_t number = ++m_refreshesRequested;
+    const std::uint64_t number = m_roster.nextListNumber();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     await(
         startCall([this] { return m_library.listUnits(); }),
         [this, promise, number](std::vector<UnitInfo> listed) {
-            if (number > m_refreshApplied) {
-                m_refreshApplied = number;
-                m_units.clear();
-                for (UnitInfo &u : listed) {
-                    // A later duplicate replaces the earlier one in its place.
-                    auto it = std::find_if(m_units.begin(), m_units.end(),
-                                           [&](const UnitInfo &e) { return e.uuid == u.uuid; });
-                    if (it == m_units.end())
-                        m_units.push_back(std::move(u));
-                    else
-                        *it = std::move(u);
-                }
-            }
+            m_roster.applyList(number, std::move(listed));
             promise->finish();
         },
         [promise](std::exception_ptr error) {
@@ -168,7 +118,7 @@ void AppController::settleAfterRefresh(const std::string &what)
 {
     runGuarded("updating after " + what, [this] {
         reconcileSelection();
-        emit changed();
+        announce();
     });
 }
 

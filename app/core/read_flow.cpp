@@ -7,19 +7,20 @@ namespace ktl {
 
 void AppController::readFromUnit()
 {
-    if (!hasUnitSettings())
+    if (!m_roster.hasUnitSettings())
         return;
-    if (!isAllUnits()) {
+    if (!m_roster.isAllUnits()) {
         // Not awaited: the unit's fresh settings arrive later as an event, and what is loaded
         // now are the settings already known.
-        const std::string uuid = *m_selectedKey;
-        const std::string what = "asking " + displayName(uuid) + " to read its settings again";
+        const std::string uuid = *m_roster.selectedKey();
+        const std::string what =
+            "asking " + m_roster.displayName(uuid) + " to read its settings again";
         await(
             startCall([&] { return m_library.readSettings(uuid); }), [] {},
             [what](std::exception_ptr error) { reportFailure(what, error); });
     }
-    loadWorking(referenceSettings());
-    emit changed();
+    m_editor.loadWorking(m_roster.referenceSettings());
+    announce();
 }
 
 } // namespace ktl

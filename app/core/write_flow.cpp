@@ -29,33 +29,34 @@ Lines refusalLines(const std::vector<UnitCheckResult> &refused)
 
 QFuture<Lines> AppController::write()
 {
-    if (!m_selectedKey || !hasUnitSettings())
+    if (!m_roster.selectedKey() || !m_roster.hasUnitSettings())
         return linesNow({kNoKtlConnectedLine});
     // Also while the previous call is unanswered, so that one press never sends twice.
-    if (!m_pendingWrites.empty() || m_writeCallOutstanding)
+    if (!m_batch.pendingWrites().empty() || m_batch.isCallOutstanding())
         return linesNow({kStillWaitingLine});
-    if (!m_fieldErrors.empty()) {
+    if (!m_editor.fieldErrors().empty()) {
         Lines lines{kFixFieldsHeading};
-        for (const auto &[label, message] : m_fieldErrors)
+        for (const auto &[label, message] : m_editor.fieldErrors())
             lines.push_back(label + ": " + message);
         return linesNow(std::move(lines));
     }
     Lines notes = channelNotes().notes;
-    return isAllUnits() ? writeToAllUnits(std::move(notes)) : writeToSelectedUnit(std::move(notes));
+    return m_roster.isAllUnits() ? writeToAllUnits(std::move(notes))
+                                 : writeToSelectedUnit(std::move(notes));
 }
 
-std::vector<AppController::WriteTarget> AppController::writeTargets() const
+std::vector<WriteBatch::Target> AppController::writeTargets() const
 {
-    std::vector<WriteTarget> targets;
-    for (const UnitInfo *u : targetUnits())
-        targets.push_back({u->uuid, displayName(u->uuid), std::nullopt});
+    std::vector<WriteBatch::Target> targets;
+    for (const UnitInfo *u : m_roster.targetUnits())
+        targets.push_back({u->uuid, m_roster.displayName(u->uuid), std::nullopt});
     return targets;
 }
 
 QFuture<Lines> AppController::writeToAllUnits(Lines notes)
 {
-    const UnitSettings settings = m_working.toUnitSettings();
-    const bool keepCharge = !m_working.chargeSet;
+    const UnitSettings settings = m_editor.working().toUnitSettings();
+    const bool keepCharge = !m_editor.working().chargeSet;
     return sendWrite(
         writeTargets(), std::move(notes), [&] { return m_library.writeAll(settings, keepCharge); },
         refusalLines);
@@ -63,12 +64,12 @@ QFuture<Lines> AppController::writeToAllUnits(Lines notes)
 
 QFuture<Lines> AppController::writeToSelectedUnit(Lines notes)
 {
-    std::vector<WriteTarget> targets = writeTargets();
-    m_working.name = effectiveName();
-    const UnitSettings settings = m_working.toUnitSettings();
-    const bool keepName = !m_nameEdit;
-    targets.front().sentName = m_nameEdit;
-    const bool keepCharge = !m_working.chargeSet;
+    std::vector<WriteBatch::Target> targets = writeTargets();
+    m_editor.setWorkingName(effectiveName());
+    const UnitSettings settings = m_editor.working().toUnitSettings();
+    const bool keepName = !m_editor.nameEdit();
+    targets.front().sentName = m_editor.nameEdit();
+    const bool keepCharge = !m_editor.working().chargeSet;
     return sendWrite(
         targets, std::move(notes),
         [&] { return m_library.writeUnit(targets.front().uuid, settings, keepName, keepCharge); },
@@ -76,24 +77,25 @@ QFuture<Lines> AppController::writeToSelectedUnit(Lines notes)
 }
 
 template <typename Call, typename RefusalLines>
-QFuture<Lines> AppController::sendWrite(std::vector<WriteTarget> targets, Lines notes, Call call,
-                                        RefusalLines refusalLinesOf)
+QFuture<Lines> AppController::sendWrite(std::vector<WriteBatch::Target> targets, Lines notes,
+                                        Call call, RefusalLines refusalLinesOf)
 {
     auto promise = std::make_shared<QPromise<Lines>>();
     promise->start();
-    m_writeCallOutstanding = true;
-    emit changed();
+    m_batch.callStarted();
+    announce();
     await(
         startCall(call),
         [this, promise, targets, notes, refusalLinesOf](auto refused) {
-            m_writeCallOutstanding = false;
+            const std::vector<WriteBatch::EarlyConfirmation> early = m_batch.endCall();
             Lines lines;
             if (refused.empty())
-                startBatch(targets, notes);
+                m_batch.open(targets, notes, early, [this](const std::string &uuid) {
+                    return m_roster.unit(uuid) != nullptr;
+                });
             else
                 lines = refusalLinesOf(refused);
-            m_earlyConfirmations.clear();
-            emit changed();
+            announce();
             promise->addResult(std::move(lines));
             promise->finish();
         },
@@ -105,43 +107,11 @@ QFuture<Lines> AppController::sendWrite(std::vector<WriteTarget> targets, Lines 
     return promise->future();
 }
 
-void AppController::startBatch(const std::vector<WriteTarget> &targets, const Lines &notes)
-{
-    auto isTarget = [&](const std::string &uuid) {
-        return std::any_of(targets.begin(), targets.end(),
-                           [&](const WriteTarget &t) { return t.uuid == uuid; });
-    };
-    // The channel notes open the batch's lines; the units follow in the order they answered.
-    m_writeResults.insert(m_writeResults.end(), notes.begin(), notes.end());
-    m_sentName.reset();
-    for (const WriteTarget &target : targets)
-        if (target.sentName)
-            m_sentName = target.sentName;
-    std::set<std::string> answered;
-    for (const EarlyConfirmation &early : m_earlyConfirmations)
-        if (isTarget(early.event.uuid) && answered.insert(early.event.uuid).second)
-            recordConfirmation(early.event, early.name);
-    for (const WriteTarget &target : targets) {
-        if (answered.count(target.uuid))
-            continue;
-        if (unit(target.uuid)) {
-            m_pendingWrites.insert(target.uuid);
-        } else {
-            // Gone before the call was answered: no confirmation can come any more. Units that
-            // connected meanwhile were not written and are not waited for.
-            m_writeResults.push_back(target.name + ": " + kDisconnectedBeforeConfirmed);
-            m_writeBatchOk = false;
-        }
-    }
-    finishBatchIfDone();
-}
-
 void AppController::failWrite(std::exception_ptr error)
 {
-    m_writeCallOutstanding = false;
-    m_earlyConfirmations.clear();
+    m_batch.endCall();
     reportFailure("writing the settings", error);
-    emit changed();
+    announce();
 }
 
 } // namespace ktl

@@ -4,15 +4,15 @@
 
 namespace ktl {
 
-std::vector<std::string> applyPreset(AppController &controller, const PresetValues &values)
+std::vector<std::string> applyPreset(SettingsEditor &editor, const PresetValues &values)
 {
-    return controller.applyPreset(
+    return editor.applyPreset(
         [&values](WorkingSettings &working) { return applyPresetValues(working, values); });
 }
 
-PresetValues builtInPresetValues(const AppController &controller)
+PresetValues builtInPresetValues(const SettingsEditor &editor)
 {
-    return factoryDefaultPresetValues(controller.factoryDefaults(), controller.showRfMode());
+    return factoryDefaultPresetValues(editor.factoryDefaults(), editor.showRfMode());
 }
 
 } // namespace ktl

@@ -1,10 +1,12 @@
 #include "button_bar.h"
 
-#include "app_controller.h"
 #include "bar_icons.h"
 #include "busy_ring.h"
 #include "enter_clicks.h"
 #include "labels.h"
+#include "refresh_gate.h"
+#include "unit_roster.h"
+#include "write_batch.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,8 +23,8 @@ constexpr qreal kIconScale = 1.6;
 
 } // namespace
 
-ButtonBar::ButtonBar(const AppController &controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller)
+ButtonBar::ButtonBar(const UnitRoster &roster, const WriteBatch &batch, QWidget *parent)
+    : QWidget(parent), m_roster(roster), m_batch(batch)
 {
     setObjectName("buttonBar");
     m_presets = addButton(tr("Presets"), starIcon(), "presetsButton");
@@ -42,7 +44,8 @@ ButtonBar::ButtonBar(const AppController &controller, QWidget *parent)
     connect(m_presets, &QToolButton::clicked, this, &ButtonBar::presetsPressed);
     connect(m_read, &QToolButton::clicked, this, &ButtonBar::readPressed);
     connect(m_write, &QToolButton::clicked, this, &ButtonBar::writePressed);
-    connect(&m_controller, &AppController::changed, this, &ButtonBar::refresh);
+    new RefreshGate(
+        {&m_roster, &m_batch}, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -94,11 +97,11 @@ bool ButtonBar::eventFilter(QObject *watched, QEvent *event)
 void ButtonBar::refresh()
 {
     const bool writeHadFocus = m_write->hasFocus();
-    const bool hasSettings = m_controller.hasUnitSettings();
+    const bool hasSettings = m_roster.hasUnitSettings();
     m_read->setEnabled(hasSettings);
     // Also while a write call is unanswered, so that one press never sends twice.
-    m_write->setEnabled(hasSettings && !m_controller.isWriteCallOutstanding());
-    m_writeSlot->setCurrentWidget(m_controller.pendingWrites().empty() ? m_write : m_writing);
+    m_write->setEnabled(hasSettings && !m_batch.isCallOutstanding());
+    m_writeSlot->setCurrentWidget(m_batch.pendingWrites().empty() ? m_write : m_writing);
     followWriteFocus(writeHadFocus);
 }
 

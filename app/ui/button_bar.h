@@ -12,15 +12,17 @@ class QToolButton;
 
 namespace ktl {
 
-class AppController;
+class UnitRoster;
+class WriteBatch;
 
 class ButtonBar : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ButtonBar(const AppController &controller, QWidget *parent = nullptr);
+    ButtonBar(const UnitRoster &roster, const WriteBatch &batch, QWidget *parent = nullptr);
 
-    // Applies the enabling rules and the writing state; runs on every change of the controller.
+    // Applies the enabling rules and the writing state; runs on every change of the roster or
+    // the write batch.
     void refresh();
 
 signals:
@@ -36,7 +38,8 @@ private:
     QWidget *writingIndicator();
     void followWriteFocus(bool hadFocus);
 
-    const AppController &m_controller;
+    const UnitRoster &m_roster;
+    const WriteBatch &m_batch;
     QToolButton *m_presets;
     QToolButton *m_read;
     QToolButton *m_write;

@@ -1,12 +1,14 @@
 #include "channel_table.h"
 
-#include "app_controller.h"
 #include "channel_switch.h"
 #include "frequency_cell.h"
 #include "frequency_dialog.h"
 #include "labels.h"
 #include "mhz_text.h"
+#include "refresh_gate.h"
+#include "settings_editor.h"
 #include "theme.h"
+#include "unit_roster.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,8 +56,8 @@ ChannelRow::Columns measureColumns(const QWidget *table)
 
 } // namespace
 
-ChannelTable::ChannelTable(AppController &controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_columns(measureColumns(this))
+ChannelTable::ChannelTable(SettingsEditor &editor, const UnitRoster &roster, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_roster(roster), m_columns(measureColumns(this))
 {
     setObjectName(QStringLiteral("channelTable"));
     auto *layout = new QVBoxLayout(this);
@@ -68,7 +70,8 @@ ChannelTable::ChannelTable(AppController &controller, QWidget *parent)
     m_rowsLayout->setSpacing(0);
     layout->addLayout(m_rowsLayout);
 
-    connect(&m_controller, &AppController::changed, this, &ChannelTable::refresh);
+    new RefreshGate(
+        {&m_editor, &m_roster}, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -108,12 +111,12 @@ QWidget *ChannelTable::headerRow()
 
 void ChannelTable::refresh()
 {
-    const std::vector<ChannelSettings> &channels = m_controller.working().channels;
-    const std::vector<ChannelSettings> &unit = m_controller.referenceSettings().channels;
+    const std::vector<ChannelSettings> &channels = m_editor.working().channels;
+    const std::vector<ChannelSettings> &unit = m_roster.referenceSettings().channels;
     ChannelRow::Context context;
-    context.lower = m_controller.commonFrequencyMin();
-    context.upper = m_controller.commonFrequencyMax();
-    context.writtenCount = m_controller.smallestChannelCount().value_or(channels.size());
+    context.lower = m_roster.commonFrequencyMin();
+    context.upper = m_roster.commonFrequencyMax();
+    context.writtenCount = m_roster.smallestChannelCount().value_or(channels.size());
     m_range->setText(
         tr("Range %1 – %2 MHz").arg(formatMhz(context.lower), formatMhz(context.upper)));
 
@@ -179,25 +182,25 @@ QWidget *ChannelTable::focusPredecessor() const
 void ChannelTable::editFrequency(int index)
 {
     const auto row = static_cast<std::size_t>(index);
-    if (row >= m_controller.working().channels.size())
+    if (row >= m_editor.working().channels.size())
         return;
     QPointer<ChannelTable> alive(this);
     const std::optional<std::uint32_t> frequency =
-        FrequencyDialog::ask(this, m_controller.working().channels[row].frequency,
-                             m_controller.commonFrequencyMin(), m_controller.commonFrequencyMax());
+        FrequencyDialog::ask(this, m_editor.working().channels[row].frequency,
+                             m_roster.commonFrequencyMin(), m_roster.commonFrequencyMax());
     // The channels can change while the dialog is open (a unit's settings arriving); the
     // frequency goes to the same channel number, when there still is one.
-    if (!alive || !frequency || row >= m_controller.working().channels.size())
+    if (!alive || !frequency || row >= m_editor.working().channels.size())
         return;
-    m_controller.update([&](WorkingSettings &w) { w.channels[row].frequency = *frequency; });
+    m_editor.update([&](WorkingSettings &w) { w.channels[row].frequency = *frequency; });
 }
 
 void ChannelTable::setFlag(int index, bool ChannelSettings::*flag, bool value)
 {
     const auto row = static_cast<std::size_t>(index);
-    if (row >= m_controller.working().channels.size())
+    if (row >= m_editor.working().channels.size())
         return;
-    m_controller.update([&](WorkingSettings &w) { w.channels[row].*flag = value; });
+    m_editor.update([&](WorkingSettings &w) { w.channels[row].*flag = value; });
 }
 
 } // namespace ktl

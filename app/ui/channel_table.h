@@ -16,17 +16,18 @@ class QVBoxLayout;
 
 namespace ktl {
 
-class AppController;
+class SettingsEditor;
+class UnitRoster;
 struct ChannelSettings;
 
 class ChannelTable : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ChannelTable(AppController &controller, QWidget *parent = nullptr);
+    ChannelTable(SettingsEditor &editor, const UnitRoster &roster, QWidget *parent = nullptr);
 
-    // Brings the range line and every row up to the controller's state, touching only what
-    // changed. Runs on every change of the controller.
+    // Brings the range line and every row up to the editor's and the roster's state, touching
+    // only what changed. Runs on every change of either.
     void refresh();
 
     // The rows shown: one per channel of the working copy.
@@ -46,7 +47,8 @@ private:
     void editFrequency(int index);
     void setFlag(int index, bool ChannelSettings::*flag, bool value);
 
-    AppController &m_controller;
+    SettingsEditor &m_editor;
+    const UnitRoster &m_roster;
     ChannelRow::Columns m_columns;
     QLabel *m_range = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;

@@ -7,6 +7,7 @@
 #include "name_button.h"
 #include "page_dropdown.h"
 #include "panel_section.h"
+#include "refresh_gate.h"
 #include "theme.h"
 #include "unit_name_dialog.h"
 
@@ -23,8 +24,9 @@ QString qs(const std::string &text) { return QString::fromStdString(text); }
 
 } // namespace
 
-ConnectionPanel::ConnectionPanel(AppController &controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller)
+ConnectionPanel::ConnectionPanel(const UnitRoster &roster, const SettingsEditor &editor,
+                                 AppController &controller, QWidget *parent)
+    : QWidget(parent), m_roster(roster), m_editor(editor), m_controller(controller)
 {
     const int spacing = fontMetrics().averageCharWidth() * kSectionSpacingInChars;
     auto *layout = new FlowLayout(this, spacing, fontMetrics().height());
@@ -38,7 +40,8 @@ ConnectionPanel::ConnectionPanel(AppController &controller, QWidget *parent)
          {m_unitSection, m_nameSection, m_serialSection, m_connectionSection, m_comparedSection})
         layout->addWidget(section);
 
-    connect(&m_controller, &AppController::changed, this, &ConnectionPanel::refresh);
+    new RefreshGate(
+        {&m_roster, &m_editor}, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -110,13 +113,13 @@ void ConnectionPanel::refresh()
     refreshName();
     refreshSerial();
     refreshConnection();
-    m_comparedSection->setVisible(!m_controller.hasUnitSettings());
+    m_comparedSection->setVisible(!m_roster.hasUnitSettings());
 }
 
 std::vector<ConnectionPanel::Entry> ConnectionPanel::selectorEntries() const
 {
     std::vector<Entry> entries;
-    const std::vector<const UnitInfo *> units = m_controller.sortedUnits();
+    const std::vector<const UnitInfo *> units = m_roster.sortedUnits();
     for (std::size_t i = 0; i < units.size(); ++i) {
         const UnitInfo &unit = *units[i];
         // A unit without a name is listed by its uuid, as everywhere else.
@@ -125,14 +128,14 @@ std::vector<ConnectionPanel::Entry> ConnectionPanel::selectorEntries() const
         entries.emplace_back(QStringLiteral("KTL %1. %2").arg(QString::number(i + 1), label),
                              qs(unit.uuid));
     }
-    entries.emplace_back(tr("All %1 units").arg(m_controller.units().size()),
+    entries.emplace_back(tr("All %1 units").arg(m_roster.units().size()),
                          QString::fromLatin1(kAllUnitsKey));
     return entries;
 }
 
 void ConnectionPanel::refreshUnitSelector()
 {
-    m_unitSection->setVisible(m_controller.units().size() >= 2);
+    m_unitSection->setVisible(m_roster.units().size() >= 2);
     const std::vector<Entry> entries = selectorEntries();
     bool sameKeys = static_cast<int>(entries.size()) == m_unitSelector->count();
     for (int i = 0; sameKeys && i < m_unitSelector->count(); ++i)
@@ -147,7 +150,7 @@ void ConnectionPanel::refreshUnitSelector()
         for (const auto &[text, key] : entries)
             m_unitSelector->addItem(text, key);
     }
-    const std::optional<std::string> &key = m_controller.selectedKey();
+    const std::optional<std::string> &key = m_roster.selectedKey();
     const int index = key ? m_unitSelector->findData(qs(*key)) : -1;
     if (m_unitSelector->currentIndex() != index)
         m_unitSelector->setCurrentIndex(index);
@@ -155,12 +158,12 @@ void ConnectionPanel::refreshUnitSelector()
 
 void ConnectionPanel::refreshName()
 {
-    const bool allUnits = m_controller.isAllUnits();
-    const bool editable = !allUnits && m_controller.hasUnitSettings();
+    const bool allUnits = m_roster.isAllUnits();
+    const bool editable = !allUnits && m_roster.hasUnitSettings();
     if (editable) {
         m_nameButton->setName(qs(m_controller.effectiveName()));
         setTextColour(m_nameButton,
-                      QColor::fromRgb(m_controller.nameEdit() ? kDifferentColour : kEqualColour));
+                      QColor::fromRgb(m_editor.nameEdit() ? kDifferentColour : kEqualColour));
     } else {
         m_namePlaceholder->setText(allUnits ? tr("(each unit keeps its own)")
                                             : QStringLiteral("-"));
@@ -171,8 +174,8 @@ void ConnectionPanel::refreshName()
 
 void ConnectionPanel::refreshSerial()
 {
-    m_serialSection->setVisible(!m_controller.isAllUnits());
-    const UnitInfo *unit = m_controller.selectedUnit();
+    m_serialSection->setVisible(!m_roster.isAllUnits());
+    const UnitInfo *unit = m_roster.selectedUnit();
     if (unit && unit->settings) {
         m_serialValue->setText(QString::number(unit->settings->serial));
         setTextColour(m_serialValue, palette().color(QPalette::WindowText));
@@ -184,7 +187,7 @@ void ConnectionPanel::refreshSerial()
 
 void ConnectionPanel::refreshConnection()
 {
-    const std::size_t n = m_controller.units().size();
+    const std::size_t n = m_roster.units().size();
     m_connectionDot->setColour(QColor::fromRgb(n > 0 ? kDifferentColour : kInvalidColour));
     if (n == 0)
         m_connectionText->setText(tr("Disconnected"));
@@ -203,13 +206,12 @@ void ConnectionPanel::onUnitChosen(int index)
 
 void ConnectionPanel::rename()
 {
-    const std::optional<std::string> keyBefore = m_controller.selectedKey();
+    const std::optional<std::string> keyBefore = m_roster.selectedKey();
     QPointer<ConnectionPanel> alive(this);
     const std::optional<QString> name = UnitNameDialog::ask(this, qs(m_controller.effectiveName()));
     // Units come and go while the dialog is open; a name typed for one unit never goes to
     // another.
-    if (!alive || !name || m_controller.selectedKey() != keyBefore ||
-        !m_controller.hasUnitSettings())
+    if (!alive || !name || m_roster.selectedKey() != keyBefore || !m_roster.hasUnitSettings())
         return;
     m_controller.setName(name->toStdString());
 }

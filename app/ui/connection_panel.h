@@ -1,7 +1,7 @@
 // The strip at the top of the page: which units are connected, which one the editor works on
 // (one unit or all of them), the unit's name, which a click renames, its serial number, and what
 // the settings are compared with when no unit's settings are known. It keeps no state: every
-// refresh reads the controller, and every choice goes to a controller command.
+// refresh reads the roster and the editor, and every choice goes to a controller command.
 #pragma once
 
 #include <QString>
@@ -15,6 +15,8 @@ class QLabel;
 namespace ktl {
 
 class AppController;
+class SettingsEditor;
+class UnitRoster;
 class IndicatorDot;
 class NameButton;
 class PageDropdown;
@@ -24,10 +26,11 @@ class ConnectionPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ConnectionPanel(AppController &controller, QWidget *parent = nullptr);
+    ConnectionPanel(const UnitRoster &roster, const SettingsEditor &editor,
+                    AppController &controller, QWidget *parent = nullptr);
 
-    // Brings every section up to the controller's state; widgets that show the same thing as
-    // before are left alone. Runs on every change of the controller.
+    // Brings every section up to the roster's and the editor's state; widgets that show the same
+    // thing as before are left alone. Runs on every change of either.
     void refresh();
 
 private:
@@ -48,6 +51,8 @@ private:
     void onUnitChosen(int index);
     void rename();
 
+    const UnitRoster &m_roster;
+    const SettingsEditor &m_editor;
     AppController &m_controller;
     PanelSection *m_unitSection = nullptr;
     PageDropdown *m_unitSelector = nullptr;

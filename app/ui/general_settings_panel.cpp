@@ -1,13 +1,15 @@
 #include "general_settings_panel.h"
 
-#include "app_controller.h"
 #include "failure_report.h"
 #include "hex_key_field.h"
 #include "number_field.h"
+#include "refresh_gate.h"
 #include "setting_dropdown.h"
 #include "setting_row.h"
 #include "setting_switch.h"
+#include "settings_editor.h"
 #include "settings_table.h"
+#include "unit_roster.h"
 
 #include <QGridLayout>
 #include <QResizeEvent>
@@ -28,15 +30,18 @@ QString qs(const std::string &text) { return QString::fromStdString(text); }
 
 } // namespace
 
-GeneralSettingsPanel::GeneralSettingsPanel(AppController &controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_grid(new QGridLayout(this))
+GeneralSettingsPanel::GeneralSettingsPanel(SettingsEditor &editor, const UnitRoster &roster,
+                                           OptionsSource options, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_roster(roster), m_optionsSource(std::move(options)),
+      m_grid(new QGridLayout(this))
 {
     setObjectName(QStringLiteral("generalSettingsPanel"));
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setHorizontalSpacing(fontMetrics().averageCharWidth() * 4);
     m_grid->setVerticalSpacing(fontMetrics().height() / 2);
     buildRows();
-    connect(&m_controller, &AppController::changed, this, &GeneralSettingsPanel::refresh);
+    new RefreshGate(
+        {&m_editor, &m_roster}, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -87,7 +92,7 @@ void GeneralSettingsPanel::addChoice(const GeneralSetting &setting)
     const auto member = std::get<std::string UnitSettings::*>(setting.member);
     const QString caption = tr(setting.caption);
     auto *dropdown = new SettingDropdown(caption, [this, member](const QString &chosen) {
-        m_controller.update([&](WorkingSettings &w) { w.*member = chosen.toStdString(); });
+        m_editor.update([&](WorkingSettings &w) { w.*member = chosen.toStdString(); });
     });
     Choices choices = [this, &setting] { return optionsOf(setting.options); };
     if (!setting.fixedChoices.empty()) {
@@ -108,7 +113,7 @@ void GeneralSettingsPanel::addSwitch(const GeneralSetting &setting)
     const auto member = std::get<bool UnitSettings::*>(setting.member);
     const QString caption = tr(setting.caption);
     auto *toggle = new SettingSwitch(caption, [this, member](bool on) {
-        m_controller.update([&](WorkingSettings &w) { w.*member = on; });
+        m_editor.update([&](WorkingSettings &w) { w.*member = on; });
     });
     addRow(caption, toggle, [toggle, member](const WorkingSettings &w, const UnitSettings &u) {
         toggle->setState(w.*member, u.*member);
@@ -122,14 +127,14 @@ void GeneralSettingsPanel::addNumber(const GeneralSetting &setting)
     auto *number = new NumberField(
         caption, setting.minimum, setting.maximum,
         [this, member](int value) {
-            m_controller.update(
+            m_editor.update(
                 [&](WorkingSettings &w) { w.*member = static_cast<std::uint16_t>(value); });
         },
         errorReporter(setting.label));
     addRow(caption, number,
            [this, number, member](const WorkingSettings &w, const UnitSettings &u) {
                number->setState(w.*member, u.*member,
-                                QStringLiteral("delay-%1").arg(m_controller.generation()));
+                                QStringLiteral("delay-%1").arg(m_editor.generation()));
            });
 }
 
@@ -140,12 +145,12 @@ void GeneralSettingsPanel::addHexKey(const GeneralSetting &setting)
     auto *key = new HexKeyField(
         caption,
         [this, member](const QString &text) {
-            m_controller.update([&](WorkingSettings &w) { w.*member = text.toStdString(); });
+            m_editor.update([&](WorkingSettings &w) { w.*member = text.toStdString(); });
         },
         errorReporter(setting.label));
     addRow(caption, key, [this, key, member](const WorkingSettings &w, const UnitSettings &u) {
         key->setState(qs(w.*member), qs(u.*member),
-                      QStringLiteral("enc-%1").arg(m_controller.generation()));
+                      QStringLiteral("enc-%1").arg(m_editor.generation()));
     });
 }
 
@@ -162,15 +167,15 @@ std::function<void(const std::optional<QString> &)>
 GeneralSettingsPanel::errorReporter(const char *label)
 {
     return [this, label](const std::optional<QString> &message) {
-        m_controller.setFieldError(label,
-                                   message ? std::optional(message->toStdString()) : std::nullopt);
+        m_editor.setFieldError(label,
+                               message ? std::optional(message->toStdString()) : std::nullopt);
     };
 }
 
 void GeneralSettingsPanel::fetchOptions()
 {
     try {
-        m_options = m_controller.settingOptions();
+        m_options = m_optionsSource();
         m_optionsFailing = false;
     } catch (...) {
         // The rows keep the lists they had. A library that keeps failing is reported once, not
@@ -184,12 +189,12 @@ void GeneralSettingsPanel::fetchOptions()
 void GeneralSettingsPanel::refresh()
 {
     fetchOptions();
-    const WorkingSettings &working = m_controller.working();
-    const UnitSettings &reference = m_controller.referenceSettings();
+    const WorkingSettings &working = m_editor.working();
+    const UnitSettings &reference = m_roster.referenceSettings();
     for (const Refresher &refresher : m_refreshers)
         refresher(working, reference);
-    if (m_rfModeRow->isHidden() == m_controller.showRfMode())
-        m_rfModeRow->setVisible(m_controller.showRfMode());
+    if (m_rfModeRow->isHidden() == m_editor.showRfMode())
+        m_rfModeRow->setVisible(m_editor.showRfMode());
     arrangeRows();
 }
 

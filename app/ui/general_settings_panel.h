@@ -1,7 +1,7 @@
 // Every general (non-channel) setting of the working copy as a captioned row with its editor,
 // coloured by how it compares with the unit (or the factory defaults), in one to four columns
 // depending on the width. The panel keeps no settings: its widgets are made once and refreshed
-// from the controller on every change, and every edit goes to the controller.
+// on every change of the settings editor or the unit roster, and every edit goes to the editor.
 #pragma once
 
 #include "setting_options.h"
@@ -18,11 +18,12 @@ class QGridLayout;
 
 namespace ktl {
 
-class AppController;
 struct GeneralSetting;
 class HexKeyField;
 class NumberField;
 class SettingRow;
+class SettingsEditor;
+class UnitRoster;
 struct UnitSettings;
 struct WorkingSettings;
 
@@ -30,10 +31,14 @@ class GeneralSettingsPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit GeneralSettingsPanel(AppController &controller, QWidget *parent = nullptr);
+    // Asks the library for the option lists of the choice settings; throws when that fails.
+    using OptionsSource = std::function<SettingOptions()>;
 
-    // Brings every row up to the controller's state, touching only what changed. Runs on every
-    // change of the controller.
+    GeneralSettingsPanel(SettingsEditor &editor, const UnitRoster &roster, OptionsSource options,
+                         QWidget *parent = nullptr);
+
+    // Brings every row up to the editor's and the roster's state, touching only what changed.
+    // Runs on every change of either; asks for the option lists anew each time.
     void refresh();
 
     // How many columns of rows a panel this wide shows: one per 300 pixels, one to four.
@@ -60,7 +65,10 @@ private:
     // Places the shown rows in the grid, left to right, then the next line.
     void arrangeRows();
 
-    AppController &m_controller;
+    // The settings editor, which every row reads and edits.
+    SettingsEditor &m_editor;
+    const UnitRoster &m_roster;
+    OptionsSource m_optionsSource;
     QGridLayout *m_grid = nullptr;
     std::vector<SettingRow *> m_rows;
     std::vector<Refresher> m_refreshers;

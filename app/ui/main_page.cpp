@@ -34,7 +34,7 @@ MainPage::MainPage(AppController &controller, PresetStore &presets, QWidget *par
 {
     setObjectName("mainPage");
     setAutoFillBackground(true);
-    m_buttonBar = new ButtonBar(m_controller);
+    m_buttonBar = new ButtonBar(m_controller.roster(), m_controller.batch());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +48,7 @@ MainPage::MainPage(AppController &controller, PresetStore &presets, QWidget *par
             [this] { handleReadButton(this, m_controller); });
     connect(m_buttonBar, &ButtonBar::writePressed, this,
             [this] { handleWriteButton(this, m_controller); });
-    connect(&m_controller, &AppController::changed, this, &MainPage::refresh);
+    connect(&m_controller.roster(), &UnitRoster::changed, this, &MainPage::refresh);
     refresh();
 }
 
@@ -91,12 +91,15 @@ QWidget *MainPage::scrollingColumn()
     column->setContentsMargins(margin, margin / 2, margin, margin);
     column->setSpacing(margin);
 
-    m_connectionPanel = new ConnectionPanel(m_controller);
-    m_banner = new StatusBanner(m_controller);
+    m_connectionPanel =
+        new ConnectionPanel(m_controller.roster(), m_controller.editor(), m_controller);
+    m_banner = new StatusBanner(m_controller.roster());
     column->addWidget(m_connectionPanel);
     column->addWidget(m_banner);
-    column->addWidget(new ChannelTable(m_controller));
-    column->addWidget(new GeneralSettingsPanel(m_controller));
+    column->addWidget(new ChannelTable(m_controller.editor(), m_controller.roster()));
+    column->addWidget(new GeneralSettingsPanel(
+        m_controller.editor(), m_controller.roster(),
+        [&controller = m_controller] { return controller.settingOptions(); }));
     column->addStretch(1);
 
     auto *scroll = new QScrollArea;
@@ -116,7 +119,7 @@ void MainPage::showEvent(QShowEvent *event)
     if (m_subscribed)
         return;
     m_subscribed = true;
-    connect(&m_controller, &AppController::writeBatchFinished, this,
+    connect(&m_controller.batch(), &WriteBatch::finished, this,
             [this](const WriteBatchResult &result) {
                 // Opened from the event loop, not from inside the controller's event handling,
                 // which must finish before a dialog's own event loop runs.
@@ -135,6 +138,6 @@ void MainPage::showBatchResult(const WriteBatchResult &result)
     showInfoDialog(this, QString::fromUtf8(writeBatchTitle(result.allOk)), lines);
 }
 
-void MainPage::openPresetDialog() { ktl::openPresetDialog(this, m_controller, m_presets); }
+void MainPage::openPresetDialog() { ktl::openPresetDialog(this, m_controller.editor(), m_presets); }
 
 } // namespace ktl

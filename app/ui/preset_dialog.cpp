@@ -1,6 +1,5 @@
 #include "preset_dialog.h"
 
-#include "app_controller.h"
 #include "close_button.h"
 #include "confirm_dialog.h"
 #include "info_dialog.h"
@@ -55,8 +54,8 @@ QLabel *noteLabel()
 
 } // namespace
 
-PresetDialog::PresetDialog(QWidget *host, AppController &controller, PresetStore &store)
-    : OverlayDialog(host, tr("Presets")), m_controller(controller), m_store(store),
+PresetDialog::PresetDialog(QWidget *host, SettingsEditor &editor, PresetStore &store)
+    : OverlayDialog(host, tr("Presets")), m_editor(editor), m_store(store),
       m_saver(PresetSaver::of(store)), m_selectedEntry(PresetList::kNewPresetEntry)
 {
     setObjectName(QStringLiteral("presetDialog"));
@@ -283,7 +282,7 @@ void PresetDialog::store()
     if (!canStore())
         return;
     const QString name = m_nameField->text().trimmed();
-    Preset preset{name.toStdString(), toPresetValues(m_controller.working())};
+    Preset preset{name.toStdString(), toPresetValues(m_editor.working())};
     std::vector<Preset> &presets = m_store.presets();
     if (m_selectedEntry == PresetList::kNewPresetEntry) {
         presets.push_back(std::move(preset));
@@ -323,9 +322,9 @@ void PresetDialog::recall()
         return;
     const PresetValues values =
         m_selectedEntry == PresetList::kBuiltInEntry
-            ? builtInPresetValues(m_controller)
+            ? builtInPresetValues(m_editor)
             : m_store.presets()[static_cast<std::size_t>(m_selectedEntry)].values;
-    m_unusableKeys = applyPreset(m_controller, values);
+    m_unusableKeys = applyPreset(m_editor, values);
     accept();
 }
 
@@ -374,11 +373,11 @@ void PresetDialog::keyPressEvent(QKeyEvent *event)
     OverlayDialog::keyPressEvent(event);
 }
 
-void openPresetDialog(QWidget *context, AppController &controller, PresetStore &store)
+void openPresetDialog(QWidget *context, SettingsEditor &editor, PresetStore &store)
 {
     QPointer<QWidget> window = context ? context->window() : nullptr;
     // On the heap and guarded: the window behind it may go away while the dialog is open.
-    QPointer<PresetDialog> dialog = new PresetDialog(window, controller, store);
+    QPointer<PresetDialog> dialog = new PresetDialog(window, editor, store);
     dialog->exec();
     if (!dialog)
         return;

@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace ktl {
 
-class AppController;
+class SettingsEditor;
 class CloseButton;
 class PresetList;
 class PresetSaver;
@@ -29,7 +29,7 @@ public:
     static constexpr int kSavedMessageMs = 4000;
 
     // Holds both by reference; they must outlive the dialog.
-    PresetDialog(QWidget *host, AppController &controller, PresetStore &store);
+    PresetDialog(QWidget *host, SettingsEditor &editor, PresetStore &store);
     ~PresetDialog() override;
 
     // -2 the built-in preset, -1 "New Preset", else the stored preset at that index.
@@ -60,7 +60,7 @@ private:
     void save(const QString &storedName);
     void saveFinished(const QString &storedName, const QString &error);
 
-    AppController &m_controller;
+    SettingsEditor &m_editor;
     PresetStore &m_store;
     PresetSaver &m_saver;
     int m_selectedEntry;
@@ -83,6 +83,6 @@ private:
 
 // Opens the dialog over context's window and returns once it has closed; then reports the
 // values a recalled preset could not use.
-void openPresetDialog(QWidget *context, AppController &controller, PresetStore &store);
+void openPresetDialog(QWidget *context, SettingsEditor &editor, PresetStore &store);
 
 } // namespace ktl

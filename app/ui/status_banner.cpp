@@ -1,7 +1,7 @@
 #include "status_banner.h"
 
-#include "app_controller.h"
 #include "theme.h"
+#include "unit_roster.h"
 
 #include <QtGlobal>
 
@@ -38,8 +38,8 @@ QString openProblemsText(const std::vector<std::string> &problems, bool appImage
 
 } // namespace
 
-StatusBanner::StatusBanner(const AppController &controller, QWidget *parent)
-    : QLabel(parent), m_controller(controller)
+StatusBanner::StatusBanner(const UnitRoster &roster, QWidget *parent)
+    : QLabel(parent), m_roster(roster)
 {
     setObjectName("statusBanner");
     setTextFormat(Qt::PlainText);
@@ -52,23 +52,22 @@ StatusBanner::StatusBanner(const AppController &controller, QWidget *parent)
     refresh();
 }
 
-std::optional<QString> StatusBanner::textFor(const AppController &controller, bool appImage)
+std::optional<QString> StatusBanner::textFor(const UnitRoster &roster, bool appImage)
 {
-    if (controller.hasUnitSettings())
+    if (roster.hasUnitSettings())
         return std::nullopt;
-    if (!controller.units().empty())
+    if (!roster.units().empty())
         return QStringLiteral("Reading unit settings…");
-    if (controller.openProblems().empty())
+    if (roster.openProblems().empty())
         return QStringLiteral("No KTL connected. You can prepare settings or presets now; connect "
                               "a KTL with its USB cable and press Write KTL. Differences from the "
                               "unit show in green.");
-    return openProblemsText(controller.openProblems(), appImage);
+    return openProblemsText(roster.openProblems(), appImage);
 }
 
 void StatusBanner::refresh()
 {
-    const std::optional<QString> text =
-        textFor(m_controller, qEnvironmentVariableIsSet("APPIMAGE"));
+    const std::optional<QString> text = textFor(m_roster, qEnvironmentVariableIsSet("APPIMAGE"));
     if (text)
         setText(*text);
     setVisible(text.has_value());

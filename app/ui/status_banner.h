@@ -9,23 +9,23 @@
 
 namespace ktl {
 
-class AppController;
+class UnitRoster;
 
 class StatusBanner : public QLabel {
     Q_OBJECT
 
 public:
-    explicit StatusBanner(const AppController &controller, QWidget *parent = nullptr);
+    explicit StatusBanner(const UnitRoster &roster, QWidget *parent = nullptr);
 
-    // The banner's text for the controller's state, or none when the unit's settings are known.
+    // The banner's text for the roster's state, or none when the unit's settings are known.
     // appImage: whether the tool runs as an AppImage, which chooses the permission hint.
-    static std::optional<QString> textFor(const AppController &controller, bool appImage);
+    static std::optional<QString> textFor(const UnitRoster &roster, bool appImage);
 
-    // Shows, hides and words the banner after the controller's state; reads APPIMAGE each time.
+    // Shows, hides and words the banner after the roster's state; reads APPIMAGE each time.
     void refresh();
 
 private:
-    const AppController &m_controller;
+    const UnitRoster &m_roster;
 };
 
 } // namespace ktl

@@ -12,13 +12,13 @@ TEST_F(ControllerTest, SetNameKeepsOnlyRealRenames)
 {
     start({unitA()});
     controller->setName("Stage left");
-    EXPECT_EQ(controller->nameEdit(), "Stage left");
+    EXPECT_EQ(controller->editor().nameEdit(), "Stage left");
     EXPECT_EQ(controller->effectiveName(), "Stage left");
-    EXPECT_FALSE(controller->autoLoadPending());
+    EXPECT_FALSE(controller->roster().autoLoadPending());
 
     const int before = notifications;
     controller->setName("Alpha"); // the unit's own name
-    EXPECT_FALSE(controller->nameEdit());
+    EXPECT_FALSE(controller->editor().nameEdit());
     EXPECT_EQ(controller->effectiveName(), "Alpha");
     EXPECT_EQ(notifications, before + 1);
 }
@@ -27,15 +27,15 @@ TEST_F(ControllerTest, SetNameWithoutUnitSettingsAlwaysKeepsTheName)
 {
     start({unitC()});
     controller->setName("");
-    EXPECT_EQ(controller->nameEdit(), "");
+    EXPECT_EQ(controller->editor().nameEdit(), "");
 }
 
 TEST_F(ControllerTest, UpdateChangesInPlaceAndEndsTheAutoLoad)
 {
-    controller->update([](WorkingSettings &w) { w.channels[0].frequency = 512125; });
-    EXPECT_EQ(controller->working().channels[0].frequency, 512125u);
-    EXPECT_FALSE(controller->autoLoadPending());
-    EXPECT_EQ(controller->generation(), 0);
+    controller->editor().update([](WorkingSettings &w) { w.channels[0].frequency = 512125; });
+    EXPECT_EQ(controller->editor().working().channels[0].frequency, 512125u);
+    EXPECT_FALSE(controller->roster().autoLoadPending());
+    EXPECT_EQ(controller->editor().generation(), 0);
     EXPECT_EQ(notifications, 1);
 }
 
@@ -57,28 +57,29 @@ TEST_F(ControllerTest, SetFieldErrorNotifiesOnlyOnChangeAndKeepsInsertionOrder)
     };
     for (const Step &step : steps) {
         const int before = notifications;
-        controller->setFieldError(step.label, step.message);
+        controller->editor().setFieldError(step.label, step.message);
         EXPECT_EQ(notifications - before, step.notifies ? 1 : 0) << step.label;
     }
-    controller->setFieldError("Delay", "must be 0 to 400");
-    EXPECT_EQ(
-        controller->fieldErrors(),
-        (AppController::FieldErrors{{"Encryption", "must be hex"}, {"Delay", "must be 0 to 400"}}));
+    controller->editor().setFieldError("Delay", "must be 0 to 400");
+    EXPECT_EQ(controller->editor().fieldErrors(),
+              (SettingsEditor::FieldErrors{{"Encryption", "must be hex"},
+                                           {"Delay", "must be 0 to 400"}}));
 }
 
 TEST_F(ControllerTest, ApplyPresetRunsTheMappingAndRebuildsTheEditors)
 {
-    controller->setFieldError("Delay", "must be 0 to 400");
+    controller->editor().setFieldError("Delay", "must be 0 to 400");
     const int before = notifications;
-    const std::vector<std::string> unusable = controller->applyPreset([](WorkingSettings &w) {
-        w.delayMs = 42;
-        return std::vector<std::string>{"channels"};
-    });
+    const std::vector<std::string> unusable =
+        controller->editor().applyPreset([](WorkingSettings &w) {
+            w.delayMs = 42;
+            return std::vector<std::string>{"channels"};
+        });
     EXPECT_EQ(unusable, std::vector<std::string>{"channels"});
-    EXPECT_EQ(controller->working().delayMs, 42);
-    EXPECT_FALSE(controller->autoLoadPending());
-    EXPECT_TRUE(controller->fieldErrors().empty());
-    EXPECT_EQ(controller->generation(), 1);
+    EXPECT_EQ(controller->editor().working().delayMs, 42);
+    EXPECT_FALSE(controller->roster().autoLoadPending());
+    EXPECT_TRUE(controller->editor().fieldErrors().empty());
+    EXPECT_EQ(controller->editor().generation(), 1);
     EXPECT_EQ(notifications, before + 1);
 }
 
@@ -105,20 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UnwrittenChanges,
     ::testing::Values(
         ChangeCase{"a compared field",
-                   [](AppController &c) { c.update([](auto &w) { w.hphMode = "Mono"; }); }, true},
+                   [](AppController &c) { c.editor().update([](auto &w) { w.hphMode = "Mono"; }); },
+                   true},
         ChangeCase{"a typed rename", [](AppController &c) { c.setName("New"); }, true},
         ChangeCase{"an invalid entry alone",
-                   [](AppController &c) { c.setFieldError("Delay", "must be 0 to 400"); }, false},
+                   [](AppController &c) { c.editor().setFieldError("Delay", "must be 0 to 400"); },
+                   false},
         ChangeCase{"charge not chosen",
-                   [](AppController &c) { c.update([](auto &w) { w.charge = "Slow"; }); }, false},
+                   [](AppController &c) { c.editor().update([](auto &w) { w.charge = "Slow"; }); },
+                   false},
         ChangeCase{"charge chosen",
                    [](AppController &c) {
-                       c.update([](auto &w) {
+                       c.editor().update([](auto &w) {
                            w.charge = "Slow";
                            w.chargeSet = true;
                        });
                    },
                    true},
         ChangeCase{"charge chosen but equal",
-                   [](AppController &c) { c.update([](auto &w) { w.chargeSet = true; }); },
+                   [](AppController &c) { c.editor().update([](auto &w) { w.chargeSet = true; }); },
                    false}));

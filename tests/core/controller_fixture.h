@@ -1,9 +1,10 @@
 // A controller over the fake device library, with a clock the test sets and a record of what the
-// controller announced.
+// controller announced: notifications counts the refreshes of a screen that reads every part.
 #pragma once
 
 #include "app_controller.h"
 #include "fake_device_library.h"
+#include "refresh_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,10 @@ protected:
     void create()
     {
         controller = std::make_unique<AppController>(fake, [this] { return now; });
-        QObject::connect(controller.get(), &AppController::changed, [this] { ++notifications; });
-        QObject::connect(controller.get(), &AppController::writeBatchFinished,
+        new RefreshGate(
+            {&controller->roster(), &controller->editor(), &controller->batch()},
+            [this] { ++notifications; }, controller.get());
+        QObject::connect(&controller->batch(), &WriteBatch::finished,
                          [this](const WriteBatchResult &r) { batches.push_back(r); });
     }
 

@@ -22,9 +22,9 @@ protected:
 
 bool allUnitsRead(const AppController &controller, std::size_t count)
 {
-    if (controller.units().size() != count)
+    if (controller.roster().units().size() != count)
         return false;
-    for (const UnitInfo &unit : controller.units())
+    for (const UnitInfo &unit : controller.roster().units())
         if (!unit.settings)
             return false;
     return true;
@@ -38,18 +38,18 @@ TEST_F(EndToEnd, EditedSettingsAreWrittenToAllUnitsAndEachConfirms)
     control.connect("KTL-E2E-B", "Bravo", 6, 470000, 698000);
     auto controller = std::make_unique<AppController>(library);
     std::vector<WriteBatchResult> batches;
-    QObject::connect(controller.get(), &AppController::writeBatchFinished,
+    QObject::connect(&controller->batch(), &WriteBatch::finished,
                      [&](const WriteBatchResult &result) { batches.push_back(result); });
 
     awaitResult(controller->connectToLibrary(false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return allUnitsRead(*controller, 2); }, kWaitMs));
     // Read well inside the auto-load window: the first unit by uuid was adopted.
-    EXPECT_EQ(controller->selectedKey(), "KTL-E2E-A");
-    EXPECT_EQ(controller->generation(), 1);
-    EXPECT_EQ(controller->working().name, "Alpha");
+    EXPECT_EQ(controller->roster().selectedKey(), "KTL-E2E-A");
+    EXPECT_EQ(controller->editor().generation(), 1);
+    EXPECT_EQ(controller->editor().working().name, "Alpha");
 
     controller->selectUnit(kAllUnitsKey);
-    controller->update([](WorkingSettings &w) {
+    controller->editor().update([](WorkingSettings &w) {
         w.delayMs = 150;
         w.channels[0].frequency = 500000;
     });
@@ -67,14 +67,14 @@ TEST_F(EndToEnd, EditedSettingsAreWrittenToAllUnitsAndEachConfirms)
     // The units report what they now hold, which is what was edited.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (const UnitInfo &unit : controller->units())
+            for (const UnitInfo &unit : controller->roster().units())
                 if (!unit.settings || unit.settings->delayMs != 150)
                     return false;
             return true;
         },
         kWaitMs));
     EXPECT_FALSE(controller->hasUnwrittenChanges());
-    EXPECT_EQ(controller->unit("KTL-E2E-B")->settings->channels[0].frequency, 500000u);
+    EXPECT_EQ(controller->roster().unit("KTL-E2E-B")->settings->channels[0].frequency, 500000u);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->callsInFlight() == 0; }, kWaitMs));
 }

@@ -13,7 +13,7 @@ TEST_F(ControllerTest, EveryEventRefreshesTheUnitsThenNotifies)
     EXPECT_EQ(fake.unansweredLists(), 1);
     EXPECT_EQ(notifications, before); // not before the list has arrived
     fake.answerList({unitA()});
-    EXPECT_EQ(controller->selectedKey(), "U1");
+    EXPECT_EQ(controller->roster().selectedKey(), "U1");
     EXPECT_EQ(notifications, before + 1);
 }
 
@@ -21,9 +21,9 @@ TEST_F(ControllerTest, OpenProblemsAreReplacedNotMerged)
 {
     start({});
     deliver(OpenProblemsEvent{{"COM3: Permission denied", "COM4: busy"}}, {});
-    EXPECT_EQ(controller->openProblems().size(), 2u);
+    EXPECT_EQ(controller->roster().openProblems().size(), 2u);
     deliver(OpenProblemsEvent{{}}, {});
-    EXPECT_TRUE(controller->openProblems().empty());
+    EXPECT_TRUE(controller->roster().openProblems().empty());
 }
 
 TEST_F(ControllerTest, AnEventDuringTheFirstListGetsItsOwnRefresh)
@@ -35,7 +35,7 @@ TEST_F(ControllerTest, AnEventDuringTheFirstListGetsItsOwnRefresh)
     fake.answerList({unitA()}, 0);
     EXPECT_TRUE(done.isFinished());
     fake.answerList({unitA(), unitB()}, 1);
-    EXPECT_EQ(controller->units().size(), 2u);
+    EXPECT_EQ(controller->roster().units().size(), 2u);
 }
 
 TEST_F(ControllerTest, AnOlderListArrivingLateIsDropped)
@@ -50,9 +50,9 @@ TEST_F(ControllerTest, AnOlderListArrivingLateIsDropped)
     const int before = notifications;
     fake.answerList({unitA(), unitB()}, static_cast<int>(older));
 
-    ASSERT_EQ(controller->units().size(), 1u);
-    EXPECT_EQ(controller->units()[0].uuid, "U2");
-    EXPECT_EQ(controller->selectedKey(), "U2");
+    ASSERT_EQ(controller->roster().units().size(), 1u);
+    EXPECT_EQ(controller->roster().units()[0].uuid, "U2");
+    EXPECT_EQ(controller->roster().selectedKey(), "U2");
     EXPECT_LE(notifications, before + 1);
 }
 
@@ -66,10 +66,10 @@ TEST_F(ControllerTest, AFailedRefreshIsReportedOnceAndLaterEventsStillApply)
     EXPECT_EQ(countOf(err, "KTL: "), 1u) << err;
     EXPECT_NE(err.find("list went wrong"), std::string::npos) << err;
     // The disconnection itself took effect and was shown.
-    EXPECT_EQ(controller->selectedKey(), "U2");
+    EXPECT_EQ(controller->roster().selectedKey(), "U2");
 
     deliver(ConnectedEvent{"U3", "ttyUSB2"}, {unitB(), unitC()});
-    EXPECT_EQ(controller->units().size(), 2u);
+    EXPECT_EQ(controller->roster().units().size(), 2u);
     EXPECT_FALSE(fake.stream->isEnded());
 }
 
@@ -77,7 +77,7 @@ TEST_F(ControllerTest, AListenerThatThrowsIsReportedAndDoesNotStopLaterEvents)
 {
     start({unitA()});
     bool throwOnce = true;
-    QObject::connect(controller.get(), &AppController::changed, [&] {
+    QObject::connect(&controller->roster(), &UnitRoster::changed, [&] {
         if (std::exchange(throwOnce, false))
             throw std::runtime_error("panel broke");
     });
@@ -87,7 +87,7 @@ TEST_F(ControllerTest, AListenerThatThrowsIsReportedAndDoesNotStopLaterEvents)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(countOf(err, "KTL: "), 1u) << err;
     EXPECT_NE(err.find("panel broke"), std::string::npos);
-    EXPECT_EQ(controller->units().size(), 2u);
+    EXPECT_EQ(controller->roster().units().size(), 2u);
 }
 
 TEST_F(ControllerTest, AStreamErrorIsReportedOnceAndEndsTheStream)

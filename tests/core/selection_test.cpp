@@ -8,11 +8,12 @@ TEST_F(ControllerTest, ConstructionFetchesFlagsAndDefaultsAndComparesRfModeInFul
 {
     fake.flags.showRfMode = false;
     create();
-    EXPECT_FALSE(controller->showRfMode());
-    EXPECT_EQ(controller->factoryDefaults(), factorySettings());
-    EXPECT_EQ(controller->working(), WorkingSettings::fromUnitSettings(factorySettings(), true));
-    EXPECT_TRUE(controller->autoLoadPending());
-    EXPECT_EQ(controller->generation(), 0);
+    EXPECT_FALSE(controller->editor().showRfMode());
+    EXPECT_EQ(controller->editor().factoryDefaults(), factorySettings());
+    EXPECT_EQ(controller->editor().working(),
+              WorkingSettings::fromUnitSettings(factorySettings(), true));
+    EXPECT_TRUE(controller->roster().autoLoadPending());
+    EXPECT_EQ(controller->editor().generation(), 0);
 }
 
 TEST_F(ControllerTest, StartWithoutUnitsSelectsNothingAndKeepsTheDefaults)
@@ -26,12 +27,12 @@ TEST_F(ControllerTest, StartWithoutUnitsSelectsNothingAndKeepsTheDefaults)
     fake.answerList({});
     EXPECT_TRUE(done.isFinished());
 
-    EXPECT_FALSE(controller->selectedKey());
-    EXPECT_FALSE(controller->hasUnitSettings());
-    EXPECT_EQ(controller->referenceSettings(), factorySettings());
-    EXPECT_EQ(controller->commonFrequencyMin(), factorySettings().frequencyMin);
-    EXPECT_EQ(controller->commonFrequencyMax(), factorySettings().frequencyMax);
-    EXPECT_EQ(controller->generation(), 0);
+    EXPECT_FALSE(controller->roster().selectedKey());
+    EXPECT_FALSE(controller->roster().hasUnitSettings());
+    EXPECT_EQ(controller->roster().referenceSettings(), factorySettings());
+    EXPECT_EQ(controller->roster().commonFrequencyMin(), factorySettings().frequencyMin);
+    EXPECT_EQ(controller->roster().commonFrequencyMax(), factorySettings().frequencyMax);
+    EXPECT_EQ(controller->editor().generation(), 0);
     EXPECT_EQ(notifications, 1);
 }
 
@@ -41,12 +42,12 @@ TEST_F(ControllerTest, StartSelectsTheFirstUnitByUuidAndLoadsItsSettings)
     create();
     start({unitB(), unitA()});
 
-    EXPECT_EQ(controller->units()[0].uuid, "U2"); // the library's order is kept
-    EXPECT_EQ(controller->selectedKey(), "U1");
-    EXPECT_EQ(controller->working(),
+    EXPECT_EQ(controller->roster().units()[0].uuid, "U2"); // the library's order is kept
+    EXPECT_EQ(controller->roster().selectedKey(), "U1");
+    EXPECT_EQ(controller->editor().working(),
               WorkingSettings::fromUnitSettings(*unitA().settings, /*includeRfMode=*/false));
-    EXPECT_EQ(controller->generation(), 1);
-    EXPECT_FALSE(controller->autoLoadPending());
+    EXPECT_EQ(controller->editor().generation(), 1);
+    EXPECT_FALSE(controller->roster().autoLoadPending());
     EXPECT_FALSE(controller->hasUnwrittenChanges());
 }
 
@@ -77,10 +78,10 @@ TEST_F(ControllerTest, SortedUnitsUsePlainByteOrderAndLaterDuplicatesReplaceInPl
     UnitInfo lowerAgain = unitInfo("a1", sampleSettings("Later"));
     start({lower, upper, digit, lowerAgain});
 
-    ASSERT_EQ(controller->units().size(), 3u);
-    EXPECT_EQ(controller->units()[0], lowerAgain);
+    ASSERT_EQ(controller->roster().units().size(), 3u);
+    EXPECT_EQ(controller->roster().units()[0], lowerAgain);
     std::vector<std::string> order;
-    for (const UnitInfo *u : controller->sortedUnits())
+    for (const UnitInfo *u : controller->roster().sortedUnits())
         order.push_back(u->uuid);
     EXPECT_EQ(order, (std::vector<std::string>{"9z", "B1", "a1"}));
 }
@@ -89,14 +90,14 @@ TEST_F(ControllerTest, AllUnitsSelectionFallsBackOneUnitAtATime)
 {
     start({unitA(), unitB(), unitC()});
     controller->selectUnit(kAllUnitsKey);
-    ASSERT_TRUE(controller->isAllUnits());
+    ASSERT_TRUE(controller->roster().isAllUnits());
 
     deliver(DisconnectedEvent{"U1", "unplugged"}, {unitB(), unitC()});
-    EXPECT_TRUE(controller->isAllUnits());
+    EXPECT_TRUE(controller->roster().isAllUnits());
     deliver(DisconnectedEvent{"U2", "unplugged"}, {unitC()});
-    EXPECT_EQ(controller->selectedKey(), "U3");
+    EXPECT_EQ(controller->roster().selectedKey(), "U3");
     deliver(DisconnectedEvent{"U3", "unplugged"}, {});
-    EXPECT_FALSE(controller->selectedKey());
+    EXPECT_FALSE(controller->roster().selectedKey());
 }
 
 TEST_F(ControllerTest, SelectedUnitGoneSelectsTheFirstRemainingAndDropsTheRename)
@@ -104,32 +105,33 @@ TEST_F(ControllerTest, SelectedUnitGoneSelectsTheFirstRemainingAndDropsTheRename
     start({unitA(), unitB(), unitC()});
     controller->setName("Renamed");
     deliver(DisconnectedEvent{"U1", "unplugged"}, {unitC(), unitB()});
-    EXPECT_EQ(controller->selectedKey(), "U2");
-    EXPECT_FALSE(controller->nameEdit());
+    EXPECT_EQ(controller->roster().selectedKey(), "U2");
+    EXPECT_FALSE(controller->editor().nameEdit());
 }
 
 TEST_F(ControllerTest, SelectUnitChangesOnlyToOfferedKeysAndNeverReloads)
 {
     start({unitA(), unitB()});
-    const WorkingSettings loaded = controller->working();
+    const WorkingSettings loaded = controller->editor().working();
     controller->setName("Renamed");
     const int before = notifications;
 
     controller->selectUnit("U1"); // already selected
     controller->selectUnit("U9"); // not connected
     EXPECT_EQ(notifications, before);
-    EXPECT_EQ(controller->nameEdit(), "Renamed");
+    EXPECT_EQ(controller->editor().nameEdit(), "Renamed");
 
     controller->selectUnit("U2");
     EXPECT_EQ(notifications, before + 1);
-    EXPECT_FALSE(controller->nameEdit());
-    EXPECT_EQ(controller->working(), loaded);
-    EXPECT_EQ(&controller->referenceSettings(), &*controller->unit("U2")->settings);
+    EXPECT_FALSE(controller->editor().nameEdit());
+    EXPECT_EQ(controller->editor().working(), loaded);
+    EXPECT_EQ(&controller->roster().referenceSettings(),
+              &*controller->roster().unit("U2")->settings);
     EXPECT_TRUE(controller->hasUnwrittenChanges());
 
     deliver(DisconnectedEvent{"U1", ""}, {unitB()});
     controller->selectUnit(kAllUnitsKey); // needs two units
-    EXPECT_EQ(controller->selectedKey(), "U2");
+    EXPECT_EQ(controller->roster().selectedKey(), "U2");
 }
 
 TEST_F(ControllerTest, AllUnitsQueriesCombineTheUnitsWithSettings)
@@ -137,18 +139,18 @@ TEST_F(ControllerTest, AllUnitsQueriesCombineTheUnitsWithSettings)
     start({unitC(), unitB(), unitA()});
     controller->selectUnit(kAllUnitsKey);
 
-    EXPECT_EQ(controller->selectedUnit()->uuid, "U1");
-    EXPECT_EQ(controller->commonFrequencyMin(), 520000u); // largest lower end
-    EXPECT_EQ(controller->commonFrequencyMax(), 650000u); // smallest upper end
-    EXPECT_EQ(controller->smallestChannelCount(), 6u);
-    EXPECT_EQ(controller->targetUnits().size(), 3u);
-    EXPECT_EQ(controller->targetUnits()[2]->uuid, "U3");
+    EXPECT_EQ(controller->roster().selectedUnit()->uuid, "U1");
+    EXPECT_EQ(controller->roster().commonFrequencyMin(), 520000u); // largest lower end
+    EXPECT_EQ(controller->roster().commonFrequencyMax(), 650000u); // smallest upper end
+    EXPECT_EQ(controller->roster().smallestChannelCount(), 6u);
+    EXPECT_EQ(controller->roster().targetUnits().size(), 3u);
+    EXPECT_EQ(controller->roster().targetUnits()[2]->uuid, "U3");
 
     controller->selectUnit("U3");
-    EXPECT_FALSE(controller->hasUnitSettings());
-    EXPECT_EQ(controller->referenceSettings(), factorySettings());
-    EXPECT_FALSE(controller->smallestChannelCount());
-    EXPECT_EQ(controller->commonFrequencyMin(), factorySettings().frequencyMin);
+    EXPECT_FALSE(controller->roster().hasUnitSettings());
+    EXPECT_EQ(controller->roster().referenceSettings(), factorySettings());
+    EXPECT_FALSE(controller->roster().smallestChannelCount());
+    EXPECT_EQ(controller->roster().commonFrequencyMin(), factorySettings().frequencyMin);
 }
 
 TEST_F(ControllerTest, AllUnitsWithoutSettingsFallBackToTheDefaults)
@@ -156,10 +158,10 @@ TEST_F(ControllerTest, AllUnitsWithoutSettingsFallBackToTheDefaults)
     UnitInfo other = unitInfo("U4", std::nullopt);
     start({unitC(), other});
     controller->selectUnit(kAllUnitsKey);
-    EXPECT_FALSE(controller->selectedUnit());
-    EXPECT_FALSE(controller->hasUnitSettings());
-    EXPECT_EQ(controller->referenceSettings(), factorySettings());
-    EXPECT_EQ(controller->commonFrequencyMax(), factorySettings().frequencyMax);
+    EXPECT_FALSE(controller->roster().selectedUnit());
+    EXPECT_FALSE(controller->roster().hasUnitSettings());
+    EXPECT_EQ(controller->roster().referenceSettings(), factorySettings());
+    EXPECT_EQ(controller->roster().commonFrequencyMax(), factorySettings().frequencyMax);
 }
 
 // The automatic first load: the unit's settings arrive by a settings event at `at` microseconds
@@ -179,21 +181,22 @@ TEST_P(AutoLoad, AdoptsLateSettingsOnlyInsideTheWindowAndBeforeAnyEdit)
 {
     now = 5 * kSecond;
     start({unitC()});
-    ASSERT_EQ(controller->selectedKey(), "U3");
+    ASSERT_EQ(controller->roster().selectedKey(), "U3");
     if (GetParam().editFirst)
-        controller->update([](WorkingSettings &w) { w.delayMs = 7; });
-    const WorkingSettings before = controller->working();
+        controller->editor().update([](WorkingSettings &w) { w.delayMs = 7; });
+    const WorkingSettings before = controller->editor().working();
 
     now = 5 * kSecond + GetParam().at;
     UnitInfo read = unitInfo("U3", sampleSettings("Late"));
     deliver(SettingsEvent{"U3", *read.settings}, {read});
 
     if (GetParam().loads) {
-        EXPECT_EQ(controller->working(), WorkingSettings::fromUnitSettings(*read.settings));
-        EXPECT_EQ(controller->generation(), 1);
+        EXPECT_EQ(controller->editor().working(),
+                  WorkingSettings::fromUnitSettings(*read.settings));
+        EXPECT_EQ(controller->editor().generation(), 1);
     } else {
-        EXPECT_EQ(controller->working(), before);
-        EXPECT_EQ(controller->generation(), 0);
+        EXPECT_EQ(controller->editor().working(), before);
+        EXPECT_EQ(controller->editor().generation(), 0);
         EXPECT_TRUE(controller->hasUnwrittenChanges());
     }
 }
@@ -209,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ControllerTest, AutoLoadHappensOnceThenSelectionChangesNeverReload)
 {
     start({unitA(), unitB()});
-    ASSERT_EQ(controller->generation(), 1);
+    ASSERT_EQ(controller->editor().generation(), 1);
     controller->selectUnit("U2");
     deliver(VersionEvent{"U2", "1.2"}, {unitA(), unitB()});
-    EXPECT_EQ(controller->generation(), 1);
-    EXPECT_EQ(controller->working(), WorkingSettings::fromUnitSettings(*unitA().settings));
+    EXPECT_EQ(controller->editor().generation(), 1);
+    EXPECT_EQ(controller->editor().working(), WorkingSettings::fromUnitSettings(*unitA().settings));
 }

@@ -29,24 +29,24 @@ TEST_F(ControllerTest, SingleUnitWriteSendsTheRenameAndEndsWithTheConfirmation)
     EXPECT_TRUE(args.keepCharge);
     EXPECT_EQ(args.settings.channels.size(), 8u);
     EXPECT_FALSE(result.isFinished());
-    EXPECT_TRUE(controller->pendingWrites().empty());
+    EXPECT_TRUE(controller->batch().pendingWrites().empty());
 
     fake.answerWriteUnit();
     EXPECT_EQ(linesOf(result), Lines{});
-    EXPECT_EQ(controller->pendingWrites(), std::set<std::string>{"U1"});
+    EXPECT_EQ(controller->batch().pendingWrites(), std::set<std::string>{"U1"});
     EXPECT_TRUE(batches.empty());
 
     deliver(WriteFinishedEvent{"U1", true, ""}, {unitA(), unitB()});
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0], (WriteBatchResult{{"Alpha: saved and confirmed"}, true}));
-    EXPECT_FALSE(controller->nameEdit()); // the new name is the unit's own now
-    EXPECT_TRUE(controller->writeResults().empty());
+    EXPECT_FALSE(controller->editor().nameEdit()); // the new name is the unit's own now
+    EXPECT_TRUE(controller->batch().results().empty());
 }
 
 TEST_F(ControllerTest, SingleUnitWriteKeepsTheNameAndSendsAChosenCharge)
 {
     start({unitA()});
-    controller->update([](WorkingSettings &w) {
+    controller->editor().update([](WorkingSettings &w) {
         w.charge = "Slow";
         w.chargeSet = true;
     });
@@ -68,8 +68,8 @@ TEST_F(ControllerTest, AFailedConfirmationEndsTheBatchWithItsMessageAndKeepsTheR
     deliver(WriteFinishedEvent{"U7", false, "checksum mismatch"}, {nameless});
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0], (WriteBatchResult{{"U7: checksum mismatch"}, false}));
-    EXPECT_EQ(controller->nameEdit(), "Named");
-    EXPECT_TRUE(controller->writeBatchOk()); // ready for the next batch
+    EXPECT_EQ(controller->editor().nameEdit(), "Named");
+    EXPECT_TRUE(controller->batch().batchOk()); // ready for the next batch
 }
 
 TEST_F(ControllerTest, WriteToAllUnitsWaitsForEachUnitEvenWithoutSettings)
@@ -78,13 +78,13 @@ TEST_F(ControllerTest, WriteToAllUnitsWaitsForEachUnitEvenWithoutSettings)
     controller->selectUnit(kAllUnitsKey);
     QFuture<Lines> result = controller->write();
     ASSERT_EQ(fake.writeAlls.size(), 1u);
-    EXPECT_EQ(fake.writeAlls.back().args.settings, controller->working().toUnitSettings());
+    EXPECT_EQ(fake.writeAlls.back().args.settings, controller->editor().working().toUnitSettings());
     EXPECT_TRUE(fake.writeAlls.back().args.keepCharge);
 
     fake.answerWriteAll();
     EXPECT_EQ(linesOf(result), Lines{});
-    EXPECT_EQ(controller->pendingWrites(), (std::set<std::string>{"U1", "U2", "U3"}));
-    EXPECT_EQ(controller->writeResults(), Lines{kBravoNote});
+    EXPECT_EQ(controller->batch().pendingWrites(), (std::set<std::string>{"U1", "U2", "U3"}));
+    EXPECT_EQ(controller->batch().results(), Lines{kBravoNote});
 
     const std::vector<UnitInfo> all{unitA(), unitB(), unitC()};
     deliver(WriteFinishedEvent{"U2", true, ""}, all);
@@ -123,9 +123,9 @@ TEST_F(ControllerTest, AConfirmationForAUnitNotPendingChangesNothingButRefreshes
     const std::size_t listsBefore = fake.lists.size();
     deliver(WriteFinishedEvent{"U2", false, "stale"}, {unitA(), unitB()});
     EXPECT_EQ(fake.lists.size(), listsBefore + 1);
-    EXPECT_EQ(controller->pendingWrites(), std::set<std::string>{"U1"});
-    EXPECT_TRUE(controller->writeResults().empty());
-    EXPECT_TRUE(controller->writeBatchOk());
+    EXPECT_EQ(controller->batch().pendingWrites(), std::set<std::string>{"U1"});
+    EXPECT_TRUE(controller->batch().results().empty());
+    EXPECT_TRUE(controller->batch().batchOk());
 }
 
 TEST_F(ControllerTest, AConfirmationBeforeTheWriteAnswerIsAppliedWhenTheAnswerArrives)
@@ -137,7 +137,7 @@ TEST_F(ControllerTest, AConfirmationBeforeTheWriteAnswerIsAppliedWhenTheAnswerAr
 
     fake.answerWriteUnit();
     EXPECT_EQ(linesOf(result), Lines{});
-    EXPECT_TRUE(controller->pendingWrites().empty());
+    EXPECT_TRUE(controller->batch().pendingWrites().empty());
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0], (WriteBatchResult{{"Alpha: saved and confirmed"}, true}));
 }
@@ -150,7 +150,7 @@ TEST_F(ControllerTest, EarlyConfirmationsOfAWriteToAllComeFirstAndOthersStillPen
     deliver(WriteFinishedEvent{"U2", false, "flash error"}, {unitA(), unitB()});
     deliver(WriteFinishedEvent{"U2", true, ""}, {unitA(), unitB()}); // only the first counts
     fake.answerWriteAll();
-    EXPECT_EQ(controller->pendingWrites(), std::set<std::string>{"U1"});
+    EXPECT_EQ(controller->batch().pendingWrites(), std::set<std::string>{"U1"});
 
     deliver(WriteFinishedEvent{"U1", true, ""}, {unitA(), unitB()});
     ASSERT_EQ(batches.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(ControllerTest, WriteToAllRegistersCallTimeTargetsThatAreStillConnected)
     fake.answerWriteAll();
 
     // U3 was not written and is not waited for; U2 can no longer confirm.
-    EXPECT_EQ(controller->pendingWrites(), std::set<std::string>{"U1"});
+    EXPECT_EQ(controller->batch().pendingWrites(), std::set<std::string>{"U1"});
     deliver(WriteFinishedEvent{"U1", true, ""}, {unitA(), unitC()});
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0],
@@ -228,11 +228,11 @@ TEST_P(DisconnectDuringTheWriteCall, FailsThatUnitWhateverTheListSaysLater)
 
     const std::string line = "Alpha: disconnected before the write was confirmed";
     if (!toAll) {
-        EXPECT_TRUE(controller->pendingWrites().empty());
+        EXPECT_TRUE(controller->batch().pendingWrites().empty());
         EXPECT_EQ(batches, (std::vector<WriteBatchResult>{{{line}, false}}));
         return;
     }
-    EXPECT_EQ(controller->pendingWrites(), (std::set<std::string>{"U2", "U3"}));
+    EXPECT_EQ(controller->batch().pendingWrites(), (std::set<std::string>{"U2", "U3"}));
     deliver(WriteFinishedEvent{"U2", true, ""}, {unitB(), unitC()});
     deliver(WriteFinishedEvent{"U3", true, ""}, {unitB(), unitC()});
     EXPECT_EQ(
@@ -266,7 +266,7 @@ TEST_F(ControllerTest, ANameTypedWhileTheWriteWaitsSurvivesItsConfirmation)
         UnitInfo written = unitA();
         written.settings->name = c.renameBeforeWrite.value_or("Alpha");
         deliver(WriteFinishedEvent{"U1", true, ""}, {written});
-        EXPECT_EQ(controller->nameEdit(), c.renamedAfterWrite);
+        EXPECT_EQ(controller->editor().nameEdit(), c.renamedAfterWrite);
         EXPECT_EQ(controller->effectiveName(), c.renamedAfterWrite);
         fake.dropUnanswered();
     }
@@ -276,7 +276,7 @@ TEST_F(ControllerTest, WriteRefusesWhileACallOrABatchIsOutstanding)
 {
     start({unitA()});
     controller->write();
-    EXPECT_TRUE(controller->isWriteCallOutstanding());
+    EXPECT_TRUE(controller->batch().isCallOutstanding());
     EXPECT_EQ(linesOf(controller->write()), Lines{kStillWaitingLine});
     fake.answerWriteUnit();
     EXPECT_EQ(linesOf(controller->write()), Lines{kStillWaitingLine});
@@ -287,12 +287,12 @@ TEST_F(ControllerTest, WriteChecksComeInOrderAndSendNothing)
 {
     start({unitC()});
     now += 20 * kSecond; // a late read must not clear the field errors by loading
-    controller->setFieldError("Encryption", "must be 6 hex digits");
+    controller->editor().setFieldError("Encryption", "must be 6 hex digits");
     EXPECT_EQ(linesOf(controller->write()), Lines{kNoKtlConnectedLine});
 
     deliver(SettingsEvent{"U3", sampleSettings("Charlie")},
             {unitInfo("U3", sampleSettings("Charlie"))});
-    controller->setFieldError("Delay", "must be 0 to 400");
+    controller->editor().setFieldError("Delay", "must be 0 to 400");
     EXPECT_EQ(linesOf(controller->write()),
               (Lines{"Fix these fields first:", "Encryption: must be 6 hex digits",
                      "Delay: must be 0 to 400"}));
@@ -317,9 +317,9 @@ TEST_F(ControllerTest, RefusalsAreTheResultAndStartNoBatch)
     EXPECT_EQ(linesOf(all), (Lines{"Nothing was written. These units cannot take the settings:",
                                    "Alpha: too many channels", "Bravo: frequency out of range",
                                    "U3: old firmware", "U3: busy"}));
-    EXPECT_TRUE(controller->pendingWrites().empty());
-    EXPECT_TRUE(controller->writeResults().empty());
-    EXPECT_FALSE(controller->isWriteCallOutstanding());
+    EXPECT_TRUE(controller->batch().pendingWrites().empty());
+    EXPECT_TRUE(controller->batch().results().empty());
+    EXPECT_FALSE(controller->batch().isCallOutstanding());
     EXPECT_TRUE(batches.empty());
 }
 
@@ -340,8 +340,8 @@ TEST_F(ControllerTest, AFailedWriteCallIsReportedOnceAndLeavesNothingPending)
         EXPECT_THROW(result.waitForFinished(), BridgeError);
         EXPECT_EQ(countOf(err, "KTL: "), 1u) << err;
         EXPECT_NE(err.find("error-reply: port closed"), std::string::npos) << err;
-        EXPECT_FALSE(controller->isWriteCallOutstanding());
-        EXPECT_TRUE(controller->pendingWrites().empty());
+        EXPECT_FALSE(controller->batch().isCallOutstanding());
+        EXPECT_TRUE(controller->batch().pendingWrites().empty());
         EXPECT_TRUE(batches.empty());
     }
     controller->write(); // a new press sends again

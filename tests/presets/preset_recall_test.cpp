@@ -1,3 +1,4 @@
+#include "app_controller.h"
 #include "preset_mapping.h"
 #include "preset_recall.h"
 
@@ -58,17 +59,17 @@ TEST(PresetRecall, AppliesTheValuesAndRebuildsTheEditorsEvenWhenNothingChanged)
         SCOPED_TRACE(c.values);
         StartUpOnlyLibrary library(true);
         AppController controller(library);
-        controller.setFieldError("Delay", "Out of range");
-        const int generation = controller.generation();
+        controller.editor().setFieldError("Delay", "Out of range");
+        const int generation = controller.editor().generation();
         int notifications = 0;
-        QObject::connect(&controller, &AppController::changed, [&] { ++notifications; });
+        QObject::connect(&controller.editor(), &SettingsEditor::changed, [&] { ++notifications; });
 
-        EXPECT_EQ(applyPreset(controller, PresetValues::parse(c.values)), c.reported);
-        EXPECT_EQ(controller.working().delayMs, c.delayMs);
-        EXPECT_EQ(controller.working().led, "on");
-        EXPECT_FALSE(controller.autoLoadPending());
-        EXPECT_TRUE(controller.fieldErrors().empty());
-        EXPECT_EQ(controller.generation(), generation + 1);
+        EXPECT_EQ(applyPreset(controller.editor(), PresetValues::parse(c.values)), c.reported);
+        EXPECT_EQ(controller.editor().working().delayMs, c.delayMs);
+        EXPECT_EQ(controller.editor().working().led, "on");
+        EXPECT_FALSE(controller.roster().autoLoadPending());
+        EXPECT_TRUE(controller.editor().fieldErrors().empty());
+        EXPECT_EQ(controller.editor().generation(), generation + 1);
         EXPECT_EQ(notifications, 1);
     }
 }
@@ -79,20 +80,20 @@ TEST(PresetRecall, BuiltInPresetRestoresTheDefaultsButNotTheCharge)
         SCOPED_TRACE(showRfMode);
         StartUpOnlyLibrary library(showRfMode);
         AppController controller(library);
-        const PresetValues builtIn = builtInPresetValues(controller);
+        const PresetValues builtIn = builtInPresetValues(controller.editor());
         EXPECT_EQ(builtIn, factoryDefaultPresetValues(library.defaults(), showRfMode));
         EXPECT_EQ(builtIn.contains("rfMode"), showRfMode);
 
-        applyPreset(controller, PresetValues::parse(R"({"delayMs": 99, "charge": "fast",
+        applyPreset(controller.editor(), PresetValues::parse(R"({"delayMs": 99, "charge": "fast",
             "rfMode": "narrow", "channels": [{}, {}, {"frequency": 471000}]})"));
-        EXPECT_EQ(applyPreset(controller, builtIn), std::vector<std::string>{});
-        EXPECT_EQ(controller.working().delayMs, 20);
-        EXPECT_EQ(controller.working().charge, "fast");
-        EXPECT_TRUE(controller.working().chargeSet);
-        EXPECT_EQ(controller.working().rfMode, showRfMode ? "wide" : "narrow");
+        EXPECT_EQ(applyPreset(controller.editor(), builtIn), std::vector<std::string>{});
+        EXPECT_EQ(controller.editor().working().delayMs, 20);
+        EXPECT_EQ(controller.editor().working().charge, "fast");
+        EXPECT_TRUE(controller.editor().working().chargeSet);
+        EXPECT_EQ(controller.editor().working().rfMode, showRfMode ? "wide" : "narrow");
         // The built-in preset has two channels; the third one recalled earlier stays.
-        ASSERT_EQ(controller.working().channels.size(), 3u);
-        EXPECT_EQ(controller.working().channels[2].frequency, 471000u);
+        ASSERT_EQ(controller.editor().working().channels.size(), 3u);
+        EXPECT_EQ(controller.editor().working().channels[2].frequency, 471000u);
     }
 }
 

@@ -77,7 +77,7 @@ protected:
         auto *layout = new QVBoxLayout(window.get());
         before = new QPushButton("before");
         layout->addWidget(before);
-        table = new ChannelTable(*controller);
+        table = new ChannelTable(controller->editor(), controller->roster());
         layout->addWidget(table);
         after = new QPushButton("after");
         layout->addWidget(after);
@@ -97,7 +97,7 @@ protected:
     // Replaces the working settings as a preset would.
     void applyPreset(const std::function<void(WorkingSettings &)> &change)
     {
-        controller->applyPreset([&](WorkingSettings &w) {
+        controller->editor().applyPreset([&](WorkingSettings &w) {
             change(w);
             return std::vector<std::string>{};
         });
@@ -283,27 +283,27 @@ TEST_F(ChannelTableTest, TheSwitchesEditTheirFlagAndADisabledRowIsShaded)
     EXPECT_FALSE(second->isShaded());
 
     QTest::mouseClick(second->enableSwitch(), Qt::LeftButton);
-    EXPECT_FALSE(controller->working().channels[1].channelEnable);
+    EXPECT_FALSE(controller->editor().working().channels[1].channelEnable);
     EXPECT_TRUE(second->isShaded());
     EXPECT_EQ(second->palette().color(QPalette::Window), kShade);
     EXPECT_EQ(second->enableSwitch()->offThumbColour(), kGreen);
     EXPECT_FALSE(row(1)->isShaded());
 
     QTest::mouseClick(second->delaySwitch(), Qt::LeftButton);
-    EXPECT_TRUE(controller->working().channels[1].delayEnable);
+    EXPECT_TRUE(controller->editor().working().channels[1].delayEnable);
     EXPECT_EQ(second->delaySwitch()->onColour(), kGreen);
     QTest::mouseClick(second->votingSwitch(), Qt::LeftButton);
-    EXPECT_FALSE(controller->working().channels[1].votingEnable);
+    EXPECT_FALSE(controller->editor().working().channels[1].votingEnable);
 
     // From the keyboard too; the focus stays where it was.
     activate();
     second->enableSwitch()->setFocus();
     QTest::keyClick(second->enableSwitch(), Qt::Key_Space);
-    EXPECT_TRUE(controller->working().channels[1].channelEnable);
+    EXPECT_TRUE(controller->editor().working().channels[1].channelEnable);
     EXPECT_FALSE(second->isShaded());
     EXPECT_EQ(second->enableSwitch()->onColour(), kCyan);
     QTest::keyClick(second->enableSwitch(), Qt::Key_Return);
-    EXPECT_FALSE(controller->working().channels[1].channelEnable);
+    EXPECT_FALSE(controller->editor().working().channels[1].channelEnable);
     EXPECT_EQ(QApplication::focusWidget(), second->enableSwitch());
 }
 
@@ -313,7 +313,7 @@ TEST_F(ChannelTableTest, ASwitchToggledByAssistiveTechnologyEditsItsFlag)
 {
     start({eightChannels()}); // delay off, voting on, enabled
     ChannelRow *second = row(2);
-    const ChannelSettings first = controller->working().channels[0];
+    const ChannelSettings first = controller->editor().working().channels[0];
     const struct {
         ChannelSwitch *toggle;
         bool ChannelSettings::*flag;
@@ -324,23 +324,23 @@ TEST_F(ChannelTableTest, ASwitchToggledByAssistiveTechnologyEditsItsFlag)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.toggle->accessibleName().toStdString());
-        const bool before = controller->working().channels[1].*c.flag;
+        const bool before = controller->editor().working().channels[1].*c.flag;
         toggleByAssistiveTechnology(c.toggle);
-        EXPECT_EQ(controller->working().channels[1].*c.flag, !before);
+        EXPECT_EQ(controller->editor().working().channels[1].*c.flag, !before);
         EXPECT_EQ(c.toggle->isChecked(), !before);
         EXPECT_EQ(c.toggle->onColour(), kGreen);
         toggleByAssistiveTechnology(c.toggle);
-        EXPECT_EQ(controller->working().channels[1].*c.flag, before);
+        EXPECT_EQ(controller->editor().working().channels[1].*c.flag, before);
         EXPECT_EQ(c.toggle->isChecked(), before);
     }
-    EXPECT_EQ(controller->working().channels[0], first);
+    EXPECT_EQ(controller->editor().working().channels[0], first);
 }
 
 // A refresh that changes what the switches show is the program's doing, not an edit.
 TEST_F(ChannelTableTest, ARefreshThatFlipsTheSwitchesEditsNothing)
 {
     start({eightChannels()});
-    QSignalSpy changes(controller.get(), &AppController::changed);
+    QSignalSpy changes(&controller->editor(), &SettingsEditor::changed);
     applyPreset([](WorkingSettings &w) {
         for (ChannelSettings &c : w.channels) {
             c.delayEnable = !c.delayEnable;
@@ -349,7 +349,8 @@ TEST_F(ChannelTableTest, ARefreshThatFlipsTheSwitchesEditsNothing)
         }
     });
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(row(2)->delaySwitch()->isChecked(), controller->working().channels[1].delayEnable);
+    EXPECT_EQ(row(2)->delaySwitch()->isChecked(),
+              controller->editor().working().channels[1].delayEnable);
     EXPECT_TRUE(row(2)->delaySwitch()->isChecked());
 }
 
@@ -374,7 +375,7 @@ TEST_F(ChannelTableTest, TheFrequencyDialogEditsTheChannelWithinTheRange)
         ASSERT_EQ(answer.count(), 1);
         EXPECT_EQ(answer.seen()[0].title, "Enter Frequency");
     }
-    EXPECT_EQ(controller->working().channels[2].frequency, 612500u);
+    EXPECT_EQ(controller->editor().working().channels[2].frequency, 612500u);
     EXPECT_EQ(cell->name(), "612.500");
     EXPECT_EQ(frequencyColour(3), kGreen);
 
@@ -384,7 +385,7 @@ TEST_F(ChannelTableTest, TheFrequencyDialogEditsTheChannelWithinTheRange)
         cell->setFocus();
         QTest::keyClick(cell, key);
         EXPECT_EQ(answer.count(), 1) << key;
-        EXPECT_EQ(controller->working().channels[2].frequency, 612500u);
+        EXPECT_EQ(controller->editor().working().channels[2].frequency, 612500u);
     }
 }
 
@@ -402,8 +403,8 @@ TEST_F(ChannelTableTest, AChannelThatGoesWhileItsDialogIsOpenTakesNoFrequency)
     QTest::mouseClick(row(8)->frequencyCell(), Qt::LeftButton);
     ASSERT_EQ(answer.count(), 1);
     EXPECT_EQ(table->rowCount(), 6);
-    EXPECT_EQ(controller->working().channels.size(), 6u);
-    EXPECT_TRUE(controller->hasUnitSettings());
+    EXPECT_EQ(controller->editor().working().channels.size(), 6u);
+    EXPECT_TRUE(controller->roster().hasUnitSettings());
 }
 
 TEST_F(ChannelTableTest, RowsThatJoinLaterFollowTheRowsAboveInTabOrder)
@@ -439,7 +440,7 @@ TEST_F(ChannelTableTest, ARefreshedTableShowsWhatAFreshOneShows)
         w.channels[3].delayEnable = true;
     });
 
-    ChannelTable fresh(*controller);
+    ChannelTable fresh(controller->editor(), controller->roster());
     EXPECT_EQ(viewOf(*table), viewOf(fresh));
     EXPECT_EQ(table->rangeLabel()->text(), fresh.rangeLabel()->text());
 }

@@ -55,7 +55,8 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        panel = std::make_unique<ConnectionPanel>(*controller);
+        panel = std::make_unique<ConnectionPanel>(controller->roster(), controller->editor(),
+                                                  *controller);
         panel->show();
     }
     void destroyWidgets() override { panel.reset(); }
@@ -104,7 +105,7 @@ protected:
     // Whether the panel refreshed in place shows what a panel built now would show.
     void expectSameAsRebuilt() const
     {
-        ConnectionPanel rebuilt(*controller);
+        ConnectionPanel rebuilt(controller->roster(), controller->editor(), *controller);
         rebuilt.show();
         EXPECT_EQ(view(), viewOf(rebuilt));
     }
@@ -205,9 +206,9 @@ TEST_F(ConnectionPanelTest, TheWheelOverTheClosedSelectorChangesNothing)
         // Left to the page, which scrolls.
         EXPECT_FALSE(wheel.isAccepted());
     }
-    EXPECT_EQ(controller->selectedKey(), std::optional<std::string>("U1"));
+    EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U1"));
     EXPECT_EQ(selector()->currentIndex(), 0);
-    EXPECT_EQ(controller->nameEdit(), std::optional<std::string>("Typed"));
+    EXPECT_EQ(controller->editor().nameEdit(), std::optional<std::string>("Typed"));
 }
 
 TEST_F(ConnectionPanelTest, AUnitWithoutANameIsListedByItsUuid)
@@ -222,7 +223,7 @@ TEST_F(ConnectionPanelTest, ChoosingAllUnitsShowsEachUnitKeepsItsOwnNameAndNoSer
     start({unitAlpha(), unitBravo(), unitUnread()});
     selector()->setFocus();
     QTest::keyClick(selector(), Qt::Key_End);
-    ASSERT_EQ(controller->selectedKey(), std::optional<std::string>("*"));
+    ASSERT_EQ(controller->roster().selectedKey(), std::optional<std::string>("*"));
     const PanelView v = view();
     EXPECT_EQ(v.currentEntry, 3);
     EXPECT_FALSE(v.nameButtonShown);
@@ -231,7 +232,7 @@ TEST_F(ConnectionPanelTest, ChoosingAllUnitsShowsEachUnitKeepsItsOwnNameAndNoSer
     EXPECT_FALSE(v.comparedShown); // U1 has settings
 
     QTest::keyClick(selector(), Qt::Key_Up);
-    EXPECT_EQ(controller->selectedKey(), std::optional<std::string>("U3"));
+    EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U3"));
     EXPECT_EQ(view().placeholder, "-");
     EXPECT_EQ(view().serial, "-");
     EXPECT_TRUE(view().comparedShown);
@@ -251,7 +252,7 @@ TEST_F(ConnectionPanelTest, ChoosingTheSelectedEntryAgainKeepsTheNameEdit)
     start({unitAlpha(), unitBravo()});
     controller->setName("Renamed");
     emit selector()->activated(0); // the user picks the entry already shown
-    EXPECT_EQ(controller->nameEdit(), std::optional<std::string>("Renamed"));
+    EXPECT_EQ(controller->editor().nameEdit(), std::optional<std::string>("Renamed"));
     EXPECT_EQ(view().nameColour, kGreen);
 }
 
@@ -322,7 +323,7 @@ TEST_F(ConnectionPanelTest, RenamingThroughTheDialogMakesTheNameGreen)
     QTest::mouseClick(nameButton(), Qt::LeftButton);
     ASSERT_EQ(answer.count(), 1);
     EXPECT_EQ(answer.seen()[0].title, "Name");
-    EXPECT_EQ(controller->nameEdit(), std::optional<std::string>("Front_Fill"));
+    EXPECT_EQ(controller->editor().nameEdit(), std::optional<std::string>("Front_Fill"));
     EXPECT_EQ(view().name, "Front_Fill");
     EXPECT_EQ(view().nameColour, kGreen);
 }
@@ -343,7 +344,7 @@ TEST_F(ConnectionPanelTest, EnteringTheUnitsOwnNameLeavesNoNameEdit)
     nameButton()->setFocus();
     QTest::keyClick(nameButton(), Qt::Key_Return);
     ASSERT_EQ(answer.count(), 1);
-    EXPECT_EQ(controller->nameEdit(), std::nullopt);
+    EXPECT_EQ(controller->editor().nameEdit(), std::nullopt);
     EXPECT_EQ(view().nameColour, kCyan);
 }
 
@@ -354,12 +355,12 @@ TEST_F(ConnectionPanelTest, CancellingTheNameDialogChangesNothing)
         QTest::keyClicks(dialog->findChild<QLineEdit *>(), "X");
         ModalAnswerer::press("Cancel")(dialog);
     });
-    const bool autoLoadBefore = controller->autoLoadPending();
+    const bool autoLoadBefore = controller->roster().autoLoadPending();
     nameButton()->setFocus();
     QTest::keyClick(nameButton(), Qt::Key_Space);
     ASSERT_EQ(answer.count(), 1);
-    EXPECT_EQ(controller->nameEdit(), std::nullopt);
-    EXPECT_EQ(controller->autoLoadPending(), autoLoadBefore);
+    EXPECT_EQ(controller->editor().nameEdit(), std::nullopt);
+    EXPECT_EQ(controller->roster().autoLoadPending(), autoLoadBefore);
 }
 
 TEST_F(ConnectionPanelTest, UnitTextsAreShownAsPlainText)

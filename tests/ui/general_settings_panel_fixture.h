@@ -90,7 +90,9 @@ protected:
 
     void makePanel()
     {
-        panel = std::make_unique<GeneralSettingsPanel>(*controller);
+        panel = std::make_unique<GeneralSettingsPanel>(
+            controller->editor(), controller->roster(),
+            [c = controller.get()] { return c->settingOptions(); });
         // One column, so the reading order is the order of the rows.
         panel->resize(280, 900);
         panel->show();
@@ -187,8 +189,8 @@ protected:
     // Replaces the working settings as a preset would: the reference's values with changes.
     void applyOverReference(const std::function<void(WorkingSettings &)> &change)
     {
-        const UnitSettings reference = controller->referenceSettings();
-        controller->applyPreset([&](WorkingSettings &w) {
+        const UnitSettings reference = controller->roster().referenceSettings();
+        controller->editor().applyPreset([&](WorkingSettings &w) {
             w = WorkingSettings::fromUnitSettings(reference, w.includeRfMode);
             change(w);
             return std::vector<std::string>{};
@@ -197,7 +199,7 @@ protected:
 
     std::string errorOf(const std::string &label) const
     {
-        for (const auto &[l, message] : controller->fieldErrors())
+        for (const auto &[l, message] : controller->editor().fieldErrors())
             if (l == label)
                 return message;
         return {};

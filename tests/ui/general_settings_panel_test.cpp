@@ -57,7 +57,7 @@ TEST_F(GeneralSettingsPanelTest, EachRowIsCyanWhenEqualAndGreenWhenItAloneDiffer
         TearDown();
         SetUp();
         start(c.units);
-        EXPECT_EQ(controller->hasUnitSettings(), !c.units.empty());
+        EXPECT_EQ(controller->roster().hasUnitSettings(), !c.units.empty());
         for (const QString &caption : allCaptions())
             EXPECT_EQ(colourOf(caption), kCyan) << caption.toStdString();
 
@@ -135,7 +135,7 @@ TEST_F(GeneralSettingsPanelTest, SwitchesShowTheirValueInTheColoursOfTheComparis
     }
 
     QTest::mouseClick(gain, Qt::LeftButton);
-    EXPECT_TRUE(controller->working().gainBoost);
+    EXPECT_TRUE(controller->editor().working().gainBoost);
     EXPECT_TRUE(gain->isChecked());
     EXPECT_EQ(gain->onColour(), kGreen);
     EXPECT_EQ(gain->offThumbColour(), kGreen);
@@ -146,14 +146,14 @@ TEST_F(GeneralSettingsPanelTest, SwitchesShowTheirValueInTheColoursOfTheComparis
     activate();
     gain->setFocus();
     QTest::keyClick(gain, Qt::Key_Space);
-    EXPECT_FALSE(controller->working().gainBoost);
+    EXPECT_FALSE(controller->editor().working().gainBoost);
     EXPECT_EQ(gain->onColour(), kCyan);
     QTest::keyClick(gain, Qt::Key_Return);
-    EXPECT_TRUE(controller->working().gainBoost);
+    EXPECT_TRUE(controller->editor().working().gainBoost);
     EXPECT_EQ(QApplication::focusWidget(), gain);
 
     QTest::mouseClick(boot, Qt::LeftButton);
-    EXPECT_FALSE(controller->working().bootAnnounce);
+    EXPECT_FALSE(controller->editor().working().bootAnnounce);
     EXPECT_FALSE(boot->isChecked());
     EXPECT_EQ(boot->onColour(), kGreen);
     EXPECT_EQ(boot->offThumbColour(), kGreen);
@@ -212,11 +212,11 @@ TEST_F(GeneralSettingsPanelTest, AValueNotAmongTheChoicesIsAnExtraLastEntry)
     // Choosing a real value from the keyboard stores it, and the extra entry goes.
     led->setFocus();
     QTest::keyClick(led, Qt::Key_Up);
-    EXPECT_EQ(controller->working().led, "Dim");
+    EXPECT_EQ(controller->editor().working().led, "Dim");
     EXPECT_EQ(led->values(), QStringList({"Normal", "Dim"}));
     EXPECT_EQ(led->currentText(), "Dim");
     QTest::keyClick(led, Qt::Key_Up);
-    EXPECT_EQ(controller->working().led, "Normal");
+    EXPECT_EQ(controller->editor().working().led, "Normal");
     EXPECT_EQ(colourOf("LED"), kCyan);
 }
 
@@ -229,28 +229,28 @@ TEST_F(GeneralSettingsPanelTest, DelayPastItsBoundsReportsAndKeepsTheLastValidVa
     QGuiApplication::clipboard()->setText("401");
     QTest::keyClick(delay, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(delay->text(), "401");
-    EXPECT_EQ(controller->working().delayMs, 120);
+    EXPECT_EQ(controller->editor().working().delayMs, 120);
     EXPECT_EQ(errorOf("Delay"), "must be 0 to 400");
     EXPECT_EQ(colourOf("Delay (ms)"), kRed);
     EXPECT_TRUE(invalidLineShown("Delay (ms)"));
 
     QTest::keyClick(delay, Qt::Key_Backspace);
     EXPECT_EQ(delay->text(), "40");
-    EXPECT_EQ(controller->working().delayMs, 40);
-    EXPECT_TRUE(controller->fieldErrors().empty());
+    EXPECT_EQ(controller->editor().working().delayMs, 40);
+    EXPECT_TRUE(controller->editor().fieldErrors().empty());
     EXPECT_EQ(colourOf("Delay (ms)"), kGreen);
     EXPECT_FALSE(invalidLineShown("Delay (ms)"));
 
     // Typed digit by digit: 4 and 40 are stored on the way, 401 is refused.
     delay->selectAll();
     QTest::keyClicks(delay, "401");
-    EXPECT_EQ(controller->working().delayMs, 40);
+    EXPECT_EQ(controller->editor().working().delayMs, 40);
     EXPECT_EQ(errorOf("Delay"), "must be 0 to 400");
     delay->selectAll();
     QTest::keyClicks(delay, "120");
-    EXPECT_EQ(controller->working().delayMs, 120);
+    EXPECT_EQ(controller->editor().working().delayMs, 120);
     EXPECT_EQ(colourOf("Delay (ms)"), kCyan);
-    EXPECT_TRUE(controller->fieldErrors().empty());
+    EXPECT_TRUE(controller->editor().fieldErrors().empty());
 }
 
 TEST_F(GeneralSettingsPanelTest, EncryptionStoresSixHexDigitsAndReportsAnythingElse)
@@ -262,14 +262,14 @@ TEST_F(GeneralSettingsPanelTest, EncryptionStoresSixHexDigitsAndReportsAnythingE
     key->selectAll();
     QTest::keyClicks(key, "12ab");
     EXPECT_EQ(key->text(), "12AB");
-    EXPECT_EQ(controller->working().encryption, "a1b2c3");
+    EXPECT_EQ(controller->editor().working().encryption, "a1b2c3");
     EXPECT_EQ(errorOf("Encryption"), "must be exactly 6 hex digits");
     EXPECT_EQ(colourOf("Encryption (hex)"), kRed);
 
     QTest::keyClicks(key, "3z4");
     EXPECT_EQ(key->text(), "12AB34");
-    EXPECT_EQ(controller->working().encryption, "12AB34");
-    EXPECT_TRUE(controller->fieldErrors().empty());
+    EXPECT_EQ(controller->editor().working().encryption, "12AB34");
+    EXPECT_TRUE(controller->editor().fieldErrors().empty());
     EXPECT_EQ(colourOf("Encryption (hex)"), kGreen);
 }
 
@@ -282,7 +282,7 @@ TEST_F(GeneralSettingsPanelTest, TypedTextStaysUntilThePresetReplacesTheSettings
     QTest::keyClicks(delay, "999");
     key->selectAll();
     QTest::keyClicks(key, "AB");
-    ASSERT_EQ(controller->fieldErrors().size(), 2u);
+    ASSERT_EQ(controller->editor().fieldErrors().size(), 2u);
 
     // Other edits notify, but the fields keep what was typed.
     QTest::mouseClick(editor<SettingSwitch>("Gain Boost"), Qt::LeftButton);
@@ -290,15 +290,15 @@ TEST_F(GeneralSettingsPanelTest, TypedTextStaysUntilThePresetReplacesTheSettings
     EXPECT_EQ(key->text(), "AB");
     EXPECT_EQ(colourOf("Delay (ms)"), kRed);
 
-    const int generation = controller->generation();
+    const int generation = controller->editor().generation();
     applyOverReference([](WorkingSettings &w) {
         w.delayMs = 250;
         w.encryption = "C0FFEE";
     });
-    EXPECT_EQ(controller->generation(), generation + 1);
+    EXPECT_EQ(controller->editor().generation(), generation + 1);
     EXPECT_EQ(delay->text(), "250");
     EXPECT_EQ(key->text(), "C0FFEE");
-    EXPECT_TRUE(controller->fieldErrors().empty());
+    EXPECT_TRUE(controller->editor().fieldErrors().empty());
     EXPECT_EQ(colourOf("Delay (ms)"), kGreen);
     EXPECT_EQ(colourOf("Encryption (hex)"), kGreen);
     EXPECT_FALSE(invalidLineShown("Delay (ms)"));
@@ -350,7 +350,7 @@ TEST_F(GeneralSettingsPanelTest, AssistiveTechnologyEditsAsTheMouseAndKeyboardDo
         SetUp();
         start({eightChannels()}); // Gain Boost off, Boot Announce on, delay 120, key a1b2c3
         c.act();
-        c.expect(controller->working());
+        c.expect(controller->editor().working());
         const std::string label = QString(c.what).startsWith("Delay") ? "Delay" : "Encryption";
         EXPECT_EQ(errorOf(label), c.error);
     }
@@ -361,7 +361,7 @@ TEST_F(GeneralSettingsPanelTest, AssistiveTechnologyEditsAsTheMouseAndKeyboardDo
 TEST_F(GeneralSettingsPanelTest, ARefreshThatChangesTheEditorsEditsNothing)
 {
     start({eightChannels()});
-    QSignalSpy changes(controller.get(), &AppController::changed);
+    QSignalSpy changes(&controller->editor(), &SettingsEditor::changed);
     applyOverReference([](WorkingSettings &w) {
         w.gainBoost = true;
         w.bootAnnounce = false;
@@ -369,7 +369,7 @@ TEST_F(GeneralSettingsPanelTest, ARefreshThatChangesTheEditorsEditsNothing)
         w.encryption = "zz";
     });
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_TRUE(controller->fieldErrors().empty());
+    EXPECT_TRUE(controller->editor().fieldErrors().empty());
     EXPECT_EQ(field("Delay (ms)")->text(), "999");
     EXPECT_EQ(field("Encryption (hex)")->text(), "zz");
     EXPECT_TRUE(editor<SettingSwitch>("Gain Boost")->isChecked());
@@ -443,7 +443,7 @@ TEST_F(GeneralSettingsPanelTest, OptionsAreAskedOnEveryRefreshAndAFailureKeepsTh
     const std::string reported = testing::internal::GetCapturedStderr();
     EXPECT_EQ(countOf(reported, "fetching the setting options failed"), 1u) << reported;
     EXPECT_EQ(editor<SettingDropdown>("LED")->values(), QStringList({"Normal", "Dim"}));
-    EXPECT_TRUE(controller->working().gainBoost);
+    EXPECT_TRUE(controller->editor().working().gainBoost);
 
     library.failOptions = false;
     library.options.ledOptions = {"Normal", "Dim", "Off"};
@@ -480,7 +480,8 @@ TEST_F(GeneralSettingsPanelTest, ARefreshedPanelShowsWhatAFreshOneShows)
     panel->resize(950, 600);
     QCoreApplication::processEvents();
 
-    GeneralSettingsPanel fresh(*controller);
+    GeneralSettingsPanel fresh(controller->editor(), controller->roster(),
+                               [c = controller.get()] { return c->settingOptions(); });
     fresh.resize(950, 600);
     fresh.show();
     QCoreApplication::processEvents();

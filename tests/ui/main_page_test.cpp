@@ -60,7 +60,7 @@ protected:
         QTest::mouseClick(button("writeButton"), Qt::LeftButton);
         ASSERT_EQ(fake.writeUnits.size(), 1u);
         fake.answerWriteUnit();
-        ASSERT_FALSE(controller->pendingWrites().empty());
+        ASSERT_FALSE(controller->batch().pendingWrites().empty());
     }
 
     void activate()
@@ -222,7 +222,7 @@ TEST_F(MainPageTest, ARefusedWriteShowsNotWrittenWithTheReasons)
     EXPECT_EQ(answer.seen()[0].title, "Not written");
     EXPECT_TRUE(answer.seen()[0].texts.contains("delay out of range"));
     EXPECT_TRUE(answer.seen()[0].texts.contains("<b>bad</b> key"));
-    EXPECT_TRUE(controller->pendingWrites().empty());
+    EXPECT_TRUE(controller->batch().pendingWrites().empty());
     EXPECT_TRUE(button("writeButton")->isEnabled());
 }
 
@@ -236,13 +236,13 @@ TEST_F(MainPageTest, ARefusalThatArrivesAfterThePageIsGoneOpensNothing)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(answer.count(), 0);
-    EXPECT_FALSE(controller->isWriteCallOutstanding());
+    EXPECT_FALSE(controller->batch().isCallOutstanding());
 }
 
 TEST_F(MainPageTest, AWriteWithFieldErrorsShowsThemAndSendsNothing)
 {
     start({unitAlpha()});
-    controller->setFieldError("Encryption", "must be exactly 6 hex digits");
+    controller->editor().setFieldError("Encryption", "must be exactly 6 hex digits");
     ModalAnswerer answer(ModalAnswerer::press("OK"));
     QTest::mouseClick(button("writeButton"), Qt::LeftButton);
     ASSERT_TRUE(answer.waitForDialogs(1));
@@ -257,7 +257,7 @@ TEST_F(MainPageTest, DroppingEnabledChannelsIsConfirmedAndCancelSendsNothing)
     // Alpha's eight enabled channels are loaded; Bravo has six.
     start({unitAlpha(), unitBravo()});
     controller->selectUnit("U2");
-    const WorkingSettings before = controller->working();
+    const WorkingSettings before = controller->editor().working();
 
     ModalAnswerer cancel(ModalAnswerer::press("Cancel"));
     QTest::mouseClick(button("writeButton"), Qt::LeftButton);
@@ -266,8 +266,8 @@ TEST_F(MainPageTest, DroppingEnabledChannelsIsConfirmedAndCancelSendsNothing)
     EXPECT_TRUE(cancel.seen()[0].texts.contains(
         "Bravo has 6 channels: channels 7–8 not written (enabled: 7, 8)\n\nWrite the rest?"));
     EXPECT_TRUE(fake.writeUnits.empty());
-    EXPECT_EQ(controller->working(), before);
-    EXPECT_FALSE(controller->isWriteCallOutstanding());
+    EXPECT_EQ(controller->editor().working(), before);
+    EXPECT_FALSE(controller->batch().isCallOutstanding());
 }
 
 TEST_F(MainPageTest, ContinuingTheChannelWarningWritesAndTheResultBeginsWithTheNote)
@@ -302,17 +302,17 @@ TEST_F(MainPageTest, ABatchResultIsDroppedWhileThePageIsHidden)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(answer.count(), 0);
-    EXPECT_TRUE(controller->pendingWrites().empty());
+    EXPECT_TRUE(controller->batch().pendingWrites().empty());
 }
 
 TEST_F(MainPageTest, ReadKtlWithoutChangesReloadsAtOnce)
 {
     start({unitAlpha()});
-    const int generation = controller->generation();
+    const int generation = controller->editor().generation();
     ModalAnswerer answer(ModalAnswerer::press("Cancel"));
     QTest::mouseClick(button("readButton"), Qt::LeftButton);
     EXPECT_EQ(answer.count(), 0);
-    EXPECT_EQ(controller->generation(), generation + 1);
+    EXPECT_EQ(controller->editor().generation(), generation + 1);
     ASSERT_EQ(fake.reads.size(), 1u);
     EXPECT_EQ(fake.reads.back().args, "U1");
 }
@@ -320,10 +320,10 @@ TEST_F(MainPageTest, ReadKtlWithoutChangesReloadsAtOnce)
 TEST_F(MainPageTest, ReadKtlAsksBeforeDiscardingChangesAndCancelKeepsThem)
 {
     start({unitAlpha()});
-    controller->update([](WorkingSettings &w) { w.delayMs = 7; });
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 7; });
     controller->setName("Typed");
-    controller->setFieldError("Delay (ms)", "must be 0 to 400");
-    const int generation = controller->generation();
+    controller->editor().setFieldError("Delay (ms)", "must be 0 to 400");
+    const int generation = controller->editor().generation();
 
     {
         ModalAnswerer cancel(ModalAnswerer::press("Cancel"));
@@ -333,25 +333,25 @@ TEST_F(MainPageTest, ReadKtlAsksBeforeDiscardingChangesAndCancelKeepsThem)
         EXPECT_TRUE(cancel.seen()[0].texts.contains(
             "Discard the changes that have not been written and load the unit's settings?"));
     }
-    EXPECT_EQ(controller->working().delayMs, 7);
-    EXPECT_EQ(controller->nameEdit(), std::optional<std::string>("Typed"));
-    EXPECT_EQ(controller->fieldErrors().size(), 1u);
-    EXPECT_EQ(controller->generation(), generation);
+    EXPECT_EQ(controller->editor().working().delayMs, 7);
+    EXPECT_EQ(controller->editor().nameEdit(), std::optional<std::string>("Typed"));
+    EXPECT_EQ(controller->editor().fieldErrors().size(), 1u);
+    EXPECT_EQ(controller->editor().generation(), generation);
     EXPECT_TRUE(fake.reads.empty());
 
     ModalAnswerer proceed(ModalAnswerer::press("Continue"));
     QTest::mouseClick(button("readButton"), Qt::LeftButton);
     ASSERT_EQ(proceed.count(), 1);
-    EXPECT_EQ(controller->working().delayMs, unitAlpha().settings->delayMs);
-    EXPECT_EQ(controller->nameEdit(), std::nullopt);
-    EXPECT_TRUE(controller->fieldErrors().empty());
+    EXPECT_EQ(controller->editor().working().delayMs, unitAlpha().settings->delayMs);
+    EXPECT_EQ(controller->editor().nameEdit(), std::nullopt);
+    EXPECT_TRUE(controller->editor().fieldErrors().empty());
     EXPECT_EQ(fake.reads.size(), 1u);
 }
 
 TEST_F(MainPageTest, ReadKtlAsksWithTheFocusOnCancelSoEnterKeepsTheChanges)
 {
     start({unitAlpha()});
-    controller->update([](WorkingSettings &w) { w.delayMs = 7; });
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 7; });
     QString focused;
     ModalAnswerer answer([&](QWidget *dialog) {
         auto *focus = qobject_cast<QAbstractButton *>(dialog->focusWidget());
@@ -361,7 +361,7 @@ TEST_F(MainPageTest, ReadKtlAsksWithTheFocusOnCancelSoEnterKeepsTheChanges)
     QTest::mouseClick(button("readButton"), Qt::LeftButton);
     ASSERT_EQ(answer.count(), 1);
     EXPECT_EQ(focused, "Cancel");
-    EXPECT_EQ(controller->working().delayMs, 7);
+    EXPECT_EQ(controller->editor().working().delayMs, 7);
     EXPECT_TRUE(fake.reads.empty());
 }
 

@@ -69,7 +69,7 @@ protected:
 
     PresetDialog &open()
     {
-        dialog = new PresetDialog(host.get(), *controller, *presets);
+        dialog = new PresetDialog(host.get(), controller->editor(), *presets);
         dialog->show();
         return *dialog;
     }

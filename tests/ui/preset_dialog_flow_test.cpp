@@ -18,11 +18,11 @@ TEST_F(PresetDialogTest, RecallReportsTheValuesThatWereNotUsable)
         choose(0);
         click(button("recall"));
     });
-    openPresetDialog(host.get(), *controller, *presets);
+    openPresetDialog(host.get(), controller->editor(), *presets);
 
-    EXPECT_EQ(controller->working().squelch, "High");
-    EXPECT_TRUE(controller->working().gainBoost);
-    EXPECT_EQ(controller->working().delayMs, factorySettings().delayMs);
+    EXPECT_EQ(controller->editor().working().squelch, "High");
+    EXPECT_TRUE(controller->editor().working().gainBoost);
+    EXPECT_EQ(controller->editor().working().delayMs, factorySettings().delayMs);
     ASSERT_EQ(answer.count(), 1);
     EXPECT_EQ(answer.seen()[0].title, "Preset partly loaded");
     EXPECT_TRUE(answer.seen()[0].texts.contains("These values were not usable: delayMs, led"));
@@ -39,32 +39,32 @@ TEST_F(PresetDialogTest, RecallingUsableValuesClosesWithNoMessage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         loadPresets({"Show A"});
-        controller->update([](WorkingSettings &w) {
+        controller->editor().update([](WorkingSettings &w) {
             w.delayMs = 333;
             w.squelch = "Off";
         });
         const PresetValues expected = c.entry == PresetList::kBuiltInEntry
-                                          ? builtInPresetValues(*controller)
+                                          ? builtInPresetValues(controller->editor())
                                           : presets->presets()[0].values;
-        WorkingSettings wanted = controller->working();
+        WorkingSettings wanted = controller->editor().working();
         applyPresetValues(wanted, expected);
-        const int generation = controller->generation();
+        const int generation = controller->editor().generation();
 
         ModalAnswerer answer(ModalAnswerer::press("OK"));
         whenOpen([&](PresetDialog &) {
             choose(c.entry);
             click(button("recall"));
         });
-        openPresetDialog(host.get(), *controller, *presets);
+        openPresetDialog(host.get(), controller->editor(), *presets);
 
-        EXPECT_EQ(controller->working(), wanted);
-        EXPECT_EQ(controller->generation(), generation + 1);
+        EXPECT_EQ(controller->editor().working(), wanted);
+        EXPECT_EQ(controller->editor().generation(), generation + 1);
         EXPECT_EQ(answer.count(), 0);
         EXPECT_EQ(host->findChild<PresetDialog *>(), nullptr);
     }
     // The built-in preset is the factory defaults, and the charge stays as it was.
-    EXPECT_EQ(controller->working().delayMs, factorySettings().delayMs);
-    EXPECT_EQ(controller->working().squelch, factorySettings().squelch);
+    EXPECT_EQ(controller->editor().working().delayMs, factorySettings().delayMs);
+    EXPECT_EQ(controller->editor().working().squelch, factorySettings().squelch);
 }
 
 TEST_F(PresetDialogTest, ClosingChangesNothingAndGivesTheFocusBack)
@@ -90,8 +90,8 @@ TEST_F(PresetDialogTest, ClosingChangesNothingAndGivesTheFocusBack)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         presetsButton->setFocus();
-        const WorkingSettings before = controller->working();
-        const int generation = controller->generation();
+        const WorkingSettings before = controller->editor().working();
+        const int generation = controller->editor().generation();
         whenOpen([&](PresetDialog &opened) {
             choose(0);
             typeName("Changed");
@@ -100,13 +100,13 @@ TEST_F(PresetDialogTest, ClosingChangesNothingAndGivesTheFocusBack)
             ASSERT_TRUE(opened.isVisible());
             c.close(opened);
         });
-        openPresetDialog(host.get(), *controller, *presets);
+        openPresetDialog(host.get(), controller->editor(), *presets);
 
         EXPECT_EQ(host->findChild<PresetDialog *>(), nullptr);
         EXPECT_EQ(presets->presets().size(), 1u);
         EXPECT_EQ(presets->presets()[0].name, "Show A");
-        EXPECT_EQ(controller->working(), before);
-        EXPECT_EQ(controller->generation(), generation);
+        EXPECT_EQ(controller->editor().working(), before);
+        EXPECT_EQ(controller->editor().generation(), generation);
         EXPECT_FALSE(PresetSaver::of(*presets).isSaving());
         EXPECT_EQ(buttonClicks, 0);
         EXPECT_TRUE(presetsButton->hasFocus());
@@ -165,8 +165,8 @@ TEST_F(PresetDialogTest, EnterOnAnEntryRecallsItAndEnterInTheFieldStores)
         choose(0);
         QTest::keyClick(entry(0), Qt::Key_Return);
     });
-    openPresetDialog(host.get(), *controller, *presets);
-    EXPECT_EQ(controller->working().delayMs, 10);
+    openPresetDialog(host.get(), controller->editor(), *presets);
+    EXPECT_EQ(controller->editor().working().delayMs, 10);
 }
 
 TEST_F(PresetDialogTest, CoversTheWindowAtEverySize)

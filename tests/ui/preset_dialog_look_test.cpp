@@ -31,7 +31,7 @@ protected:
 
     PresetDialog &openOverPage()
     {
-        dialog = new PresetDialog(page.get(), *controller, *presets);
+        dialog = new PresetDialog(page.get(), controller->editor(), *presets);
         dialog->show();
         return *dialog;
     }

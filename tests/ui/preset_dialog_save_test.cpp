@@ -23,7 +23,7 @@ TEST_F(PresetSaveTest, FailedSaveIsShownUntilASaveSucceeds)
 {
     loadPresets({"Show A"});
     const auto before = presetsInFile();
-    controller->update([](WorkingSettings &w) { w.encryption = "c0ffee"; });
+    controller->editor().update([](WorkingSettings &w) { w.encryption = "c0ffee"; });
     open();
     blockSaves();
     typeName("Show B");
@@ -65,7 +65,7 @@ TEST_F(PresetSaveTest, FailureAfterTheDialogClosedIsReportedOnTheWindow)
         // Closed before the save can have ended.
         QTest::keyClick(field(), Qt::Key_Escape);
     });
-    openPresetDialog(host.get(), *controller, *presets);
+    openPresetDialog(host.get(), controller->editor(), *presets);
 
     ASSERT_TRUE(answer.waitForDialogs(1));
     EXPECT_EQ(answer.seen()[0].title, "Presets not saved");

@@ -102,13 +102,13 @@ TEST_F(PresetDialogTest, ReservedNamesAreRefusedAsTheyAreTyped)
 TEST_F(PresetDialogTest, StoreAppendsATrimmedPresetThenReplacesIt)
 {
     open();
-    controller->update([](WorkingSettings &w) { w.delayMs = 42; });
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 42; });
     typeName("  Show A  ");
     click(button("store"));
 
     ASSERT_EQ(presets->presets().size(), 1u);
     EXPECT_EQ(presets->presets()[0].name, "Show A");
-    EXPECT_EQ(presets->presets()[0].values, toPresetValues(controller->working()));
+    EXPECT_EQ(presets->presets()[0].values, toPresetValues(controller->editor().working()));
     EXPECT_EQ(dialog->selectedEntry(), 0);
     EXPECT_TRUE(entry(0)->isChecked());
     EXPECT_EQ(static_cast<PlainRadioButton *>(entry(0))->plainText(), "Show A");
@@ -126,7 +126,7 @@ TEST_F(PresetDialogTest, StoreAppendsATrimmedPresetThenReplacesIt)
     EXPECT_TRUE(dialog->isVisible());
 
     // A second Store replaces the preset just stored.
-    controller->update([](WorkingSettings &w) { w.delayMs = 43; });
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 43; });
     QTest::keyClick(field(), Qt::Key_Return);
     ASSERT_EQ(presets->presets().size(), 1u);
     EXPECT_EQ(presets->presets()[0].values["delayMs"], 43);
@@ -141,7 +141,7 @@ TEST_F(PresetDialogTest, StoringAStoredPresetRenamesItInPlace)
     loadPresets({"Show A", "Show B", "Show C"});
     const std::vector<Preset> before = presets->presets();
     open();
-    controller->update([](WorkingSettings &w) { w.delayMs = 77; });
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 77; });
     choose(1);
     typeName("Show B late");
     click(button("store"));
@@ -149,7 +149,7 @@ TEST_F(PresetDialogTest, StoringAStoredPresetRenamesItInPlace)
     ASSERT_EQ(presets->presets().size(), 3u);
     EXPECT_EQ(presets->presets()[0], before[0]);
     EXPECT_EQ(presets->presets()[1].name, "Show B late");
-    EXPECT_EQ(presets->presets()[1].values, toPresetValues(controller->working()));
+    EXPECT_EQ(presets->presets()[1].values, toPresetValues(controller->editor().working()));
     EXPECT_EQ(presets->presets()[2], before[2]);
     EXPECT_EQ(static_cast<PlainRadioButton *>(entry(1))->plainText(), "Show B late");
     EXPECT_EQ(dialog->findChildren<QRadioButton *>().size(), 5);
