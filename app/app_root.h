@@ -1,4 +1,4 @@
-// The application root: owns the device library's binding, the controller and the preset store
+// The application root: owns the device library's binding, the controller and the preset library
 // of the run, and puts the main page into the engine's view.
 #pragma once
 
@@ -13,6 +13,7 @@ namespace ktl {
 
 class AppController;
 class BridgeDeviceLibrary;
+class PresetLibrary;
 class PresetStore;
 
 class AppRoot : public QObject {
@@ -23,7 +24,7 @@ public:
             std::unique_ptr<PresetStore> presets, QObject *parent = nullptr);
     ~AppRoot() override;
 
-    // Builds the main page into the view. When the page goes with the view, the preset store
+    // Builds the main page into the view. When the page goes with the view, the preset library
     // goes too, after finishing its saves; the controller stays until the process ends, because
     // answers of calls still in flight must find it.
     void showMainPage(QWidget *view);
@@ -31,7 +32,7 @@ public:
 private:
     std::unique_ptr<BridgeDeviceLibrary> m_library;
     std::unique_ptr<AppController> m_controller;
-    std::unique_ptr<PresetStore> m_presets;
+    std::unique_ptr<PresetLibrary> m_presets;
 };
 
 } // namespace ktl

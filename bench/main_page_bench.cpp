@@ -7,6 +7,7 @@
 #include "bridge_device_library.h"
 #include "devicelib_control.h"
 #include "main_page.h"
+#include "preset_library.h"
 #include "preset_store.h"
 #include "theme.h"
 
@@ -28,7 +29,7 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 
 struct Page {
     std::unique_ptr<AppController> controller;
-    std::unique_ptr<PresetStore> presets;
+    std::unique_ptr<PresetLibrary> presets;
     std::unique_ptr<MainPage> page;
 };
 
@@ -70,7 +71,7 @@ Page &page()
         p.controller->selectUnit(kAllUnitsKey);
         auto loaded = PresetStore::load();
         waitFor([&] { return loaded.isFinished(); }, "presets load");
-        p.presets = loaded.takeResult();
+        p.presets = std::make_unique<PresetLibrary>(loaded.takeResult());
         p.page = std::make_unique<MainPage>(*p.controller, *p.presets);
         p.page->resize(1100, 900);
         p.page->show();

@@ -29,7 +29,7 @@ constexpr qreal kLogoSpacingPercent = 135;
 
 } // namespace
 
-MainPage::MainPage(AppController &controller, PresetStore &presets, QWidget *parent)
+MainPage::MainPage(AppController &controller, PresetLibrary &presets, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_presets(presets)
 {
     setObjectName("mainPage");

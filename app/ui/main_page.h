@@ -11,7 +11,7 @@ namespace ktl {
 class AppController;
 class ButtonBar;
 class ConnectionPanel;
-class PresetStore;
+class PresetLibrary;
 class StatusBanner;
 struct WriteBatchResult;
 
@@ -20,7 +20,7 @@ class MainPage : public QWidget {
 
 public:
     // Holds both by reference; they must outlive the page.
-    MainPage(AppController &controller, PresetStore &presets, QWidget *parent = nullptr);
+    MainPage(AppController &controller, PresetLibrary &presets, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,7 +34,7 @@ private:
     void openPresetDialog();
 
     AppController &m_controller;
-    PresetStore &m_presets;
+    PresetLibrary &m_presets;
     ConnectionPanel *m_connectionPanel = nullptr;
     StatusBanner *m_banner = nullptr;
     ButtonBar *m_buttonBar = nullptr;

@@ -4,10 +4,10 @@
 #include "confirm_dialog.h"
 #include "info_dialog.h"
 #include "labels.h"
+#include "preset_library.h"
 #include "preset_list.h"
 #include "preset_mapping.h"
 #include "preset_recall.h"
-#include "preset_saver.h"
 #include "preset_store.h"
 #include "snack_bar.h"
 #include "text_length_limit.h"
@@ -54,9 +54,9 @@ QLabel *noteLabel()
 
 } // namespace
 
-PresetDialog::PresetDialog(QWidget *host, SettingsEditor &editor, PresetStore &store)
-    : OverlayDialog(host, tr("Presets")), m_editor(editor), m_store(store),
-      m_saver(PresetSaver::of(store)), m_selectedEntry(PresetList::kNewPresetEntry)
+PresetDialog::PresetDialog(QWidget *host, SettingsEditor &editor, PresetLibrary &library)
+    : OverlayDialog(host, tr("Presets")), m_editor(editor), m_library(library),
+      m_selectedEntry(PresetList::kNewPresetEntry)
 {
     setObjectName(QStringLiteral("presetDialog"));
     const int line = fontMetrics().height();
@@ -71,7 +71,7 @@ PresetDialog::PresetDialog(QWidget *host, SettingsEditor &editor, PresetStore &s
     path->setObjectName(QStringLiteral("storedIn"));
     path->setWordWrap(true);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    path->setText(tr("Stored in ") + QDir::toNativeSeparators(m_store.path()));
+    path->setText(tr("Stored in ") + QDir::toNativeSeparators(m_library.path()));
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(line, line * 2 / 3, line, line);
@@ -90,7 +90,9 @@ PresetDialog::PresetDialog(QWidget *host, SettingsEditor &editor, PresetStore &s
     connect(m_list, &PresetList::entryActivated, this, [this] { recall(); });
     connect(m_nameField, &QLineEdit::textChanged, this, &PresetDialog::refreshName);
     connect(m_nameField, &QLineEdit::returnPressed, this, &PresetDialog::store);
-    connect(&m_saver, &PresetSaver::saveFinished, this, &PresetDialog::saveFinished);
+    connect(&m_library, &PresetLibrary::presetsChanged, this, &PresetDialog::rebuildList);
+    connect(&m_library, &PresetLibrary::saveStateChanged, this, &PresetDialog::refreshFileNotes);
+    connect(&m_library, &PresetLibrary::saveFinished, this, &PresetDialog::saveFinished);
 
     rebuildList();
     choose(PresetList::kNewPresetEntry);
@@ -100,7 +102,7 @@ PresetDialog::PresetDialog(QWidget *host, SettingsEditor &editor, PresetStore &s
 PresetDialog::~PresetDialog()
 {
     if (m_open)
-        m_saver.dialogClosed();
+        m_library.viewClosed();
 }
 
 QWidget *PresetDialog::titleRow()
@@ -176,13 +178,22 @@ QWidget *PresetDialog::buttonRow()
 
 void PresetDialog::rebuildList()
 {
+    // The chosen preset may have left the list.
+    if (m_selectedEntry >= 0 &&
+        static_cast<std::size_t>(m_selectedEntry) >= m_library.presets().size())
+        m_selectedEntry = PresetList::kNewPresetEntry;
     const bool focusInList = m_list->isAncestorOf(QApplication::focusWidget());
     QStringList names;
-    for (const Preset &preset : m_store.presets())
+    for (const Preset &preset : m_library.presets())
         names.append(fromUtf8(preset.name));
     m_list->setStoredNames(names);
-    m_list->choose(m_selectedEntry);
     updateTabOrder();
+    showChosen(focusInList);
+}
+
+void PresetDialog::showChosen(bool focusInList)
+{
+    m_list->choose(m_selectedEntry);
     if (focusInList)
         if (QRadioButton *chosen = m_list->entryButton(m_selectedEntry))
             chosen->setFocus(Qt::OtherFocusReason);
@@ -200,7 +211,7 @@ void PresetDialog::updateTabOrder()
 void PresetDialog::choose(int entry)
 {
     if (entry != PresetList::kBuiltInEntry && entry != PresetList::kNewPresetEntry &&
-        (entry < 0 || static_cast<std::size_t>(entry) >= m_store.presets().size()))
+        (entry < 0 || static_cast<std::size_t>(entry) >= m_library.presets().size()))
         return;
     m_selectedEntry = entry;
     m_list->choose(entry);
@@ -208,7 +219,7 @@ void PresetDialog::choose(int entry)
     if (entry == PresetList::kBuiltInEntry)
         name = PresetList::builtInName();
     else if (entry >= 0)
-        name = fromUtf8(m_store.presets()[static_cast<std::size_t>(entry)].name);
+        name = fromUtf8(m_library.presets()[static_cast<std::size_t>(entry)].name);
     // A name from the file may be longer than a typed one could be; it is shown whole.
     m_nameLimit->setTextUnlimited(name);
     refreshName();
@@ -259,20 +270,20 @@ void PresetDialog::refreshName()
 void PresetDialog::refreshFileNotes()
 {
     QString fileNote;
-    if (const std::optional<QString> backup = m_store.backupPath())
+    if (const std::optional<QString> backup = m_library.backupPath())
         fileNote = tr("The presets file could not be read. It was kept as %1.")
                        .arg(QDir::toNativeSeparators(*backup));
-    else if (m_store.hasUnreadableFile())
+    else if (m_library.hasUnreadableFile())
         fileNote = tr("The presets file could not be read, so no stored presets are listed. It "
                       "will be kept as a backup in the same folder when the list is next saved.");
     m_fileNotice->setText(fileNote);
     m_fileNotice->setVisible(!fileNote.isEmpty());
 
     QString saveNote;
-    if (!m_saver.failure().isEmpty())
+    if (!m_library.saveFailure().isEmpty())
         saveNote = tr("Not saved: %1\nThe presets listed here are kept while the tool runs; the "
                       "next Store or Delete saves them all again.")
-                       .arg(m_saver.failure());
+                       .arg(m_library.saveFailure());
     m_saveNotice->setText(saveNote);
     m_saveNotice->setVisible(!saveNote.isEmpty());
 }
@@ -282,18 +293,18 @@ void PresetDialog::store()
     if (!canStore())
         return;
     const QString name = m_nameField->text().trimmed();
-    Preset preset{name.toStdString(), toPresetValues(m_editor.working())};
-    std::vector<Preset> &presets = m_store.presets();
-    if (m_selectedEntry == PresetList::kNewPresetEntry) {
-        presets.push_back(std::move(preset));
-        m_selectedEntry = static_cast<int>(presets.size()) - 1;
-    } else {
-        presets[static_cast<std::size_t>(m_selectedEntry)] = std::move(preset);
-    }
+    std::optional<std::size_t> replacing;
+    if (m_selectedEntry >= 0)
+        replacing = static_cast<std::size_t>(m_selectedEntry);
+    const bool focusInList = m_list->isAncestorOf(QApplication::focusWidget());
+    const std::optional<std::size_t> stored =
+        m_library.store(name.toStdString(), toPresetValues(m_editor.working()), replacing);
+    if (!stored)
+        return;
     // The field keeps the text as typed; only the list shows the stored name.
-    rebuildList();
+    m_selectedEntry = static_cast<int>(*stored);
+    showChosen(focusInList);
     refreshName();
-    save(name);
 }
 
 void PresetDialog::deleteChosen()
@@ -301,19 +312,16 @@ void PresetDialog::deleteChosen()
     if (m_selectedEntry < 0)
         return;
     const auto index = static_cast<std::size_t>(m_selectedEntry);
-    const QString name = fromUtf8(m_store.presets()[index].name);
+    const QString name = fromUtf8(m_library.presets()[index].name);
     QPointer<PresetDialog> self = this;
     const bool confirmed = showConfirmDialog(this, tr("Delete preset"),
                                              tr("Delete \"%1\"?").arg(name), ConfirmFocus::Cancel);
     if (!self || !confirmed)
         return;
-    std::vector<Preset> &presets = m_store.presets();
-    presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(index));
     m_selectedEntry = PresetList::kNewPresetEntry;
-    rebuildList();
+    m_library.remove(index);
     choose(PresetList::kNewPresetEntry);
     m_nameField->setFocus(Qt::OtherFocusReason);
-    save({});
 }
 
 void PresetDialog::recall()
@@ -323,20 +331,13 @@ void PresetDialog::recall()
     const PresetValues values =
         m_selectedEntry == PresetList::kBuiltInEntry
             ? builtInPresetValues(m_editor)
-            : m_store.presets()[static_cast<std::size_t>(m_selectedEntry)].values;
+            : m_library.presets()[static_cast<std::size_t>(m_selectedEntry)].values;
     m_unusableKeys = applyPreset(m_editor, values);
     accept();
 }
 
-void PresetDialog::save(const QString &storedName)
-{
-    m_saver.save(m_store, host(), storedName);
-    refreshFileNotes();
-}
-
 void PresetDialog::saveFinished(const QString &storedName, const QString &error)
 {
-    refreshFileNotes();
     if (!m_open || !error.isEmpty() || storedName.isEmpty())
         return;
     showSnackBar(host() ? host() : this, tr("Saved preset \"%1\"").arg(storedName),
@@ -348,7 +349,7 @@ void PresetDialog::showEvent(QShowEvent *event)
     OverlayDialog::showEvent(event);
     if (!m_open) {
         m_open = true;
-        m_saver.dialogOpened();
+        m_library.viewOpened();
     }
     m_nameField->setFocus(Qt::OtherFocusReason);
 }
@@ -357,7 +358,7 @@ void PresetDialog::done(int result)
 {
     if (m_open) {
         m_open = false;
-        m_saver.dialogClosed();
+        m_library.viewClosed();
     }
     OverlayDialog::done(result);
 }
@@ -373,11 +374,11 @@ void PresetDialog::keyPressEvent(QKeyEvent *event)
     OverlayDialog::keyPressEvent(event);
 }
 
-void openPresetDialog(QWidget *context, SettingsEditor &editor, PresetStore &store)
+void openPresetDialog(QWidget *context, SettingsEditor &editor, PresetLibrary &library)
 {
     QPointer<QWidget> window = context ? context->window() : nullptr;
     // On the heap and guarded: the window behind it may go away while the dialog is open.
-    QPointer<PresetDialog> dialog = new PresetDialog(window, editor, store);
+    QPointer<PresetDialog> dialog = new PresetDialog(window, editor, library);
     dialog->exec();
     if (!dialog)
         return;

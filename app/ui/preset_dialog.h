@@ -1,6 +1,6 @@
 // The preset dialog: stores the working settings as a named preset, recalls a stored preset or
-// the built-in one into them, and deletes stored presets. It changes the store's list in place
-// and saves the whole file in the background after each change, saying when a save failed.
+// the built-in one into them, and deletes stored presets. The preset library makes the changes
+// and saves them; the dialog shows its list and says when a save failed.
 #pragma once
 
 #include "overlay_dialog.h"
@@ -16,9 +16,8 @@ namespace ktl {
 
 class SettingsEditor;
 class CloseButton;
+class PresetLibrary;
 class PresetList;
-class PresetSaver;
-class PresetStore;
 class TextLengthLimit;
 
 class PresetDialog : public OverlayDialog {
@@ -29,7 +28,7 @@ public:
     static constexpr int kSavedMessageMs = 4000;
 
     // Holds both by reference; they must outlive the dialog.
-    PresetDialog(QWidget *host, SettingsEditor &editor, PresetStore &store);
+    PresetDialog(QWidget *host, SettingsEditor &editor, PresetLibrary &library);
     ~PresetDialog() override;
 
     // -2 the built-in preset, -1 "New Preset", else the stored preset at that index.
@@ -53,16 +52,16 @@ private:
     QWidget *nameSection();
     QWidget *buttonRow();
     void rebuildList();
+    // Shows the chosen entry as chosen; focusInList: the list had the focus, the entry takes it.
+    void showChosen(bool focusInList);
     void updateTabOrder();
     void refreshName();
     void refreshFileNotes();
     bool canStore() const;
-    void save(const QString &storedName);
     void saveFinished(const QString &storedName, const QString &error);
 
     SettingsEditor &m_editor;
-    PresetStore &m_store;
-    PresetSaver &m_saver;
+    PresetLibrary &m_library;
     int m_selectedEntry;
     std::vector<std::string> m_unusableKeys;
     bool m_open = false;
@@ -83,6 +82,6 @@ private:
 
 // Opens the dialog over context's window and returns once it has closed; then reports the
 // values a recalled preset could not use.
-void openPresetDialog(QWidget *context, SettingsEditor &editor, PresetStore &store);
+void openPresetDialog(QWidget *context, SettingsEditor &editor, PresetLibrary &library);
 
 } // namespace ktl

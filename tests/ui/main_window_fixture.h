@@ -1,9 +1,10 @@
-// A controller over the fake device library with a preset store in a private folder, and
+// A controller over the fake device library with a preset library in a private folder, and
 // helpers to answer the modal dialogs the page opens.
 #pragma once
 
 #include "app_controller.h"
 #include "fake_device_library.h"
+#include "preset_library.h"
 #include "preset_store.h"
 #include "qt_printers.h"
 #include "sample_settings.h"
@@ -144,7 +145,7 @@ protected:
         qputenv("APPDATA", m_appData.path().toUtf8());
         QFuture<std::unique_ptr<PresetStore>> loading = PresetStore::load();
         loading.waitForFinished();
-        presets = loading.takeResult();
+        presets = std::make_unique<PresetLibrary>(loading.takeResult());
         controller = std::make_unique<AppController>(fake, [this] { return now; });
     }
 
@@ -182,7 +183,7 @@ protected:
     FakeDeviceLibrary fake;
     qint64 now = 0;
     std::unique_ptr<AppController> controller;
-    std::unique_ptr<PresetStore> presets;
+    std::unique_ptr<PresetLibrary> presets;
 
 private:
     QTemporaryDir m_appData;

@@ -1,13 +1,14 @@
 // The preset dialog over a plain window, with the controller over the fake device library and a
-// preset store loaded from a private application-data folder; helpers to read the presets file,
-// reach the dialog's controls and act inside openPresetDialog's own event loop.
+// preset library loaded from a private application-data folder, whose failed saves that no dialog
+// shows are reported on that window; helpers to read the presets file, reach the dialog's
+// controls and act inside openPresetDialog's own event loop.
 #pragma once
 
 #include "main_window_fixture.h"
 #include "preset_dialog.h"
 #include "preset_document.h"
+#include "preset_failure_report.h"
 #include "preset_list.h"
-#include "preset_saver.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@ protected:
         host->show();
         host->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        reportUnseenSaveFailures(*presets, host.get());
     }
 
     void destroyWidgets() override
@@ -40,7 +42,7 @@ protected:
         host.reset();
     }
 
-    // Replaces the presets file with this text and loads the store afresh from it.
+    // Replaces the presets file with this text and loads the library afresh from it.
     void loadFile(const QByteArray &text)
     {
         const QString path = presets->path();
@@ -52,7 +54,8 @@ protected:
         file.close();
         QFuture<std::unique_ptr<PresetStore>> loading = PresetStore::load();
         loading.waitForFinished();
-        presets = loading.takeResult();
+        presets = std::make_unique<PresetLibrary>(loading.takeResult());
+        reportUnseenSaveFailures(*presets, host.get());
     }
 
     // A file with presets of these names, each with its own delay.
@@ -76,8 +79,7 @@ protected:
 
     bool waitForSaves() const
     {
-        const PresetSaver &saver = PresetSaver::of(*presets);
-        return QTest::qWaitFor([&] { return !saver.isSaving(); }, kWaitMs);
+        return QTest::qWaitFor([&] { return !presets->isSaving(); }, kWaitMs);
     }
 
     // The presets the file holds now.

@@ -107,7 +107,7 @@ TEST_F(PresetDialogTest, ClosingChangesNothingAndGivesTheFocusBack)
         EXPECT_EQ(presets->presets()[0].name, "Show A");
         EXPECT_EQ(controller->editor().working(), before);
         EXPECT_EQ(controller->editor().generation(), generation);
-        EXPECT_FALSE(PresetSaver::of(*presets).isSaving());
+        EXPECT_FALSE(presets->isSaving());
         EXPECT_EQ(buttonClicks, 0);
         EXPECT_TRUE(presetsButton->hasFocus());
     }

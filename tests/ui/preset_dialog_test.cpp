@@ -94,7 +94,8 @@ TEST_F(PresetDialogTest, ReservedNamesAreRefusedAsTheyAreTyped)
         EXPECT_EQ(button("store")->isEnabled(), !c.reserved);
         QTest::keyClick(field(), Qt::Key_Return);
         EXPECT_EQ(presets->presets().size(), c.reserved ? 0u : 1u);
-        presets->presets().clear();
+        while (!presets->presets().empty())
+            presets->remove(0);
         dialog->choose(PresetList::kNewPresetEntry);
     }
 }

@@ -1,0 +1,73 @@
+// The user's presets for the rest of the tool: the stored list, the changes made to it, and the
+// save of the whole presets file in the background after each change. A failed save stays known
+// until a later one succeeds, so a view opened later can still say that the file is behind.
+#pragma once
+
+#include "preset.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ktl {
+
+class PresetStore;
+
+class PresetLibrary : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PresetLibrary(std::unique_ptr<PresetStore> store, QObject *parent = nullptr);
+    // Waits for saves still under way, so none is cut off halfway.
+    ~PresetLibrary() override;
+
+    const std::vector<Preset> &presets() const;
+    // The presets file.
+    const QString &path() const;
+    // The file found at start-up could not be used; the next save keeps it as a backup.
+    bool hasUnreadableFile() const;
+    // Where that file was kept, once a save has done so.
+    std::optional<QString> backupPath() const;
+
+    // Stores values under name (UTF-8, taken as given) in place of the preset at replacing, or
+    // as a new preset at the end of the list, then saves the file. Returns the preset's index;
+    // nothing, and no change, for an empty or reserved name or an index past the list.
+    std::optional<std::size_t> store(const std::string &name, PresetValues values,
+                                     std::optional<std::size_t> replacing = std::nullopt);
+    // Removes the preset at index and saves the file; false for an index past the list.
+    bool remove(std::size_t index);
+
+    bool isSaving() const { return m_finished < m_started; }
+    // Why the last save failed, until a later one succeeds; empty while the file holds the list.
+    const QString &saveFailure() const { return m_failure; }
+
+    // A view that shows what the saves end with: while one is open, failures are left to it.
+    void viewOpened() { ++m_openViews; }
+    void viewClosed() { --m_openViews; }
+
+signals:
+    void presetsChanged();
+    // A save started or ended: isSaving(), saveFailure() or the backup may have changed.
+    void saveStateChanged();
+    // storedName: the preset whose Store started the save; empty after a removal.
+    void saveFinished(const QString &storedName, const QString &error);
+    // A save failed while no view was open to show it.
+    void saveFailedUnseen(const QString &error);
+
+private:
+    void save(const QString &storedName);
+    void finish(int sequence, const QString &storedName, const QString &error);
+
+    std::unique_ptr<PresetStore> m_store;
+    int m_started = 0;
+    int m_finished = 0;
+    int m_openViews = 0;
+    QString m_failure;
+};
+
+} // namespace ktl
