@@ -13,7 +13,7 @@ ktl_discover_tests(codec_tests TEST_PREFIX "codec." DISCOVERY_TIMEOUT 60)
 add_test(NAME codec.interface_hash_covers_every_defining_file
          COMMAND ${CMAKE_COMMAND}
                  -DMODULE=${PROJECT_SOURCE_DIR}/cmake/ktl_interface_hash.cmake
-                 -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/app/bridge
+                 -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/app/wire
                  -DEXPECTED=${KTL_INTERFACE_HASH}
                  -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
                  -P ${CMAKE_CURRENT_LIST_DIR}/interface_hash_check.cmake)

@@ -1,7 +1,7 @@
 # Checks that the interface hash the build compiled in is the one of the sources, and that a
 # change of one byte in any file that defines the bytes between the application and the device
 # library gives another hash.
-# Arguments: -DMODULE=<cmake/ktl_interface_hash.cmake> -DSOURCE_DIR=<app/bridge>
+# Arguments: -DMODULE=<cmake/ktl_interface_hash.cmake> -DSOURCE_DIR=<app/wire>
 #            -DEXPECTED=<the build's hash> -DWORK_DIR=<scratch folder>
 include(${MODULE})
 
