@@ -2,6 +2,8 @@
 // text, which the user can select and copy.
 #pragma once
 
+#include "start_failure_text.h"
+
 #include <QWidget>
 
 namespace ktl {
@@ -10,7 +12,7 @@ class StartFailurePage : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr const char *kHeading = "Morvel KTL could not start";
+    static constexpr const char *kHeading = kStartFailureHeading;
 
     // details is shown as plain text, whatever it contains.
     explicit StartFailurePage(const QString &details, QWidget *parent = nullptr);

@@ -10,6 +10,7 @@
 #include "preset_store.h"
 #include "simulation_flag.h"
 #include "start_failure_page.h"
+#include "start_failure_text.h"
 #include "theme.h"
 #include "when_finished.h"
 
@@ -37,32 +38,10 @@ QObject &keeper()
     return *keeper;
 }
 
-bool isLibraryProblem(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const BridgeError &e) {
-        return e.kind() == BridgeError::Kind::LibraryLoad ||
-               e.kind() == BridgeError::Kind::MissingEntry ||
-               e.kind() == BridgeError::Kind::HashMismatch;
-    } catch (...) {
-        return false;
-    }
-}
-
 QString failureDetails(const QString &step, std::exception_ptr error)
 {
-    QString details =
-        "It stopped while " + step + ":\n" + QString::fromStdString(failureText(error)) + "\n";
-    if (!isLibraryProblem(error))
-        return details + "\nClose Morvel KTL and start it again.";
-    const std::string &lookup = Bridge::instance().openDebugText();
-    if (!lookup.empty())
-        details += "\nThe device library was looked for " + QString::fromStdString(lookup) + ".\n";
-    return details + QString("\nPut the device library (%1) that belongs to this version of Morvel "
-                             "KTL beside the program, or set %2 to the folder that holds it, then "
-                             "start Morvel KTL again.")
-                         .arg(deviceLibraryFileName(), Bridge::kLibraryDirVariable);
+    return QString::fromStdString(
+        startFailureDetails(step.toStdString(), error, Bridge::instance().openDebugText()));
 }
 
 } // namespace

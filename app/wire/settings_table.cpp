@@ -103,10 +103,10 @@ std::span<const ChannelField> channelFields()
 {
     using C = ChannelSettings;
     static const ChannelField fields[] = {
-        {"frequency", "frequency", K::Number, &C::frequency},
-        {"delayEnable", "delay", K::Switch, &C::delayEnable},
-        {"votingEnable", "voting", K::Switch, &C::votingEnable},
-        {"channelEnable", "enable", K::Switch, &C::channelEnable},
+        {"frequency", "frequency", "", K::Number, &C::frequency},
+        {"delayEnable", "delay", "delay", K::Switch, &C::delayEnable},
+        {"votingEnable", "voting", "voting", K::Switch, &C::votingEnable},
+        {"channelEnable", "enable", "enabled", K::Switch, &C::channelEnable},
     };
     return fields;
 }

@@ -60,6 +60,8 @@ struct GeneralSetting {
 struct ChannelField {
     const char *key;     // in a preset's channel objects and the record's text form
     const char *caption; // after "Channel N" in the channel row's accessible names
+    const char *label;   // after "Channel N" in messages about a change ("Channel 5 enabled");
+                         // empty for the frequency, which reads "Channel 5"
     SettingKind kind;    // Number (frequency in kHz) or Switch
     ChannelMember member;
 };

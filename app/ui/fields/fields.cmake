@@ -11,8 +11,6 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/inline_field.h
     ${CMAKE_CURRENT_LIST_DIR}/input_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input_filter.h
-    ${CMAKE_CURRENT_LIST_DIR}/mhz_text.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/mhz_text.h
     ${CMAKE_CURRENT_LIST_DIR}/number_field.cpp
     ${CMAKE_CURRENT_LIST_DIR}/number_field.h
     ${CMAKE_CURRENT_LIST_DIR}/single_field_dialog.cpp

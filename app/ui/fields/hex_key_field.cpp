@@ -1,5 +1,6 @@
 #include "hex_key_field.h"
 
+#include "field_checks.h"
 #include "filtered_line_edit.h"
 #include "input_filter.h"
 
@@ -79,7 +80,7 @@ void HexKeyField::userEdited(const QString &text)
         if (alive && m_onError)
             m_onError(std::nullopt);
     } else if (m_onError) {
-        m_onError(QStringLiteral("must be exactly 6 hex digits"));
+        m_onError(QString::fromLatin1(kHexKeyFieldMessage));
     }
     if (alive)
         refresh();

@@ -1,5 +1,6 @@
 #include "number_field.h"
 
+#include "field_checks.h"
 #include "filtered_line_edit.h"
 #include "input_filter.h"
 
@@ -56,7 +57,7 @@ void NumberField::userEdited(const QString &text)
         if (alive && m_onError)
             m_onError(std::nullopt);
     } else if (m_onError) {
-        m_onError(QStringLiteral("must be %1 to %2").arg(m_lower).arg(m_upper));
+        m_onError(QString::fromStdString(numberFieldMessage(m_lower, m_upper)));
     }
     if (alive)
         refresh();

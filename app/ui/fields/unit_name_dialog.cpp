@@ -1,5 +1,6 @@
 #include "unit_name_dialog.h"
 
+#include "field_checks.h"
 #include "filtered_line_edit.h"
 #include "input_filter.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr qsizetype kMaxLength = 15;
 constexpr char kHint[] = "Up to 15 letters, digits, - or _";
-constexpr char kError[] = "Enter 1 to 15 letters, digits, - or _";
+constexpr const char *kError = kUnitNameMessage;
 
 bool isNameChar(QChar c)
 {
@@ -19,11 +20,7 @@ bool isNameChar(QChar c)
            c == u'_' || c == u'-';
 }
 
-bool isValidName(const QString &text)
-{
-    return !text.isEmpty() && text.size() <= kMaxLength &&
-           std::all_of(text.begin(), text.end(), isNameChar);
-}
+bool isValidName(const QString &text) { return isValidUnitName(text.toStdString()); }
 
 InputFilter *nameFilter()
 {

@@ -26,8 +26,6 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/indicator_dot.h
     ${CMAKE_CURRENT_LIST_DIR}/main_page.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_page.h
-    ${CMAKE_CURRENT_LIST_DIR}/option_label.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/option_label.h
     ${CMAKE_CURRENT_LIST_DIR}/panel_section.cpp
     ${CMAKE_CURRENT_LIST_DIR}/panel_section.h
     ${CMAKE_CURRENT_LIST_DIR}/read_button_handler.cpp
