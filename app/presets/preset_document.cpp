@@ -35,7 +35,7 @@ std::string encodePresetsDocument(const std::vector<Preset> &presets, std::strin
     return document.dump(2, ' ', false, PresetValues::error_handler_t::replace);
 }
 
-std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text)
+PresetsList presetsListOf(std::string_view text)
 {
     // The parser checks UTF-8 inside strings, and any other non-ASCII byte is a syntax error, so
     // text that is not UTF-8 ends up here as a parse failure too.
@@ -50,15 +50,35 @@ std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text)
             tooDeep = true;
         return !tooDeep;
     };
-    const PresetValues document = PresetValues::parse(text, limitNesting, false);
-    if (tooDeep || document.is_discarded() || !document.is_object())
-        return std::nullopt;
+    PresetValues document;
+    try {
+        document = PresetValues::parse(text, limitNesting);
+    } catch (const PresetValues::parse_error &error) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: …"
+        std::string_view reason = error.what();
+        if (const auto end = reason.find("] "); reason.starts_with('[') && end != reason.npos)
+            reason.remove_prefix(end + 2);
+        return {std::nullopt, "it is not valid JSON (" + std::string(reason) + ")"};
+    }
+    if (tooDeep)
+        return {std::nullopt,
+                "it is nested more than " + std::to_string(kMaxNesting) + " levels deep"};
+    if (!document.is_object())
+        return {std::nullopt, "it is not a JSON object"};
     const auto list = document.find(kPresetsKey);
     if (list == document.end() || !list->is_array())
+        return {std::nullopt, "it has no \"presets\" list"};
+    return {std::move(*list), {}};
+}
+
+std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text)
+{
+    const PresetsList list = presetsListOf(text);
+    if (!list.elements)
         return std::nullopt;
 
     std::vector<Preset> presets;
-    for (const PresetValues &element : *list) {
+    for (const PresetValues &element : *list.elements) {
         if (!element.is_object())
             continue;
         const auto name = element.find(kNameKey);

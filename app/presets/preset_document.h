@@ -21,6 +21,14 @@ std::string encodePresetsDocument(const std::vector<Preset> &presets, std::strin
 // object "ktl" are skipped; every other member is ignored.
 std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text);
 
+// The elements of a file's "presets" array as they are, or why the text is not a presets
+// document ("it is not valid JSON: …"), for readers that report each element themselves.
+struct PresetsList {
+    std::optional<PresetValues> elements;
+    std::string problem; // set when elements is not
+};
+PresetsList presetsListOf(std::string_view text);
+
 // "2025-03-05T14:07:09.123", with three more digits only when the microseconds within that
 // millisecond are not zero ("2025-03-05T14:07:09.123456").
 std::string formatLastUpdated(const std::tm &localTime, int microsecond);
