@@ -28,6 +28,10 @@ public:
                       std::uint32_t)>("devicelib_test_connect")(uuid, "ttyUSB9", name, channels,
                                                                 min, max);
     }
+    void dropNextConfirmation(const char *uuid)
+    {
+        call<void (*)(const char *)>("devicelib_test_drop_next_confirmation")(uuid);
+    }
     void openProblems(const std::vector<const char *> &problems)
     {
         call<void (*)(const char *const *, std::int32_t)>("devicelib_test_open_problems")(

@@ -1,0 +1,30 @@
+// morvel-ktl-cli: the tool without its window, for scripts and terminals.
+#include "bridge.h"
+#include "cli_interrupt.h"
+#include "cli_request.h"
+#include "cli_session.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <iostream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ktl::CommandLine commandLine;
+    try {
+        commandLine = ktl::parseCommandLine(app.arguments().mid(1));
+    } catch (const ktl::UsageError &e) {
+        std::cerr << e.what() << "\n";
+        return ktl::kExitUsage;
+    }
+    if (!commandLine.request) {
+        std::cout << commandLine.text;
+        return ktl::kExitDone;
+    }
+    ktl::installInterruptHandler();
+    ktl::CliSession session(ktl::Bridge::instance(), *commandLine.request, std::cout, std::cerr);
+    return session.run();
+}

@@ -1,0 +1,195 @@
+#include "cli_request.h"
+
+#include <QCommandLineParser>
+
+#include <cmath>
+#include <limits>
+
+#ifndef KTL_VERSION
+#define KTL_VERSION "unknown"
+#endif
+
+namespace ktl {
+
+namespace {
+
+constexpr const char *kProgram = "morvel-ktl-cli";
+
+std::string text(const QString &s) { return s.toStdString(); }
+
+int timeoutMsOf(const QString &value)
+{
+    bool ok = false;
+    const double seconds = value.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 86'400)
+        throw UsageError("--timeout takes a number of seconds above 0 (at most 86400), not \"" +
+                         text(value) + "\".");
+    return static_cast<int>(std::ceil(seconds * 1000));
+}
+
+// Options that belong to one command only are refused elsewhere, so a mistyped command line
+// never does something other than what was meant.
+void refuseOption(const QCommandLineParser &parser, const char *name, const char *belongsTo)
+{
+    if (parser.isSet(QString::fromLatin1(name)))
+        throw UsageError(std::string("--") + name + " only goes with " + belongsTo + ".");
+}
+
+void expectArguments(const QStringList &positional, qsizetype least, qsizetype most,
+                     const std::string &usage)
+{
+    if (positional.size() < least || positional.size() > most)
+        throw UsageError("Usage: " + std::string(kProgram) + " " + usage);
+}
+
+} // namespace
+
+std::string cliHelpText()
+{
+    return std::string("Usage: ") + kProgram + R"help( [options] COMMAND [arguments]
+
+Lists, reads and writes the connected Morvel KTL units and manages the presets, without a window.
+
+Commands:
+  units                         the connected units: number, uuid, name, serial, version and
+                                whether their settings were read
+  read UNIT                     the unit's settings (with --json: the presets file's "ktl" object)
+  write UNIT | --all            writes settings to one unit or to every unit and waits until each
+                                confirms; the values come from the unit's own settings (with
+                                --all: the first unit's by uuid), changed by, in this order:
+      --preset NAME             a stored preset, or factory_defaults
+      --file FILE               a JSON object in the presets file's "ktl" form, or a whole presets
+                                file together with --preset NAME
+      --set KEY=VALUE           one setting, any number of times: delayMs=20, led=OFF,
+                                bootAnnounce=on, encryption=A1B2C3, name=Drums (one unit only),
+                                channels.3.frequency=486000 (kHz) or 486.000 (MHz),
+                                channels.3.channelEnable=on
+      --dry-run                 shows what would change on each unit and writes nothing
+  presets list                  the stored presets
+  presets show NAME             a preset's values (factory_defaults: the built-in preset)
+  presets export FILE [NAME...] writes the named presets (all by default) to FILE in the presets
+                                file's form
+  presets import FILE           adds the presets of another presets file; a name that exists
+      [--replace]               already is imported as "NAME (2)" unless --replace is given
+
+A UNIT is a uuid, a serial number, a unit name, or the number that "units" shows.
+
+Options:
+  --simulate                    starts the device library with simulated units
+  --timeout SECONDS             the longest wait for units, settings or confirmations (default 30)
+  --json                        machine-readable output on standard output: one JSON document
+  -h, --help                    shows this help
+  --version                     shows the version
+
+Exit codes: 0 when everything asked was done (for a write: every unit confirmed), 1 when a write
+was refused, failed or not confirmed in time, 2 for a usage error, 3 when the device library
+cannot be started.
+)help";
+}
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({
+        {"simulate", ""},
+        {"timeout", "", "SECONDS"},
+        {"json", ""},
+        {{"h", "help"}, ""},
+        {"version", ""},
+        {"all", ""},
+        {"preset", "", "NAME"},
+        {"file", "", "FILE"},
+        {"set", "", "KEY=VALUE"},
+        {"dry-run", ""},
+        {"replace", ""},
+    });
+    if (!parser.parse(QStringList{kProgram} + arguments))
+        throw UsageError(text(parser.errorText()) + ". See " + kProgram + " --help.");
+    if (parser.isSet("help"))
+        return {std::nullopt, cliHelpText()};
+    if (parser.isSet("version"))
+        return {std::nullopt, std::string(kProgram) + " " + KTL_VERSION + "\n"};
+
+    CliRequest request;
+    request.simulate = parser.isSet("simulate");
+    request.json = parser.isSet("json");
+    if (parser.isSet("timeout")) {
+        if (parser.values("timeout").size() > 1)
+            throw UsageError("--timeout is given more than once.");
+        request.timeoutMs = timeoutMsOf(parser.value("timeout"));
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        throw UsageError(std::string("No command given. See ") + kProgram + " --help.");
+    const QString command = positional.front();
+    const QStringList rest = positional.mid(1);
+
+    if (command != "write") {
+        for (const char *option : {"all", "preset", "file", "set", "dry-run"})
+            refuseOption(parser, option, "write");
+    }
+    const bool isImport = command == "presets" && !rest.isEmpty() && rest.front() == "import";
+    if (!isImport)
+        refuseOption(parser, "replace", "presets import");
+
+    if (command == "units") {
+        expectArguments(rest, 0, 0, "units");
+        request.command = CliCommand::Units;
+    } else if (command == "read") {
+        expectArguments(rest, 1, 1, "read UNIT");
+        request.command = CliCommand::Read;
+        request.unit = text(rest.front());
+    } else if (command == "write") {
+        request.command = CliCommand::Write;
+        request.allUnits = parser.isSet("all");
+        expectArguments(rest, request.allUnits ? 0 : 1, request.allUnits ? 0 : 1,
+                        "write UNIT | --all [--preset NAME] [--file FILE] [--set KEY=VALUE]... "
+                        "[--dry-run]");
+        if (!request.allUnits)
+            request.unit = text(rest.front());
+        if (parser.values("preset").size() > 1 || parser.values("file").size() > 1)
+            throw UsageError("--preset and --file can each be given once.");
+        if (parser.isSet("preset"))
+            request.preset = text(parser.value("preset"));
+        if (parser.isSet("file"))
+            request.file = parser.value("file");
+        for (const QString &assignment : parser.values("set"))
+            request.assignments.push_back(text(assignment));
+        request.dryRun = parser.isSet("dry-run");
+    } else if (command == "presets") {
+        const QString what = rest.isEmpty() ? QString() : rest.front();
+        const QStringList args = rest.mid(1);
+        if (what == "list") {
+            expectArguments(args, 0, 0, "presets list");
+            request.command = CliCommand::PresetsList;
+        } else if (what == "show") {
+            expectArguments(args, 1, 1, "presets show NAME");
+            request.command = CliCommand::PresetsShow;
+            request.presetName = text(args.front());
+        } else if (what == "export") {
+            expectArguments(args, 1, std::numeric_limits<qsizetype>::max(),
+                            "presets export FILE [NAME...]");
+            request.command = CliCommand::PresetsExport;
+            request.presetsFile = args.front();
+            for (const QString &name : args.mid(1))
+                request.presetNames.push_back(text(name));
+        } else if (what == "import") {
+            expectArguments(args, 1, 1, "presets import FILE [--replace]");
+            request.command = CliCommand::PresetsImport;
+            request.presetsFile = args.front();
+            request.replace = parser.isSet("replace");
+        } else if (what.isEmpty()) {
+            throw UsageError("presets needs list, show, export or import.");
+        } else {
+            throw UsageError("Unknown presets command \"" + text(what) +
+                             "\": use list, show, export or import.");
+        }
+    } else {
+        throw UsageError("Unknown command \"" + text(command) + "\". See " + kProgram + " --help.");
+    }
+    return {request, {}};
+}
+
+} // namespace ktl

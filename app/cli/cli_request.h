@@ -1,0 +1,68 @@
+// What the command line asks for: the command, its arguments and the global options, checked
+// for everything that can be checked before the device library is started. A request that
+// cannot be understood is a UsageError with the reason.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ktl {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class CliCommand {
+    Units,
+    Read,
+    Write,
+    PresetsList,
+    PresetsShow,
+    PresetsExport,
+    PresetsImport,
+};
+
+struct CliRequest {
+    CliCommand command = CliCommand::Units;
+
+    // Global options.
+    bool simulate = false;
+    int timeoutMs = 30'000;
+    bool json = false;
+
+    // read and write: the unit as typed, or all units (write only).
+    std::string unit;
+    bool allUnits = false;
+
+    // write: where the values come from, applied in this order, and whether only to show them.
+    std::optional<std::string> preset;
+    std::optional<QString> file;
+    std::vector<std::string> assignments; // KEY=VALUE, as typed
+    bool dryRun = false;
+
+    // presets show, export and import.
+    std::string presetName;
+    QString presetsFile;
+    std::vector<std::string> presetNames;
+    bool replace = false;
+};
+
+// Either a request to carry out, or a text to print and leave (help, version).
+struct CommandLine {
+    std::optional<CliRequest> request;
+    std::string text;
+};
+
+// arguments: without the program's name. Throws UsageError.
+CommandLine parseCommandLine(const QStringList &arguments);
+
+// The help text: every command and option.
+std::string cliHelpText();
+
+} // namespace ktl

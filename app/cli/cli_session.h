@@ -1,0 +1,94 @@
+// One run of the command line: starts the device library as the window does, waits for the
+// units, and carries out the request through the same controller, checks and texts as the
+// window. Everything runs on the calling thread's event loop; waits end at the request's
+// timeout or at Ctrl-C.
+#pragma once
+
+#include "cli_request.h"
+#include "preset_values.h"
+#include "unit_info.h"
+#include "write_batch_result.h"
+
+#include <QObject>
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ktl {
+
+class AppController;
+class Bridge;
+class BridgeDeviceLibrary;
+class PresetStore;
+
+// How the command line ends.
+enum ExitCode : int {
+    kExitDone = 0,
+    kExitFailed = 1, // refused, failed, or not confirmed in time
+    kExitUsage = 2,
+    kExitNoLibrary = 3,
+};
+
+class CliSession : public QObject {
+    Q_OBJECT
+
+public:
+    CliSession(Bridge &bridge, CliRequest request, std::ostream &out, std::ostream &err,
+               QObject *parent = nullptr);
+    ~CliSession() override;
+
+    // Carries out the request and gives the exit code; never throws.
+    int run();
+
+    // A list that has not changed for this long is taken as complete.
+    static constexpr int kStableMs = 1000;
+
+private:
+    enum class WaitEnd { Done, TimedOut, Interrupted };
+
+    int carryOut();
+    WaitEnd waitUntil(const std::function<bool()> &done);
+    void startLibrary();
+    // The units once the list has stayed the same for kStableMs, numbered as the units command
+    // shows them; with needSettings, also once every unit's settings are known.
+    std::vector<const UnitInfo *> settledUnits(bool needSettings);
+    const UnitInfo &namedUnit();
+    std::unique_ptr<PresetStore> loadPresets();
+    PresetValues presetValues(const std::string &name, const PresetStore &store);
+    PresetValues fileValues();
+
+    int listUnits();
+    int readUnit();
+    int writeUnits();
+    void prepareWorkingCopy(bool allUnits);
+    int showChanges();
+    // targets: uuid and name as the write was sent.
+    int awaitBatch(const std::vector<std::pair<std::string, std::string>> &targets);
+    int listPresets();
+    int showPreset();
+    int exportPresets();
+    int importPresets();
+
+    void print(const nlohmann::ordered_json &document);
+    void printText(const std::string &text);
+
+    Bridge &m_bridge;
+    CliRequest m_request;
+    std::ostream &m_out;
+    std::ostream &m_err;
+    std::unique_ptr<BridgeDeviceLibrary> m_library;
+    std::unique_ptr<AppController> m_controller;
+    // The unit list as last seen, and since when it has been so.
+    std::vector<UnitInfo> m_seenUnits;
+    qint64 m_seenSinceMs = 0;
+    // The end of the write batch, and the units that confirmed it.
+    std::optional<WriteBatchResult> m_batchResult;
+    std::set<std::string> m_confirmed;
+};
+
+} // namespace ktl

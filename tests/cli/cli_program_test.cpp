@@ -1,0 +1,117 @@
+// The command-line program itself, as a script runs it: its own process, the device library
+// found beside it, simulated units, and the exit codes.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <gtest/gtest.h>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+struct Finished {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+class CliProgram : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+    Finished run(const QStringList &arguments, const QString &libraryDir = KTL_DEVICELIB_DIR,
+                 const QString &program = KTL_CLI_PATH)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KTL_DEVICE_LIBRARY_DIR", libraryDir);
+        env.insert("KTL_SIMULATION_STEP_MS", "1");
+        env.insert("APPDATA", home.path());
+        env.remove("KTL_SIMULATE");
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(60'000)) << arguments.join(' ').toStdString();
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QTemporaryDir home;
+};
+
+} // namespace
+
+TEST_F(CliProgram, ListsTheSimulatedUnits)
+{
+    const Finished units = run({"units", "--simulate", "--json"});
+    ASSERT_EQ(units.code, 0) << units.err.toStdString();
+    const QJsonArray list = QJsonDocument::fromJson(units.out.toUtf8())["units"].toArray();
+    ASSERT_EQ(list.size(), 2) << units.out.toStdString();
+    EXPECT_EQ(list[0]["uuid"].toString(), "KTL-0001-A");
+    EXPECT_EQ(list[0]["name"].toString(), "Stage Left");
+    EXPECT_EQ(list[1]["uuid"].toString(), "KTL-0002-B");
+    EXPECT_TRUE(list[1]["settingsRead"].toBool());
+}
+
+TEST_F(CliProgram, WritesEveryUnitAndWaitsForEachConfirmation)
+{
+    const Finished write = run({"write", "--all", "--simulate", "--preset", "factory_defaults"});
+    ASSERT_EQ(write.code, 0) << write.err.toStdString();
+    EXPECT_THAT(write.out.toStdString(), HasSubstr("Stage Left: saved and confirmed"));
+    EXPECT_THAT(write.out.toStdString(), HasSubstr("Stage Right: saved and confirmed"));
+}
+
+TEST_F(CliProgram, AMissingLibraryEndsWithCode3AndThePathTried)
+{
+    // The program alone in a folder, so that the library beside it in the build is not found
+    // either.
+    const QString alone = home.filePath("alone/morvel-ktl-cli");
+    QDir().mkpath(home.filePath("alone"));
+    ASSERT_TRUE(QFile::copy(KTL_CLI_PATH, alone));
+    const QString missing = home.filePath("no-library-here");
+    const Finished units = run({"units", "--simulate"}, missing, alone);
+    EXPECT_EQ(units.code, 3);
+    EXPECT_THAT(units.err.toStdString(), HasSubstr("Morvel KTL could not start"));
+    EXPECT_THAT(units.err.toStdString(), HasSubstr(missing.toStdString()));
+    EXPECT_THAT(units.err.toStdString(), HasSubstr("KTL_DEVICE_LIBRARY_DIR"));
+}
+
+TEST_F(CliProgram, UsageErrorsEndWithCode2)
+{
+    for (const QStringList &arguments :
+         {QStringList{"frobnicate"}, QStringList{"read", "Nobody", "--simulate"},
+          QStringList{"write", "1", "--simulate", "--set", "delayMs=soon"}}) {
+        const Finished finished = run(arguments);
+        EXPECT_EQ(finished.code, 2) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(finished.err.isEmpty());
+        EXPECT_TRUE(finished.out.isEmpty()) << finished.out.toStdString();
+    }
+}
+
+TEST_F(CliProgram, ExportAndImportKeepThePresetsFilesForm)
+{
+    QDir().mkpath(home.filePath("Morvel/KTL"));
+    QFile presets(home.filePath("Morvel/KTL/presets.json"));
+    ASSERT_TRUE(presets.open(QIODevice::WriteOnly));
+    presets.write(R"({"presets": [{"name": "Show", "ktl": {"delayMs": 20, "future": [1, 2.5]}},
+                                  {"name": "Rehearsal", "ktl": {"led": "OFF"}}]})");
+    presets.close();
+
+    const QString exported = home.filePath("out/exported.json");
+    ASSERT_EQ(run({"presets", "export", exported, "Show"}).code, 0);
+    const Finished imported = run({"presets", "import", exported});
+    ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_THAT(imported.out.toStdString(), HasSubstr("imported as \"Show (2)\""));
+
+    const Finished list = run({"presets", "list"});
+    EXPECT_EQ(list.out, "Show\nRehearsal\nShow (2)\n");
+    const Finished shown = run({"presets", "show", "Show (2)"});
+    EXPECT_EQ(shown.out, "{\n  \"delayMs\": 20,\n  \"future\": [\n    1,\n    2.5\n  ]\n}\n");
+}

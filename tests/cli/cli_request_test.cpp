@@ -1,0 +1,100 @@
+// Reading the command line: what each command takes, and every mistake refused with its reason.
+#include "cli_request.h"
+
+#include <gtest/gtest.h>
+
+using namespace ktl;
+
+namespace {
+
+CliRequest parsed(const QStringList &arguments)
+{
+    const CommandLine line = parseCommandLine(arguments);
+    EXPECT_TRUE(line.request.has_value());
+    return line.request.value_or(CliRequest{});
+}
+
+struct Mistake {
+    QStringList arguments;
+    std::string reason; // a part of the message
+};
+
+class CommandLineMistake : public ::testing::TestWithParam<Mistake> {};
+
+} // namespace
+
+TEST(CommandLine, ReadsEachCommand)
+{
+    CliRequest units = parsed({"units", "--simulate", "--json", "--timeout", "2.5"});
+    EXPECT_EQ(units.command, CliCommand::Units);
+    EXPECT_TRUE(units.simulate);
+    EXPECT_TRUE(units.json);
+    EXPECT_EQ(units.timeoutMs, 2500);
+
+    CliRequest read = parsed({"read", "Stage Left"});
+    EXPECT_EQ(read.command, CliCommand::Read);
+    EXPECT_EQ(read.unit, "Stage Left");
+    EXPECT_EQ(read.timeoutMs, 30'000);
+
+    CliRequest write = parsed({"write", "--all", "--preset", "Show", "--set", "delayMs=20", "--set",
+                               "channels.3.frequency=486000", "--dry-run"});
+    EXPECT_EQ(write.command, CliCommand::Write);
+    EXPECT_TRUE(write.allUnits);
+    EXPECT_EQ(write.preset, "Show");
+    EXPECT_EQ(write.assignments,
+              (std::vector<std::string>{"delayMs=20", "channels.3.frequency=486000"}));
+    EXPECT_TRUE(write.dryRun);
+
+    CliRequest exported = parsed({"presets", "export", "out.json", "A", "B"});
+    EXPECT_EQ(exported.command, CliCommand::PresetsExport);
+    EXPECT_EQ(exported.presetsFile, "out.json");
+    EXPECT_EQ(exported.presetNames, (std::vector<std::string>{"A", "B"}));
+
+    CliRequest imported = parsed({"presets", "import", "in.json", "--replace"});
+    EXPECT_EQ(imported.command, CliCommand::PresetsImport);
+    EXPECT_TRUE(imported.replace);
+}
+
+TEST(CommandLine, HelpListsEveryCommandAndVersionNamesTheProgram)
+{
+    const CommandLine help = parseCommandLine({"--help"});
+    ASSERT_FALSE(help.request);
+    for (const char *command :
+         {"units", "read UNIT", "write UNIT | --all", "--preset NAME", "--file FILE",
+          "--set KEY=VALUE", "--dry-run", "presets list", "presets show NAME",
+          "presets export FILE", "presets import FILE", "--replace", "--simulate",
+          "--timeout SECONDS", "--json", "--version", "Exit codes"})
+        EXPECT_NE(help.text.find(command), std::string::npos) << command;
+    EXPECT_EQ(parseCommandLine({"--version"}).text.rfind("morvel-ktl-cli ", 0), 0u);
+}
+
+TEST_P(CommandLineMistake, IsAUsageErrorSayingWhy)
+{
+    try {
+        parseCommandLine(GetParam().arguments);
+        ADD_FAILURE() << "accepted";
+    } catch (const UsageError &e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineMistake,
+    ::testing::Values(Mistake{{}, "No command given"},
+                      Mistake{{"frobnicate"}, "Unknown command \"frobnicate\""},
+                      Mistake{{"units", "--colour"}, "Unknown option 'colour'"},
+                      Mistake{{"units", "extra"}, "Usage: morvel-ktl-cli units"},
+                      Mistake{{"read"}, "read UNIT"}, Mistake{{"write"}, "write UNIT | --all"},
+                      Mistake{{"write", "1", "--all"}, "write UNIT | --all"},
+                      Mistake{{"read", "1", "--preset", "A"}, "--preset only goes with write"},
+                      Mistake{{"units", "--dry-run"}, "--dry-run only goes with write"},
+                      Mistake{{"write", "1", "--replace"},
+                              "--replace only goes with presets import"},
+                      Mistake{{"write", "1", "--preset", "A", "--preset", "B"}, "once"},
+                      Mistake{{"units", "--timeout", "0"}, "--timeout takes a number of seconds"},
+                      Mistake{{"units", "--timeout", "soon"}, "not \"soon\""},
+                      Mistake{{"units", "--timeout"}, "Missing value after '--timeout'"},
+                      Mistake{{"presets"}, "presets needs list, show, export or import"},
+                      Mistake{{"presets", "delete", "A"}, "Unknown presets command \"delete\""},
+                      Mistake{{"presets", "show"}, "presets show NAME"},
+                      Mistake{{"presets", "export"}, "presets export FILE"}));

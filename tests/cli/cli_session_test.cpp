@@ -1,0 +1,175 @@
+// One command-line run in process, over the real bridge and the stand-in device library, so the
+// test can steer the units and read the library's call log.
+#include "bridge_fixture.h"
+#include "cli_interrupt.h"
+#include "cli_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+using namespace ktl;
+using namespace ktl::test;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// Asynchronous write calls (writeAll and writeUnit) in the library's call log.
+constexpr const char *kWriteAllCall = "async:13";
+constexpr const char *kWriteUnitCall = "async:14";
+
+class CliSessionTest : public BridgeTest {
+protected:
+    void SetUp() override
+    {
+        BridgeTest::SetUp();
+        control.setStepMs(5);
+        ASSERT_TRUE(appData.isValid());
+        qputenv("APPDATA", appData.path().toLocal8Bit());
+        clearInterrupt();
+        control.connect("KTL-T-1", "Alpha", 8, 470000, 698000);
+        control.connect("KTL-T-2", "Bravo", 6, 470000, 698000);
+    }
+
+    void TearDown() override { clearInterrupt(); }
+
+    // Each run starts from empty output; the bridge stays started from the first run on, as the
+    // library keeps its units and what was written to them.
+    int run(const QStringList &arguments)
+    {
+        out.str("");
+        err.str("");
+        const CommandLine line = parseCommandLine(arguments);
+        EXPECT_TRUE(line.request);
+        CliSession session(bridge, *line.request, out, err);
+        return session.run();
+    }
+
+    void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    std::string callLog() { return control.callLog(); }
+
+    QTemporaryDir appData;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+} // namespace
+
+TEST_F(CliSessionTest, UnitsAreListedOnceTheListHasSettled)
+{
+    EXPECT_EQ(run({"units"}), kExitDone);
+    EXPECT_THAT(out.str(), HasSubstr("1  KTL-T-1  Alpha"));
+    EXPECT_THAT(out.str(), HasSubstr("2  KTL-T-2  Bravo"));
+    EXPECT_THAT(out.str(), Not(HasSubstr("not read yet")));
+}
+
+TEST_F(CliSessionTest, WrittenPresetValuesAreReadBackFromEveryUnit)
+{
+    writeFile(appData.filePath("Morvel/KTL/presets.json"),
+              R"({"presets": [{"name": "Show", "ktl": {"delayMs": 77, "gainBoost": true,
+                  "channels": [{"frequency": 500125}]}}]})");
+    ASSERT_EQ(run({"read", "KTL-T-2", "--json"}), kExitDone) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("\"delayMs\": "));
+    EXPECT_THAT(out.str(), Not(HasSubstr("\"delayMs\": 77")));
+
+    ASSERT_EQ(run({"write", "--all", "--preset", "Show"}), kExitDone) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("Alpha: saved and confirmed"));
+    EXPECT_THAT(out.str(), HasSubstr("Bravo: saved and confirmed"));
+
+    for (const char *unit : {"Alpha", "Bravo"}) {
+        ASSERT_EQ(run({"read", unit, "--json"}), kExitDone) << err.str();
+        EXPECT_THAT(out.str(), HasSubstr("\"delayMs\": 77")) << unit;
+        EXPECT_THAT(out.str(), HasSubstr("\"gainBoost\": true")) << unit;
+        EXPECT_THAT(out.str(), HasSubstr("\"frequency\": 500125")) << unit;
+    }
+    ASSERT_EQ(run({"read", "Bravo"}), kExitDone);
+    EXPECT_THAT(out.str(), HasSubstr("Delay (ms)"));
+    EXPECT_THAT(out.str(), HasSubstr("1        500.125 MHz"));
+}
+
+TEST_F(CliSessionTest, DryRunShowsTheChangesPerUnitAndCallsNoWrite)
+{
+    EXPECT_EQ(run({"write", "--all", "--set", "delayMs=20", "--set", "channels.2.channelEnable=off",
+                   "--dry-run"}),
+              kExitDone)
+        << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("Alpha:\n  Delay (ms): "));
+    EXPECT_THAT(out.str(), HasSubstr("Channel 2 enabled: on → off"));
+    EXPECT_THAT(out.str(), HasSubstr("Bravo:\n"));
+    EXPECT_THAT(out.str(), HasSubstr("Bravo has 6 channels: channels 7–8 not written"));
+    EXPECT_THAT(callLog(), Not(HasSubstr(kWriteAllCall)));
+    EXPECT_THAT(callLog(), Not(HasSubstr(kWriteUnitCall)));
+}
+
+TEST_F(CliSessionTest, AFieldOutOfRangeIsRefusedWithTheFieldsMessage)
+{
+    EXPECT_EQ(run({"write", "Bravo", "--set", "delayMs=401"}), kExitFailed);
+    EXPECT_THAT(err.str(), HasSubstr("Fix these fields first:\nDelay: must be 0 to 400"));
+    EXPECT_THAT(callLog(), Not(HasSubstr(kWriteUnitCall)));
+    EXPECT_THAT(out.str(), Not(HasSubstr("saved and confirmed")));
+}
+
+TEST_F(CliSessionTest, TheLibrarysRefusalIsPrintedWithItsReasons)
+{
+    EXPECT_EQ(run({"write", "--all", "--set", "channels.1.frequency=400000"}), kExitFailed);
+    EXPECT_THAT(err.str(), HasSubstr("Nothing was written. These units cannot take the settings:\n"
+                                     "Alpha: Channel 1: 400.000 MHz is outside"));
+}
+
+TEST_F(CliSessionTest, AWriteEndsWhenEveryUnitHasConfirmed)
+{
+    EXPECT_EQ(run({"write", "2", "--set", "delayMs=33", "--set", "name=Drums"}), kExitDone)
+        << err.str();
+    // The window's words: the unit as it was named when it answered.
+    EXPECT_EQ(out.str(), "Bravo: saved and confirmed\n");
+    ASSERT_EQ(run({"read", "Drums", "--json"}), kExitDone) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("\"delayMs\": 33"));
+}
+
+TEST_F(CliSessionTest, AConfirmationThatNeverComesEndsAtTheTimeoutNamingTheUnit)
+{
+    control.dropNextConfirmation("KTL-T-2");
+    EXPECT_EQ(run({"write", "--all", "--timeout", "1.5", "--set", "delayMs=30"}), kExitFailed);
+    EXPECT_THAT(out.str(), HasSubstr("Alpha: saved and confirmed"));
+    EXPECT_THAT(out.str(), Not(HasSubstr("Bravo: saved")));
+    EXPECT_THAT(out.str(),
+                HasSubstr("No confirmation within 1.5 s. These units had not confirmed the write: "
+                          "Bravo"));
+}
+
+TEST_F(CliSessionTest, CtrlCDuringTheWaitSaysWhichUnitsHadNotConfirmed)
+{
+    control.dropNextConfirmation("KTL-T-1");
+    QTimer::singleShot(3000, [] { requestInterrupt(); });
+    EXPECT_EQ(run({"write", "Alpha", "--set", "delayMs=30"}), kExitFailed);
+    EXPECT_THAT(out.str(), HasSubstr("Stopped. These units had not confirmed the write: Alpha"));
+}
+
+TEST_F(CliSessionTest, AnUnknownUnitIsAUsageError)
+{
+    EXPECT_EQ(run({"read", "Charlie"}), kExitUsage);
+    EXPECT_THAT(err.str(), HasSubstr("No connected unit is \"Charlie\" (2 connected; see units)."));
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(CliSessionTest, ValuesThatAPresetCannotUseAreAUsageError)
+{
+    writeFile(appData.filePath("values.json"), R"({"delayMs": "20", "led": 3})");
+    EXPECT_EQ(run({"write", "1", "--file", appData.filePath("values.json")}), kExitUsage);
+    EXPECT_THAT(err.str(), HasSubstr("These values were not usable: delayMs, led"));
+    EXPECT_THAT(callLog(), Not(HasSubstr(kWriteUnitCall)));
+}
