@@ -83,6 +83,27 @@ TEST_F(CliProgram, AMissingLibraryEndsWithCode3AndThePathTried)
     EXPECT_THAT(units.err.toStdString(), HasSubstr("KTL_DEVICE_LIBRARY_DIR"));
 }
 
+TEST_F(CliProgram, AnInterruptedWaitStopsCleanlyAndSaysSo)
+{
+    // Units whose settings come 1.2 s after start and that are taken once the list has not
+    // changed for a second: the program is still waiting for them when stopped.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KTL_DEVICE_LIBRARY_DIR", KTL_DEVICELIB_DIR);
+    env.insert("KTL_SIMULATION_STEP_MS", "400");
+    env.insert("APPDATA", home.path());
+    process.setProcessEnvironment(env);
+    process.start(KTL_CLI_PATH, {"read", "Stage Left", "--simulate"});
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_FALSE(process.waitForFinished(1000));
+    process.terminate(); // SIGTERM, handled as Ctrl-C is
+    ASSERT_TRUE(process.waitForFinished(10'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_THAT(process.readAllStandardError().toStdString(),
+                HasSubstr("Stopped while waiting for Stage Left."));
+}
+
 TEST_F(CliProgram, UsageErrorsEndWithCode2)
 {
     for (const QStringList &arguments :
