@@ -8,9 +8,24 @@
 #include "preset_store.h"
 #include "preset_store_error.h"
 
+#include <QFileInfo>
+
 #include <ostream>
 
 namespace ktl {
+
+namespace {
+
+// The presets file itself is changed only through its store, which keeps an unreadable file
+// before replacing it; exporting over it or importing it into itself is a mistake.
+void refuseThePresetsFile(const QString &file, const PresetStore &store, const char *command)
+{
+    if (QFileInfo(file).absoluteFilePath() == QFileInfo(store.path()).absoluteFilePath())
+        throw UsageError(file.toStdString() + " is the presets file itself; " + command +
+                         " takes another file.");
+}
+
+} // namespace
 
 int CliSession::listPresets()
 {
@@ -49,6 +64,7 @@ int CliSession::showPreset()
 int CliSession::exportPresets()
 {
     const std::unique_ptr<PresetStore> store = loadPresets();
+    refuseThePresetsFile(m_request.presetsFile, *store, "presets export");
     std::vector<Preset> chosen;
     try {
         chosen = presetsNamed(store->presets(), m_request.presetNames);
@@ -76,13 +92,14 @@ int CliSession::exportPresets()
 
 int CliSession::importPresets()
 {
+    std::unique_ptr<PresetStore> store = loadPresets();
+    refuseThePresetsFile(m_request.presetsFile, *store, "presets import");
     PresetFileContent content;
     try {
         content = readPresetsForImport(m_request.presetsFile);
     } catch (const PresetExchangeError &e) {
         throw UsageError(e.what());
     }
-    std::unique_ptr<PresetStore> store = loadPresets();
     const PresetImportReport report =
         ktl::importPresets(store->presets(), content, m_request.replace);
     bool saved = true;

@@ -11,8 +11,8 @@
 #include "preset_recall.h"
 #include "preset_store.h"
 #include "setting_assignment.h"
-#include "simulation_flag.h"
 #include "settings_report.h"
+#include "simulation_flag.h"
 #include "start_failure_text.h"
 #include "unit_choice.h"
 
@@ -179,7 +179,8 @@ void CliSession::startLibrary()
     }
 
     step = "connecting to the device library";
-    QFuture<void> connected = m_controller->connectToLibrary(m_request.simulate || simulationFlag());
+    QFuture<void> connected =
+        m_controller->connectToLibrary(m_request.simulate || simulationFlag());
     end = waitUntil([&] { return connected.isFinished(); });
     if (end == WaitEnd::Interrupted)
         stopped(step);

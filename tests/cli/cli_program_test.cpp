@@ -135,4 +135,27 @@ TEST_F(CliProgram, ExportAndImportKeepThePresetsFilesForm)
     EXPECT_EQ(list.out, "Show\nRehearsal\nShow (2)\n");
     const Finished shown = run({"presets", "show", "Show (2)"});
     EXPECT_EQ(shown.out, "{\n  \"delayMs\": 20,\n  \"future\": [\n    1,\n    2.5\n  ]\n}\n");
+
+    EXPECT_EQ(run({"presets", "export", presets.fileName()}).code, 2);
+    EXPECT_EQ(run({"presets", "import", presets.fileName()}).code, 2);
+}
+
+TEST_F(CliProgram, ImportNamesTheUnusablePresetsAndTakesTheRest)
+{
+    QFile file(home.filePath("mixed.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"presets": [{"name": "Good", "ktl": {"delayMs": 20}},
+                               {"name": "Bad", "ktl": {"delayMs": "20"}},
+                               {"name": "factory_defaults", "ktl": {}}]})");
+    file.close();
+    const Finished imported = run({"presets", "import", file.fileName(), "--json"});
+    EXPECT_EQ(imported.code, 1);
+    const QJsonObject report = QJsonDocument::fromJson(imported.out.toUtf8()).object();
+    EXPECT_EQ(report["imported"].toArray(), QJsonArray{"Good"});
+    const QJsonArray refused = report["refused"].toArray();
+    ASSERT_EQ(refused.size(), 2) << imported.out.toStdString();
+    EXPECT_EQ(refused[0]["name"].toString(), "Bad");
+    EXPECT_THAT(refused[0]["reason"].toString().toStdString(), HasSubstr("delayMs"));
+    EXPECT_EQ(refused[1]["name"].toString(), "factory_defaults");
+    EXPECT_EQ(run({"presets", "list"}).out, "Good\n");
 }
