@@ -6,12 +6,12 @@
 #include "preset_mapping.h"
 #include "preset_store.h"
 #include "preset_store_error.h"
+#include "user_characters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -25,29 +25,6 @@ constexpr const char *kValuesKey = "ktl";
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Characters as the user sees them: a letter with its accents or a flag is one.
-int graphemeCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-QString firstGraphemes(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return text.left(end);
 }
 
 std::string nativePath(const QString &path) { return QDir::toNativeSeparators(path).toStdString(); }
@@ -74,7 +51,7 @@ std::string freeNumberedName(const std::vector<Preset> &presets, const std::stri
     for (int number = 2;; ++number) {
         const QString suffix = QStringLiteral(" (%1)").arg(number);
         const QString shortened =
-            firstGraphemes(base, kMaxPresetNameLength - static_cast<int>(suffix.size())).trimmed();
+            firstCharacters(base, kMaxPresetNameLength - static_cast<int>(suffix.size())).trimmed();
         std::string candidate = (shortened + suffix).toStdString();
         if (!holdsName(presets, candidate))
             return candidate;
@@ -134,7 +111,7 @@ std::optional<std::string> presetNameProblem(std::string_view name)
         return "the name " + trimmed.toStdString() + " is reserved";
     if (trimmed != text)
         return "the name has blanks at its start or end";
-    if (graphemeCount(text) > kMaxPresetNameLength)
+    if (characterCount(text) > kMaxPresetNameLength)
         return "the name has more than " + std::to_string(kMaxPresetNameLength) + " characters";
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "text_length_limit.h"
 
+#include "user_characters.h"
+
 #include <QLineEdit>
 #include <QTextBoundaryFinder>
 
@@ -12,15 +14,7 @@ namespace {
 // Where the first `count` whole characters of text end (all of it when it is shorter).
 qsizetype endOfCharacters(const QString &text, int count)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return end;
+    return firstCharacters(text, count).size();
 }
 
 } // namespace
@@ -42,14 +36,7 @@ void TextLengthLimit::setTextUnlimited(const QString &text)
     m_accepted = text;
 }
 
-int TextLengthLimit::characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
+int TextLengthLimit::characterCount(const QString &text) { return ktl::characterCount(text); }
 
 QValidator::State TextLengthLimit::validate(QString &input, int &pos) const
 {
