@@ -2,6 +2,7 @@
 #include "cli_session.h"
 
 #include "app_controller.h"
+#include "cli_support.h"
 #include "preset_exchange.h"
 #include "preset_exchange_error.h"
 #include "preset_recall.h"
@@ -26,6 +27,39 @@ void refuseThePresetsFile(const QString &file, const PresetStore &store, const c
 }
 
 } // namespace
+
+std::unique_ptr<PresetStore> CliSession::loadPresets()
+{
+    QFuture<std::unique_ptr<PresetStore>> loading = PresetStore::load();
+    if (waitUntil([&] { return loading.isFinished(); }) != WaitEnd::Done) {
+        m_err << "Stopped while reading the presets file.\n";
+        throw CliExit{kExitFailed};
+    }
+    loading.waitForFinished(); // rethrows a failure
+    if (loading.isCanceled() || loading.resultCount() == 0)
+        throw std::runtime_error("the presets file was not read");
+    std::unique_ptr<PresetStore> store = loading.takeResult();
+    if (store->hasUnreadableFile())
+        m_err << "The presets file " << store->path().toStdString()
+              << " could not be read; it is taken as empty.\n";
+    return store;
+}
+
+PresetValues CliSession::presetValues(const std::string &name, const PresetStore &store)
+{
+    if (name == PresetStore::kBuiltInPresetName)
+        return builtInPresetValues(m_controller->editor());
+    std::vector<const Preset *> found;
+    for (const Preset &p : store.presets())
+        if (p.name == name)
+            found.push_back(&p);
+    if (found.empty())
+        throw UsageError("No preset named \"" + name + "\" in " + store.path().toStdString() + ".");
+    if (found.size() > 1)
+        throw UsageError(std::to_string(found.size()) + " presets are named \"" + name +
+                         "\"; rename one in the preset dialog first.");
+    return found.front()->values;
+}
 
 int CliSession::listPresets()
 {
