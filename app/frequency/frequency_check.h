@@ -1,0 +1,77 @@
+// The frequency check: every enabled channel of every receiver on a stage is a carrier in the
+// same air. Two carriers closer than the fundamental spacing conflict; so does a carrier that lies
+// near an intermodulation product of others: third order 2·f1 − f2, fifth order 3·f1 − 2·f2, and
+// three carriers f1 + f2 − f3. Frequencies are whole kHz. Standard C++ only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ktl {
+
+// Distances in kHz; 0 turns a rule off.
+struct FrequencyRules {
+    std::uint32_t spacingKhz = 350; // two carriers closer than this conflict
+    std::uint32_t im3Khz = 100;     // within this of 2·f1 − f2
+    std::uint32_t im5Khz = 50;      // within this of 3·f1 − 2·f2
+    std::uint32_t im3x3Khz = 50;    // within this of f1 + f2 − f3
+
+    bool operator==(const FrequencyRules &) const = default;
+};
+
+enum class ConflictKind { Spacing, Im3, Im5, Im3x3 };
+
+// One carrier hit by another carrier or by a product of others. Carriers are named by their
+// index in the list checked.
+struct Conflict {
+    ConflictKind kind = ConflictKind::Spacing;
+    std::size_t hit = 0;
+    // Spacing: {the other carrier}. Im3: {f1, f2} of 2·f1 − f2. Im5: {f1, f2} of 3·f1 − 2·f2.
+    // Im3x3: {f1, f2, f3} of f1 + f2 − f3, with f1 before f2 in the list.
+    std::vector<std::size_t> sources;
+    std::int64_t productKhz = 0; // Spacing: the other carrier's frequency
+    std::uint32_t offsetKhz = 0; // distance of the product from the hit carrier
+
+    bool operator==(const Conflict &) const = default;
+};
+
+// Every conflict among the carriers, each (kind, hit, sources) once, ordered by hit, kind, then
+// sources. A carrier is never a source of a product that hits itself. Equal frequencies always
+// conflict, even with the spacing rule off.
+std::vector<Conflict> checkFrequencies(std::span<const std::uint32_t> carriersKhz,
+                                       const FrequencyRules &rules);
+
+// The conflict in words for the hit carrier's tooltip; labels name the carriers by index
+// ("Stage Left ch 1"):
+//   "2 × 478.000 − 486.000 = 470.000 MHz, 0.125 MHz from this channel (Stage Left ch 1, Stage
+//    Right ch 2)"
+//   "3 × 478.000 − 2 × 486.000 = 462.000 MHz, 0.050 MHz from this channel (…)"
+//   "478.000 + 486.000 − 490.000 = 474.000 MHz, 0.000 MHz from this channel (…)"
+//   "486.100 MHz, 0.100 MHz from this channel (Stage Right ch 2)" for spacing
+std::string conflictText(const Conflict &conflict, std::span<const std::uint32_t> carriersKhz,
+                         std::span<const std::string> labels);
+
+// What findFrequencies is asked: frequencies within [lowKhz, highKhz] on the grid of stepKhz
+// (multiples of it), free of conflict with each other and with the fixed carriers.
+struct FrequencySearch {
+    std::vector<std::uint32_t> fixedKhz;
+    std::uint32_t lowKhz = 0;
+    std::uint32_t highKhz = 0;
+    std::uint32_t stepKhz = 25;
+    std::size_t count = 0;
+    FrequencyRules rules;
+};
+
+struct FrequencySearchResult {
+    std::vector<std::uint32_t> foundKhz; // ascending
+    bool complete = false;               // all `count` were found
+};
+
+// Deterministic: the same search gives the same answer. When fewer than `count` fit, gives as
+// many as it could place.
+FrequencySearchResult findFrequencies(const FrequencySearch &search);
+
+} // namespace ktl
