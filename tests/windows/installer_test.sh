@@ -147,7 +147,7 @@ install_dir=$drive_c/Program\ Files/Morvel/KTL
 win_install_dir='C:\Program Files\Morvel\KTL'
 [[ -d $install_dir ]] || fail "nothing was installed in $win_install_dir"
 
-for file in MorvelKTL.exe zolt_lib_ktl_app.dll Uninstall.exe; do
+for file in MorvelKTL.exe morvel-ktl-cli.exe zolt_lib_ktl_app.dll Uninstall.exe; do
     [[ -f $install_dir/$file ]] || fail "$file was not installed"
 done
 if [[ -n $device_library ]]; then
