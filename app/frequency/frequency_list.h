@@ -1,0 +1,41 @@
+// A list of frequencies as people exchange them, a text or CSV file: one frequency a line, in MHz
+// with a decimal point or comma, optionally after a label and a ",", ";" or tab; "#" starts a
+// comment; a first line without a frequency is a header and skipped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ktl {
+
+struct ListedFrequency {
+    std::uint32_t kHz = 0;
+    std::string label;    // empty when the line has none
+    std::size_t line = 0; // 1-based
+
+    bool operator==(const ListedFrequency &) const = default;
+};
+
+struct FrequencyList {
+    std::vector<ListedFrequency> frequencies;
+    // Lines that hold no usable frequency: "line 4: no frequency in "Stage""
+    std::vector<std::string> problems;
+};
+
+// A comma between a number that starts a field and one to three digits at the end of a line is a
+// decimal comma ("470,125" and "Vox;470,125" are 470.125 MHz); any other comma ("IEM 2,486"), a
+// ";" or a tab ends the label. "MHz" after the number is
+// allowed. More than three decimals is not a whole kHz and is refused.
+FrequencyList parseFrequencyList(std::string_view text);
+
+// The window's and the command line's summary of a check: "Frequency check: no conflicts among
+// 12 channels", "Frequency check: 3 channels in conflict".
+std::string frequencyCheckSummary(std::size_t channels, std::size_t channelsInConflict);
+
+// "470.125"
+std::string mhzText(std::int64_t kHz);
+
+} // namespace ktl

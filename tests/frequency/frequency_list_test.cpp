@@ -1,0 +1,75 @@
+// Reading frequency lists as people exchange them, and the summary line of a check.
+#include "frequency_list.h"
+
+#include <gtest/gtest.h>
+
+using namespace ktl;
+
+namespace {
+
+struct ListCase {
+    const char *name;
+    const char *text;
+    std::vector<ListedFrequency> frequencies;
+    std::vector<std::string> problems;
+};
+
+class FrequencyListFormat : public ::testing::TestWithParam<ListCase> {};
+
+} // namespace
+
+TEST_P(FrequencyListFormat, IsRead)
+{
+    const FrequencyList list = parseFrequencyList(GetParam().text);
+    EXPECT_EQ(list.frequencies, GetParam().frequencies);
+    EXPECT_EQ(list.problems, GetParam().problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrequencyListFormat,
+    ::testing::Values(
+        ListCase{"bare", "470.125\n486\n", {{470125, "", 1}, {486000, "", 2}}, {}},
+        ListCase{"decimal_comma", "470,125\r\n486,1\r\n", {{470125, "", 1}, {486100, "", 2}}, {}},
+        ListCase{"semicolons",
+                 "Stage Left ch 1;470,125\nStage Left ch 2 ; 486,000\n",
+                 {{470125, "Stage Left ch 1", 1}, {486000, "Stage Left ch 2", 2}},
+                 {}},
+        ListCase{"csv_with_header",
+                 "Channel,Frequency (MHz)\nIEM 1,470.125\nIEM 2,486\n",
+                 {{470125, "IEM 1", 2}, {486000, "IEM 2", 3}},
+                 {}},
+        ListCase{"csv_label_and_decimal_comma", "Drums,470,125\n", {{470125, "Drums", 1}}, {}},
+        ListCase{"tabs_and_unit", "Vox\t486.250 MHz\n", {{486250, "Vox", 1}}, {}},
+        ListCase{"comments_and_blanks",
+                 "# coordination for Friday\n\n  470.125  # spare\n#486\n",
+                 {{470125, "", 3}},
+                 {}},
+        ListCase{"byte_order_mark",
+                 "\xEF\xBB\xBF"
+                 "470.125\n",
+                 {{470125, "", 1}},
+                 {}},
+        ListCase{"only_the_first_line_is_a_header",
+                 "Frequencies\nStage\n470.125\n",
+                 {{470125, "", 3}},
+                 {"line 2: no frequency in \"Stage\""}},
+        ListCase{"a_number_inside_a_text_is_no_frequency",
+                 "Channel 5\nChannel 6\n",
+                 {},
+                 {"line 2: no frequency in \"Channel 6\""}},
+        ListCase{"too_many_decimals",
+                 "470.1255\n",
+                 {},
+                 {"line 1: 470.1255 is not a frequency in MHz with at most three decimals"}}),
+    [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
+
+TEST(FrequencyCheckSummary, SaysHowManyChannelsAreInConflict)
+{
+    EXPECT_EQ(frequencyCheckSummary(12, 0), "Frequency check: no conflicts among 12 channels");
+    EXPECT_EQ(frequencyCheckSummary(1, 0), "Frequency check: no conflicts among 1 channel");
+    EXPECT_EQ(frequencyCheckSummary(12, 3), "Frequency check: 3 channels in conflict");
+    EXPECT_EQ(frequencyCheckSummary(12, 1), "Frequency check: 1 channel in conflict");
+    EXPECT_EQ(mhzText(470125), "470.125");
+    EXPECT_EQ(mhzText(95500), "95.500");
+    EXPECT_EQ(mhzText(-5), "-0.005");
+}
