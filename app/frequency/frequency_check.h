@@ -77,8 +77,13 @@ struct FrequencySearchResult {
     bool complete = false;               // all `count` were found
 };
 
+// The largest grid searched; a wider range or a finer step finds nothing (complete is false).
+inline constexpr std::size_t kMaxSearchGridPoints = 1'000'000;
+
 // Deterministic: the same search gives the same answer. When fewer than `count` fit, gives as
-// many as it could place.
+// many as it could place. Tries several orders of the grid and keeps the one that places most,
+// within a bounded amount of work (a fraction of a second). Fixed carriers may conflict among
+// themselves; the frequencies found conflict with none of them and not with each other.
 FrequencySearchResult findFrequencies(const FrequencySearch &search);
 
 } // namespace ktl
