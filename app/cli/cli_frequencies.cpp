@@ -40,8 +40,8 @@ CliSession::Carriers CliSession::fileCarriers(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw UsageError("Cannot read " + shown + ": " + file.errorString().toStdString() + ".");
     const QByteArray bytes = file.readAll();
-    const FrequencyList list =
-        parseFrequencyList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const FrequencyList list = parseFrequencyList(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!list.problems.empty())
         throw UsageError(shown + " has lines without a usable frequency:\n" +
                          joinedTexts(list.problems, "\n"));

@@ -42,6 +42,75 @@ void expectArguments(const QStringList &positional, qsizetype least, qsizetype m
         throw UsageError("Usage: " + std::string(kProgram) + " " + usage);
 }
 
+// A whole number of kHz, at most max.
+std::uint32_t khzOption(const QCommandLineParser &parser, const char *name, std::uint32_t fallback,
+                        std::uint32_t max = 1'000'000)
+{
+    if (!parser.isSet(QString::fromLatin1(name)))
+        return fallback;
+    const QString value = parser.value(QString::fromLatin1(name));
+    bool ok = false;
+    const uint number = value.toUInt(&ok);
+    if (!ok || number > max)
+        throw UsageError(std::string("--") + name + " takes a whole number of kHz up to " +
+                         std::to_string(max) + ", not \"" + text(value) + "\".");
+    return number;
+}
+
+// "470-608" or "470.125-476" in MHz.
+void readRange(const QString &value, CliRequest &request)
+{
+    const QStringList ends = value.split('-');
+    const auto mhz = [](const QString &end) -> std::optional<std::uint32_t> {
+        bool ok = false;
+        const double number = end.trimmed().toDouble(&ok);
+        if (!ok || !(number > 0) || number > 100'000)
+            return std::nullopt;
+        return static_cast<std::uint32_t>(std::llround(number * 1000));
+    };
+    const auto low = ends.size() == 2 ? mhz(ends[0]) : std::nullopt;
+    const auto high = ends.size() == 2 ? mhz(ends[1]) : std::nullopt;
+    if (!low || !high || *low >= *high)
+        throw UsageError("--range takes LOW-HIGH in MHz with LOW below HIGH, e.g. 470-608, not \"" +
+                         text(value) + "\".");
+    request.lowKhz = *low;
+    request.highKhz = *high;
+}
+
+void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &rest,
+                          CliRequest &request)
+{
+    const QString what = rest.isEmpty() ? QString() : rest.front();
+    expectArguments(rest, 1, 1,
+                    "frequencies check [--file FILE] | find --count N --range LOW-HIGH");
+    request.rules.spacingKhz = khzOption(parser, "spacing", request.rules.spacingKhz);
+    request.rules.im3Khz = khzOption(parser, "im3", request.rules.im3Khz);
+    request.rules.im5Khz = khzOption(parser, "im5", request.rules.im5Khz);
+    request.rules.im3x3Khz = khzOption(parser, "im3x3", request.rules.im3x3Khz);
+    if (parser.isSet("file"))
+        request.file = parser.value("file");
+    if (what == "check") {
+        request.command = CliCommand::FrequenciesCheck;
+        return;
+    }
+    if (what != "find")
+        throw UsageError("Unknown frequencies command \"" + text(what) + "\": use check or find.");
+    request.command = CliCommand::FrequenciesFind;
+    if (!parser.isSet("count") || !parser.isSet("range"))
+        throw UsageError("frequencies find needs --count N and --range LOW-HIGH.");
+    bool ok = false;
+    const uint count = parser.value("count").toUInt(&ok);
+    if (!ok || count < 1 || count > 1000)
+        throw UsageError("--count takes a number from 1 to 1000, not \"" +
+                         text(parser.value("count")) + "\".");
+    request.count = count;
+    readRange(parser.value("range"), request);
+    request.stepKhz = khzOption(parser, "step", request.stepKhz, 10'000);
+    if (request.stepKhz == 0 || request.stepKhz % 5 != 0)
+        throw UsageError("--step takes a multiple of 5 kHz (the units' grid), not " +
+                         std::to_string(request.stepKhz) + ".");
+}
+
 } // namespace
 
 std::string cliHelpText()
@@ -71,6 +140,21 @@ Commands:
                                 file's form
   presets import FILE           adds the presets of another presets file; a name that exists
       [--replace]               already is imported as "NAME (2)" unless --replace is given
+  frequencies check             checks every enabled channel of every connected unit, or the
+      [--file FILE]             frequencies of FILE, for channels too close together and for
+                                intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3)
+  frequencies find --count N    finds N clean frequencies in LOW-HIGH MHz (e.g. 470-608) on the
+      --range LOW-HIGH          --step grid (kHz, default 25), free of conflict with each other
+      [--file FIXED]            and with the frequencies of FIXED
+      [--step KHZ]
+    rules of both, in kHz (0 turns one off):
+      --spacing KHZ             two channels closer than this conflict (default 350)
+      --im3 KHZ                 near 2·f1 − f2 (default 100)
+      --im5 KHZ                 near 3·f1 − 2·f2 (default 50)
+      --im3x3 KHZ               near f1 + f2 − f3 (default 50)
+    A frequency FILE holds one frequency a line in MHz (486.125 or 486,125), optionally after a
+    label and a ",", ";" or tab; "#" starts a comment, and a first line without a frequency is a
+    header.
 
 A UNIT is a uuid, a serial number, a unit name, or the number that "units" shows.
 
@@ -81,9 +165,10 @@ Options:
   -h, --help                    shows this help
   --version                     shows the version
 
-Exit codes: 0 when everything asked was done (for a write: every unit confirmed), 1 when a write
-was refused, failed or not confirmed in time, 2 for a usage error, 3 when the device library
-cannot be started.
+Exit codes: 0 when everything asked was done (for a write: every unit confirmed; for a check: no
+conflict; for find: all N found), 1 when a write was refused, failed or not confirmed in time, an
+import refused a preset, a check found conflicts or find found fewer than N, 2 for a usage error,
+3 when the device library cannot be started.
 )help";
 }
 
@@ -103,6 +188,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"set", "", "KEY=VALUE"},
         {"dry-run", ""},
         {"replace", ""},
+        {"spacing", "", "KHZ"},
+        {"im3", "", "KHZ"},
+        {"im5", "", "KHZ"},
+        {"im3x3", "", "KHZ"},
+        {"count", "", "N"},
+        {"range", "", "LOW-HIGH"},
+        {"step", "", "KHZ"},
     });
     if (!parser.parse(QStringList{kProgram} + arguments))
         throw UsageError(text(parser.errorText()) + ". See " + kProgram + " --help.");
@@ -127,8 +219,19 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QStringList rest = positional.mid(1);
 
     if (command != "write") {
-        for (const char *option : {"all", "preset", "file", "set", "dry-run"})
+        for (const char *option : {"all", "preset", "set", "dry-run"})
             refuseOption(parser, option, "write");
+    }
+    if (command != "write" && command != "frequencies")
+        refuseOption(parser, "file", "write and frequencies");
+    const bool isFind = command == "frequencies" && !rest.isEmpty() && rest.front() == "find";
+    if (command != "frequencies") {
+        for (const char *option : {"spacing", "im3", "im5", "im3x3"})
+            refuseOption(parser, option, "frequencies");
+    }
+    if (!isFind) {
+        for (const char *option : {"count", "range", "step"})
+            refuseOption(parser, option, "frequencies find");
     }
     const bool isImport = command == "presets" && !rest.isEmpty() && rest.front() == "import";
     if (!isImport)
@@ -186,6 +289,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
             throw UsageError("Unknown presets command \"" + text(what) +
                              "\": use list, show, export or import.");
         }
+    } else if (command == "frequencies") {
+        readFrequencyRequest(parser, rest, request);
     } else {
         throw UsageError("Unknown command \"" + text(command) + "\". See " + kProgram + " --help.");
     }

@@ -3,6 +3,8 @@
 // cannot be understood is a UsageError with the reason.
 #pragma once
 
+#include "frequency_check.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,8 @@ enum class CliCommand {
     PresetsShow,
     PresetsExport,
     PresetsImport,
+    FrequenciesCheck,
+    FrequenciesFind,
 };
 
 struct CliRequest {
@@ -51,6 +55,13 @@ struct CliRequest {
     QString presetsFile;
     std::vector<std::string> presetNames;
     bool replace = false;
+
+    // frequencies check and find: the rules, and what find looks for. A frequency file is `file`.
+    FrequencyRules rules;
+    std::size_t count = 0;
+    std::uint32_t lowKhz = 0;
+    std::uint32_t highKhz = 0;
+    std::uint32_t stepKhz = 25;
 };
 
 // Either a request to carry out, or a text to print and leave (help, version).

@@ -91,6 +91,10 @@ int CliSession::carryOut()
         return exportPresets();
     case CliCommand::PresetsImport:
         return importPresets();
+    case CliCommand::FrequenciesCheck:
+        return checkFrequencies();
+    case CliCommand::FrequenciesFind:
+        return findFrequencies();
     }
     return kExitUsage;
 }

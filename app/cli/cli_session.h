@@ -74,6 +74,16 @@ private:
     int exportPresets();
     int importPresets();
 
+    // Carriers to check: their frequencies and, by index, what they are.
+    struct Carriers {
+        std::vector<std::uint32_t> kHz;
+        std::vector<std::string> labels;
+    };
+    Carriers fileCarriers(const QString &path);
+    Carriers unitCarriers();
+    int checkFrequencies();
+    int findFrequencies();
+
     void print(const nlohmann::ordered_json &document);
     void printText(const std::string &text);
 

@@ -53,6 +53,20 @@ TEST(CommandLine, ReadsEachCommand)
     CliRequest imported = parsed({"presets", "import", "in.json", "--replace"});
     EXPECT_EQ(imported.command, CliCommand::PresetsImport);
     EXPECT_TRUE(imported.replace);
+
+    CliRequest check = parsed({"frequencies", "check", "--file", "plan.csv", "--im5", "0"});
+    EXPECT_EQ(check.command, CliCommand::FrequenciesCheck);
+    EXPECT_EQ(check.file, "plan.csv");
+    EXPECT_EQ(check.rules, (FrequencyRules{350, 100, 0, 50}));
+
+    CliRequest find = parsed({"frequencies", "find", "--count", "12", "--range", "470.5-476",
+                              "--step", "5", "--spacing", "400"});
+    EXPECT_EQ(find.command, CliCommand::FrequenciesFind);
+    EXPECT_EQ(find.count, 12u);
+    EXPECT_EQ(find.lowKhz, 470500u);
+    EXPECT_EQ(find.highKhz, 476000u);
+    EXPECT_EQ(find.stepKhz, 5u);
+    EXPECT_EQ(find.rules.spacingKhz, 400u);
 }
 
 TEST(CommandLine, HelpListsEveryCommandAndVersionNamesTheProgram)
@@ -80,21 +94,36 @@ TEST_P(CommandLineMistake, IsAUsageErrorSayingWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineMistake,
-    ::testing::Values(Mistake{{}, "No command given"},
-                      Mistake{{"frobnicate"}, "Unknown command \"frobnicate\""},
-                      Mistake{{"units", "--colour"}, "Unknown option 'colour'"},
-                      Mistake{{"units", "extra"}, "Usage: morvel-ktl-cli units"},
-                      Mistake{{"read"}, "read UNIT"}, Mistake{{"write"}, "write UNIT | --all"},
-                      Mistake{{"write", "1", "--all"}, "write UNIT | --all"},
-                      Mistake{{"read", "1", "--preset", "A"}, "--preset only goes with write"},
-                      Mistake{{"units", "--dry-run"}, "--dry-run only goes with write"},
-                      Mistake{{"write", "1", "--replace"},
-                              "--replace only goes with presets import"},
-                      Mistake{{"write", "1", "--preset", "A", "--preset", "B"}, "once"},
-                      Mistake{{"units", "--timeout", "0"}, "--timeout takes a number of seconds"},
-                      Mistake{{"units", "--timeout", "soon"}, "not \"soon\""},
-                      Mistake{{"units", "--timeout"}, "Missing value after '--timeout'"},
-                      Mistake{{"presets"}, "presets needs list, show, export or import"},
-                      Mistake{{"presets", "delete", "A"}, "Unknown presets command \"delete\""},
-                      Mistake{{"presets", "show"}, "presets show NAME"},
-                      Mistake{{"presets", "export"}, "presets export FILE"}));
+    ::testing::Values(
+        Mistake{{}, "No command given"}, Mistake{{"frobnicate"}, "Unknown command \"frobnicate\""},
+        Mistake{{"units", "--colour"}, "Unknown option 'colour'"},
+        Mistake{{"units", "extra"}, "Usage: morvel-ktl-cli units"}, Mistake{{"read"}, "read UNIT"},
+        Mistake{{"write"}, "write UNIT | --all"},
+        Mistake{{"write", "1", "--all"}, "write UNIT | --all"},
+        Mistake{{"read", "1", "--preset", "A"}, "--preset only goes with write"},
+        Mistake{{"units", "--dry-run"}, "--dry-run only goes with write"},
+        Mistake{{"write", "1", "--replace"}, "--replace only goes with presets import"},
+        Mistake{{"write", "1", "--preset", "A", "--preset", "B"}, "once"},
+        Mistake{{"units", "--timeout", "0"}, "--timeout takes a number of seconds"},
+        Mistake{{"units", "--timeout", "soon"}, "not \"soon\""},
+        Mistake{{"units", "--timeout"}, "Missing value after '--timeout'"},
+        Mistake{{"presets"}, "presets needs list, show, export or import"},
+        Mistake{{"presets", "delete", "A"}, "Unknown presets command \"delete\""},
+        Mistake{{"presets", "show"}, "presets show NAME"},
+        Mistake{{"presets", "export"}, "presets export FILE"},
+        Mistake{{"units", "--file", "x"}, "--file only goes with write and frequencies"},
+        Mistake{{"units", "--im3", "5"}, "--im3 only goes with frequencies"},
+        Mistake{{"frequencies", "check", "--count", "3"},
+                "--count only goes with frequencies find"},
+        Mistake{{"frequencies"}, "frequencies check"},
+        Mistake{{"frequencies", "plan"}, "Unknown frequencies command \"plan\""},
+        Mistake{{"frequencies", "find", "--count", "3"}, "needs --count N and --range"},
+        Mistake{{"frequencies", "find", "--count", "0", "--range", "470-476"},
+                "--count takes a number from 1 to 1000"},
+        Mistake{{"frequencies", "find", "--count", "3", "--range", "476-470"}, "LOW below HIGH"},
+        Mistake{{"frequencies", "find", "--count", "3", "--range", "470"},
+                "--range takes LOW-HIGH"},
+        Mistake{{"frequencies", "find", "--count", "3", "--range", "470-476", "--step", "7"},
+                "multiple of 5 kHz"},
+        Mistake{{"frequencies", "check", "--spacing", "-1"},
+                "--spacing takes a whole number of kHz"}));

@@ -173,3 +173,45 @@ TEST_F(CliSessionTest, ValuesThatAPresetCannotUseAreAUsageError)
     EXPECT_THAT(err.str(), HasSubstr("These values were not usable: delayMs, led"));
     EXPECT_THAT(callLog(), Not(HasSubstr(kWriteUnitCall)));
 }
+
+TEST_F(CliSessionTest, TheFrequencyCheckCoversEveryConnectedUnit)
+{
+    for (const char *unit : {"Alpha", "Bravo"})
+        ASSERT_EQ(run({"write", unit, "--set", "channels.1.frequency=500.000", "--set",
+                       "channels.1.channelEnable=on"}),
+                  kExitDone)
+            << err.str();
+    EXPECT_EQ(run({"frequencies", "check"}), kExitFailed) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("Alpha ch 1 (500.000 MHz):\n"
+                                     "  500.000 MHz, 0.000 MHz from this channel (Bravo ch 1)\n"));
+    EXPECT_THAT(out.str(), HasSubstr("Bravo ch 1 (500.000 MHz):\n"
+                                     "  500.000 MHz, 0.000 MHz from this channel (Alpha ch 1)\n"));
+    EXPECT_THAT(out.str(), HasSubstr("channels in conflict\n"));
+}
+
+TEST_F(CliSessionTest, AFrequencyFileIsCheckedAndFilledWithoutAnyUnit)
+{
+    writeFile(appData.filePath("plan.txt"), "Label;MHz\nIEM 1;478,000\nIEM 2;486,000\n"
+                                            "Vox;470,000\n");
+    EXPECT_EQ(run({"frequencies", "check", "--file", appData.filePath("plan.txt"), "--json"}),
+              kExitFailed);
+    EXPECT_THAT(out.str(), HasSubstr("\"carriers\": 3"));
+    EXPECT_THAT(out.str(), HasSubstr("\"kind\": \"im3\",\n      \"hit\": 470000"));
+    EXPECT_EQ(run({"frequencies", "check", "--file", appData.filePath("plan.txt"), "--im3", "0"}),
+              kExitDone);
+    EXPECT_EQ(out.str(), "Frequency check: no conflicts among 3 channels\n");
+
+    EXPECT_EQ(run({"frequencies", "find", "--count", "60", "--range", "470-476", "--file",
+                   appData.filePath("plan.txt")}),
+              kExitFailed);
+    EXPECT_THAT(err.str(), HasSubstr(" of 60 clean frequencies in 470.000–476.000 MHz."));
+    EXPECT_EQ(run({"frequencies", "find", "--count", "3", "--range", "490-500", "--json"}),
+              kExitDone);
+    EXPECT_THAT(out.str(), HasSubstr("\"asked\": 3"));
+    // No unit was needed: the device library was never started.
+    EXPECT_THAT(callLog(), Not(HasSubstr("async:11")));
+
+    writeFile(appData.filePath("broken.txt"), "470.125\nnot a frequency\n");
+    EXPECT_EQ(run({"frequencies", "check", "--file", appData.filePath("broken.txt")}), kExitUsage);
+    EXPECT_THAT(err.str(), HasSubstr("line 2: no frequency in \"not a frequency\""));
+}
