@@ -1,7 +1,6 @@
 // A conflict in the words of the channel table's tooltip and the command line.
 #include "frequency_check.h"
-
-#include <cstdio>
+#include "frequency_list.h"
 
 namespace ktl {
 
@@ -10,20 +9,9 @@ namespace {
 constexpr const char *kTimes = "\u00d7";
 constexpr const char *kMinus = "\u2212";
 
-std::string megahertz(std::int64_t khz)
-{
-    const std::uint64_t magnitude =
-        khz < 0 ? static_cast<std::uint64_t>(-(khz + 1)) + 1 : static_cast<std::uint64_t>(khz);
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%llu.%03llu",
-                  static_cast<unsigned long long>(magnitude / 1000),
-                  static_cast<unsigned long long>(magnitude % 1000));
-    return (khz < 0 ? std::string(kMinus) : std::string()) + digits;
-}
-
 std::string frequencyOf(std::size_t index, std::span<const std::uint32_t> carriers)
 {
-    return index < carriers.size() ? megahertz(carriers[index]) : std::string("?");
+    return index < carriers.size() ? mhzText(carriers[index]) : std::string("?");
 }
 
 // A carrier without a label is named by its frequency.
@@ -65,7 +53,7 @@ std::string conflictText(const Conflict &conflict, std::span<const std::uint32_t
                source(conflict, 2, carriersKhz) + " = ";
         break;
     }
-    text += megahertz(conflict.productKhz) + " MHz, " + megahertz(conflict.offsetKhz) +
+    text += mhzText(conflict.productKhz) + " MHz, " + mhzText(conflict.offsetKhz) +
             " MHz from this channel (";
     for (std::size_t i = 0; i < conflict.sources.size(); ++i) {
         if (i > 0)

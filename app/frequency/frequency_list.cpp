@@ -146,12 +146,12 @@ std::string frequencyCheckSummary(std::size_t channels, std::size_t channelsInCo
 
 std::string mhzText(std::int64_t kHz)
 {
-    const bool negative = kHz < 0;
+    // The magnitude without negating the smallest 64-bit number, which has no positive twin.
     const std::uint64_t magnitude =
-        negative ? static_cast<std::uint64_t>(-kHz) : static_cast<std::uint64_t>(kHz);
+        kHz < 0 ? static_cast<std::uint64_t>(-(kHz + 1)) + 1 : static_cast<std::uint64_t>(kHz);
     std::string fraction = std::to_string(magnitude % 1000);
     fraction.insert(0, 3 - fraction.size(), '0');
-    return (negative ? "-" : "") + std::to_string(magnitude / 1000) + "." + fraction;
+    return (kHz < 0 ? "\u2212" : "") + std::to_string(magnitude / 1000) + "." + fraction;
 }
 
 } // namespace ktl

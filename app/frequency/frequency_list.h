@@ -35,7 +35,7 @@ FrequencyList parseFrequencyList(std::string_view text);
 // 12 channels", "Frequency check: 3 channels in conflict".
 std::string frequencyCheckSummary(std::size_t channels, std::size_t channelsInConflict);
 
-// "470.125"
+// "470.125"; a negative product reads "−1.500" (with a minus sign).
 std::string mhzText(std::int64_t kHz);
 
 } // namespace ktl

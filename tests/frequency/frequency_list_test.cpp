@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace ktl;
 
 namespace {
@@ -71,5 +73,6 @@ TEST(FrequencyCheckSummary, SaysHowManyChannelsAreInConflict)
     EXPECT_EQ(frequencyCheckSummary(12, 1), "Frequency check: 1 channel in conflict");
     EXPECT_EQ(mhzText(470125), "470.125");
     EXPECT_EQ(mhzText(95500), "95.500");
-    EXPECT_EQ(mhzText(-5), "-0.005");
+    EXPECT_EQ(mhzText(-5), "\u22120.005");
+    EXPECT_EQ(mhzText(INT64_MIN), "\u22129223372036854775.808");
 }
