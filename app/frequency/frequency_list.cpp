@@ -137,6 +137,8 @@ FrequencyList parseFrequencyList(std::string_view text)
 
 std::string frequencyCheckSummary(std::size_t channels, std::size_t channelsInConflict)
 {
+    if (channels == 0)
+        return "Frequency check: no enabled channels";
     if (channelsInConflict == 0)
         return "Frequency check: no conflicts among " + std::to_string(channels) +
                (channels == 1 ? " channel" : " channels");

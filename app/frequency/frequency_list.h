@@ -32,7 +32,8 @@ struct FrequencyList {
 FrequencyList parseFrequencyList(std::string_view text);
 
 // The window's and the command line's summary of a check: "Frequency check: no conflicts among
-// 12 channels", "Frequency check: 3 channels in conflict".
+// 12 channels", "Frequency check: 3 channels in conflict", "Frequency check: no enabled
+// channels".
 std::string frequencyCheckSummary(std::size_t channels, std::size_t channelsInConflict);
 
 // "470.125"; a negative product reads "−1.500" (with a minus sign).

@@ -69,6 +69,7 @@ TEST(FrequencyCheckSummary, SaysHowManyChannelsAreInConflict)
 {
     EXPECT_EQ(frequencyCheckSummary(12, 0), "Frequency check: no conflicts among 12 channels");
     EXPECT_EQ(frequencyCheckSummary(1, 0), "Frequency check: no conflicts among 1 channel");
+    EXPECT_EQ(frequencyCheckSummary(0, 0), "Frequency check: no enabled channels");
     EXPECT_EQ(frequencyCheckSummary(12, 3), "Frequency check: 3 channels in conflict");
     EXPECT_EQ(frequencyCheckSummary(12, 1), "Frequency check: 1 channel in conflict");
     EXPECT_EQ(mhzText(470125), "470.125");
