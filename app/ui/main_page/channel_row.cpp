@@ -108,7 +108,7 @@ void ChannelRow::setConflicts(const std::vector<std::string> &lines)
     const QString plain = text.join(QLatin1Char('\n'));
     // Tool tips read markup; unit names are plain text.
     m_conflict->setToolTip(plain.isEmpty() ? QString()
-                                           : Qt::convertFromPlainText(plain, Qt::WhiteSpaceNoWrap));
+                                           : Qt::convertFromPlainText(plain, Qt::WhiteSpacePre));
     m_conflict->setAccessibleDescription(plain);
     m_conflict->setVisible(!lines.empty());
 }
