@@ -41,6 +41,11 @@ struct Conflict {
 // Every conflict among the carriers, each (kind, hit, sources) once, ordered by hit, kind, then
 // sources. A carrier is never a source of a product that hits itself. Equal frequencies always
 // conflict, even with the spacing rule off.
+// Distances: a product hits a carrier when |product − carrier| ≤ the rule's distance; two
+// carriers conflict on spacing when |f1 − f2| < the spacing (closer than it). A carrier subtracted
+// in a product must differ in frequency from those added: 2·f − f or f1 + f2 − f1 is a carrier's
+// own frequency, not a product (twin carriers conflict on spacing instead). Products are 64-bit,
+// so they may lie below 0 or above 2^32 kHz. At most 2^21 − 1 carriers (std::length_error).
 std::vector<Conflict> checkFrequencies(std::span<const std::uint32_t> carriersKhz,
                                        const FrequencyRules &rules);
 
@@ -51,6 +56,8 @@ std::vector<Conflict> checkFrequencies(std::span<const std::uint32_t> carriersKh
 //   "3 × 478.000 − 2 × 486.000 = 462.000 MHz, 0.050 MHz from this channel (…)"
 //   "478.000 + 486.000 − 490.000 = 474.000 MHz, 0.000 MHz from this channel (…)"
 //   "486.100 MHz, 0.100 MHz from this channel (Stage Right ch 2)" for spacing
+// Sources' labels in the sources' order; a carrier without a label is named by its frequency
+// ("486.100 MHz"). Negative products read "−1.000 MHz".
 std::string conflictText(const Conflict &conflict, std::span<const std::uint32_t> carriersKhz,
                          std::span<const std::string> labels);
 
@@ -70,8 +77,13 @@ struct FrequencySearchResult {
     bool complete = false;               // all `count` were found
 };
 
+// The largest grid searched; a wider range or a finer step finds nothing (complete is false).
+inline constexpr std::size_t kMaxSearchGridPoints = 1'000'000;
+
 // Deterministic: the same search gives the same answer. When fewer than `count` fit, gives as
-// many as it could place.
+// many as it could place. Tries several orders of the grid and keeps the one that places most,
+// within a bounded amount of work (a fraction of a second). Fixed carriers may conflict among
+// themselves; the frequencies found conflict with none of them and not with each other.
 FrequencySearchResult findFrequencies(const FrequencySearch &search);
 
 } // namespace ktl

@@ -1,0 +1,117 @@
+#include "frequency_check.h"
+#include "frequency_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace ktl {
+namespace {
+
+// Whether x, added to the carriers, takes part in any conflict (hit or source).
+bool conflictsWith(std::vector<std::uint32_t> carriers, std::uint32_t x,
+                   const FrequencyRules &rules)
+{
+    carriers.push_back(x);
+    const std::size_t xi = carriers.size() - 1;
+    for (const Conflict &c : checkFrequencies(carriers, rules))
+        if (c.hit == xi || std::find(c.sources.begin(), c.sources.end(), xi) != c.sources.end())
+            return true;
+    return false;
+}
+
+// The grid blocks exactly the frequencies that would conflict: none more, none fewer, with
+// twins and a crowded span among the carriers.
+TEST(FrequencyGrid, blocksExactlyTheFrequenciesThatWouldConflict)
+{
+    const std::vector<std::uint32_t> placed = {470'300, 470'300, 471'125, 472'000,
+                                               473'340, 474'010, 475'500, 476'900};
+    const std::vector<FrequencyRules> rules = {
+        {}, {0, 100, 0, 0}, {0, 0, 50, 0}, {0, 0, 0, 50}, {0, 0, 0, 0}, {349, 101, 49, 51}};
+    for (const FrequencyRules &r : rules) {
+        SCOPED_TRACE(::testing::Message()
+                     << r.spacingKhz << "/" << r.im3Khz << "/" << r.im5Khz << "/" << r.im3x3Khz);
+        FrequencyGrid grid(466'000, 481'000, 5, r);
+        for (std::uint32_t carrier : placed)
+            grid.place(carrier);
+        for (std::size_t p = 0; p < grid.size(); ++p)
+            ASSERT_EQ(grid.isFree(p), !conflictsWith(placed, grid.frequencyAt(p), r))
+                << grid.frequencyAt(p) << " kHz";
+    }
+}
+
+void expectClean(const FrequencySearch &search, const FrequencySearchResult &result)
+{
+    EXPECT_TRUE(std::is_sorted(result.foundKhz.begin(), result.foundKhz.end()));
+    for (std::uint32_t f : result.foundKhz) {
+        EXPECT_EQ(f % search.stepKhz, 0u) << f;
+        EXPECT_GE(f, search.lowKhz);
+        EXPECT_LE(f, search.highKhz);
+    }
+    std::vector<std::uint32_t> all = search.fixedKhz;
+    all.insert(all.end(), result.foundKhz.begin(), result.foundKhz.end());
+    // Conflicts among the fixed carriers alone are theirs, not the search's.
+    for (const Conflict &c : checkFrequencies(all, search.rules)) {
+        const bool fixedOnly = c.hit < search.fixedKhz.size() &&
+                               std::all_of(c.sources.begin(), c.sources.end(), [&](std::size_t s) {
+                                   return s < search.fixedKhz.size();
+                               });
+        EXPECT_TRUE(fixedOnly) << conflictText(c, all, {});
+    }
+}
+
+TEST(FrequencySearch, findsCleanFrequenciesOnTheGridTheSameEachTime)
+{
+    const std::vector<FrequencySearch> searches = {
+        {{}, 470'000, 476'000, 25, 6, {}},
+        {{471'000, 473'330, 473'330}, 470'010, 478'000, 25, 8, {}},
+        {{}, 518'000, 560'000, 5, 16, {}},
+        {{500'000}, 470'000, 608'000, 25, 20, {350, 0, 0, 0}},
+    };
+    for (const FrequencySearch &search : searches) {
+        SCOPED_TRACE(::testing::Message() << search.lowKhz << "-" << search.highKhz);
+        const FrequencySearchResult result = findFrequencies(search);
+        EXPECT_TRUE(result.complete);
+        EXPECT_EQ(result.foundKhz.size(), search.count);
+        expectClean(search, result);
+        EXPECT_EQ(findFrequencies(search).foundKhz, result.foundKhz);
+    }
+}
+
+TEST(FrequencySearch, placesWhatFitsAndSaysItIsIncomplete)
+{
+    // 350 kHz apart in 1 MHz: 0, 350, 700 fit and no more.
+    const FrequencySearch spacingOnly{{}, 500'000, 501'000, 25, 5, {350, 0, 0, 0}};
+    const FrequencySearchResult result = findFrequencies(spacingOnly);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.foundKhz.size(), 3u);
+    expectClean(spacingOnly, result);
+
+    const FrequencySearch crowded{{}, 470'000, 476'000, 25, 60, {}};
+    const FrequencySearchResult many = findFrequencies(crowded);
+    EXPECT_FALSE(many.complete);
+    EXPECT_GT(many.foundKhz.size(), 3u);
+    expectClean(crowded, many);
+}
+
+TEST(FrequencySearch, anEmptyOrImpossibleGridFindsNothing)
+{
+    const std::vector<FrequencySearch> searches = {
+        {{}, 500'010, 500'020, 25, 1, {}}, // no multiple of the step inside
+        {{}, 501'000, 500'000, 25, 1, {}}, // low above high
+        {{}, 500'000, 501'000, 0, 1, {}},  // no step
+        {{500'000}, 500'000, 500'000, 25, 1, {}},
+        {{}, 0, 4'000'000'000u, 1, 1, {}}, // grid too large to search
+    };
+    for (const FrequencySearch &search : searches) {
+        const FrequencySearchResult result = findFrequencies(search);
+        EXPECT_TRUE(result.foundKhz.empty());
+        EXPECT_FALSE(result.complete);
+    }
+    EXPECT_TRUE(findFrequencies({{}, 500'000, 501'000, 25, 0, {}}).complete);
+}
+
+} // namespace
+} // namespace ktl
