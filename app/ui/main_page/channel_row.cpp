@@ -7,20 +7,25 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
+#include <QTextDocument>
 
 namespace ktl {
 
 namespace {
 
 constexpr QRgb kDisabledRow = 0xFF282828;
+constexpr char16_t kWarningSign = u'\u26A0';
 
 enum Column { kNumberColumn, kFrequencyColumn, kDelayColumn, kVotingColumn, kEnableColumn };
 
 } // namespace
 
 ChannelRow::ChannelRow(int index, const Columns &columns, QWidget *parent)
-    : QWidget(parent), m_index(index), m_number(plainLabel(QString(), this))
+    : QWidget(parent), m_index(index), m_number(plainLabel(QString(), this)),
+      m_conflict(plainLabel(QString(QChar(kWarningSign)), this))
 {
     const QString channel = QString::number(index + 1);
     setObjectName(QStringLiteral("channel-") + channel);
@@ -34,6 +39,22 @@ ChannelRow::ChannelRow(int index, const Columns &columns, QWidget *parent)
     m_voting->setObjectName(QStringLiteral("voting"));
     m_enable->setObjectName(QStringLiteral("enable"));
     makeValueFont(m_number);
+    m_conflict->setObjectName(QStringLiteral("conflict"));
+    m_conflict->setAccessibleName(tr("Frequency conflict"));
+    makeValueFont(m_conflict);
+    setTextColour(m_conflict, QColor::fromRgb(kWarningColour));
+    // Rows keep one height whether or not the mark shows.
+    QSizePolicy keepSpace = m_conflict->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    m_conflict->setSizePolicy(keepSpace);
+    m_conflict->hide();
+    // The mark sits right of the frequency, so the frequencies stay in one column.
+    auto *frequency = new QWidget(this);
+    auto *frequencyLine = new QHBoxLayout(frequency);
+    frequencyLine->setContentsMargins(0, 0, 0, 0);
+    frequencyLine->addWidget(m_frequency, 0, Qt::AlignVCenter);
+    frequencyLine->addWidget(m_conflict, 0, Qt::AlignVCenter);
+    frequencyLine->addStretch(1);
 
     QPalette shaded = palette();
     shaded.setColor(QPalette::Window, QColor::fromRgb(kDisabledRow));
@@ -42,7 +63,7 @@ ChannelRow::ChannelRow(int index, const Columns &columns, QWidget *parent)
     auto *grid = new QGridLayout(this);
     setUpGrid(grid, columns, this);
     grid->addWidget(m_number, 0, kNumberColumn, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(m_frequency, 0, kFrequencyColumn, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(frequency, 0, kFrequencyColumn);
     grid->addWidget(m_delay, 0, kDelayColumn, Qt::AlignCenter);
     grid->addWidget(m_voting, 0, kVotingColumn, Qt::AlignCenter);
     grid->addWidget(m_enable, 0, kEnableColumn, Qt::AlignCenter);
@@ -74,6 +95,22 @@ void ChannelRow::setState(const ChannelSettings &channel, const Context &context
                        unit ? std::optional(unit->channelEnable) : std::nullopt);
     if (autoFillBackground() == channel.channelEnable)
         setAutoFillBackground(!channel.channelEnable);
+}
+
+void ChannelRow::setConflicts(const std::vector<std::string> &lines)
+{
+    if (lines == m_conflictLines)
+        return;
+    m_conflictLines = lines;
+    QStringList text;
+    for (const std::string &line : lines)
+        text.append(QString::fromStdString(line));
+    const QString plain = text.join(QLatin1Char('\n'));
+    // Tool tips read markup; unit names are plain text.
+    m_conflict->setToolTip(plain.isEmpty() ? QString()
+                                           : Qt::convertFromPlainText(plain, Qt::WhiteSpacePre));
+    m_conflict->setAccessibleDescription(plain);
+    m_conflict->setVisible(!lines.empty());
 }
 
 void ChannelRow::setNumber(bool written, std::size_t writtenCount)

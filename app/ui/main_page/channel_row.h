@@ -1,6 +1,7 @@
 // One channel in the channel table: its number, its frequency and its delay, voting and enable
 // flags, each coloured by how it compares with the unit's channel; the row is shaded while the
-// channel is disabled. Rows and the table's header share one set of column widths.
+// channel is disabled, and a warning mark beside the frequency lists its frequency conflicts. Rows
+// and the table's header share one set of column widths.
 #pragma once
 
 #include "channel_settings.h"
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QGridLayout;
@@ -46,12 +48,16 @@ public:
     static void setUpGrid(QGridLayout *grid, const Columns &columns, const QWidget *measure);
 
     void setState(const ChannelSettings &channel, const Context &context);
+    // The channel's frequency conflicts in words, one a line; none hides the warning mark.
+    void setConflicts(const std::vector<std::string> &lines);
 
     QLabel *numberLabel() const { return m_number; }
     FrequencyCell *frequencyCell() const { return m_frequency; }
     ChannelSwitch *delaySwitch() const { return m_delay; }
     ChannelSwitch *votingSwitch() const { return m_voting; }
     ChannelSwitch *enableSwitch() const { return m_enable; }
+    // The warning mark beside the frequency, shown while the channel has a frequency conflict.
+    QLabel *conflictMark() const { return m_conflict; }
     // The controls in the order Tab visits them.
     std::vector<QWidget *> controls() const;
     bool isShaded() const { return autoFillBackground(); }
@@ -65,6 +71,8 @@ private:
     ChannelSwitch *m_delay;
     ChannelSwitch *m_voting;
     ChannelSwitch *m_enable;
+    QLabel *m_conflict;
+    std::vector<std::string> m_conflictLines;
 };
 
 } // namespace ktl

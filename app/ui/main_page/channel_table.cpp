@@ -1,8 +1,11 @@
 #include "channel_table.h"
 
 #include "channel_switch.h"
+#include "frequency_carriers.h"
 #include "frequency_cell.h"
+#include "frequency_check_line.h"
 #include "frequency_dialog.h"
+#include "frequency_rules_setting.h"
 #include "labels.h"
 #include "mhz_text.h"
 #include "refresh_gate.h"
@@ -57,21 +60,43 @@ ChannelRow::Columns measureColumns(const QWidget *table)
 } // namespace
 
 ChannelTable::ChannelTable(SettingsEditor &editor, const UnitRoster &roster, QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_roster(roster), m_columns(measureColumns(this))
+    : ChannelTable(editor, roster, nullptr, parent)
+{
+}
+
+ChannelTable::ChannelTable(SettingsEditor &editor, const UnitRoster &roster,
+                           FrequencyRulesSetting &rules, QWidget *parent)
+    : ChannelTable(editor, roster, &rules, parent)
+{
+}
+
+ChannelTable::ChannelTable(SettingsEditor &editor, const UnitRoster &roster,
+                           FrequencyRulesSetting *rules, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_roster(roster), m_rules(rules),
+      m_columns(measureColumns(this))
 {
     setObjectName(QStringLiteral("channelTable"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(fontMetrics().height() / 4);
     layout->addWidget(titleLine());
+    if (m_rules) {
+        // Made before the rows, so that Tab reaches it first.
+        m_checkLine = new FrequencyCheckLine(m_editor, m_roster, *m_rules, this);
+        layout->addWidget(m_checkLine);
+    }
     layout->addWidget(headerRow());
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
     layout->addLayout(m_rowsLayout);
 
-    new RefreshGate(
-        {&m_editor, &m_roster}, [this] { refresh(); }, this);
+    if (m_rules)
+        new RefreshGate(
+            {&m_editor, &m_roster, m_rules}, [this] { refresh(); }, this);
+    else
+        new RefreshGate(
+            {&m_editor, &m_roster}, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -126,6 +151,18 @@ void ChannelTable::refresh()
         context.written = i < context.writtenCount;
         m_rows[i]->setState(channels[i], context);
     }
+    if (m_rules)
+        checkFrequencies();
+}
+
+void ChannelTable::checkFrequencies()
+{
+    const WorkingSettings &working = m_editor.working();
+    const FrequencyReport report = checkCarriers(frequencyCarriers(m_roster, working),
+                                                 working.channels.size(), m_rules->rules());
+    for (std::size_t i = 0; i < m_shown; ++i)
+        m_rows[i]->setConflicts(report.channelConflicts[i]);
+    m_checkLine->showReport(report);
 }
 
 void ChannelTable::showRows(std::size_t count)

@@ -2,6 +2,8 @@
 // the usable range above them. Values are coloured by how they compare with the unit's channels,
 // channels a write would leave out are greyed and marked "*", and every edit goes to the
 // controller. Rows are made when the number of channels grows and are otherwise only refreshed.
+// Given the frequency check's rules, it checks every change: a line above the rows sums the check
+// up and each channel in conflict carries a warning mark.
 #pragma once
 
 #include "channel_row.h"
@@ -16,6 +18,8 @@ class QVBoxLayout;
 
 namespace ktl {
 
+class FrequencyCheckLine;
+class FrequencyRulesSetting;
 class SettingsEditor;
 class UnitRoster;
 struct ChannelSettings;
@@ -25,6 +29,9 @@ class ChannelTable : public QWidget {
 
 public:
     ChannelTable(SettingsEditor &editor, const UnitRoster &roster, QWidget *parent = nullptr);
+    // With the frequency check; the rules must outlive the table.
+    ChannelTable(SettingsEditor &editor, const UnitRoster &roster, FrequencyRulesSetting &rules,
+                 QWidget *parent = nullptr);
 
     // Brings the range line and every row up to the editor's and the roster's state, touching
     // only what changed. Runs on every change of either.
@@ -34,9 +41,14 @@ public:
     int rowCount() const { return static_cast<int>(m_shown); }
     ChannelRow *row(int index) const { return m_rows.at(static_cast<std::size_t>(index)); }
     QLabel *rangeLabel() const { return m_range; }
+    // Null without the frequency check.
+    FrequencyCheckLine *checkLine() const { return m_checkLine; }
 
 private:
+    ChannelTable(SettingsEditor &editor, const UnitRoster &roster, FrequencyRulesSetting *rules,
+                 QWidget *parent);
     QWidget *titleLine();
+    void checkFrequencies();
     QWidget *headerRow();
     void showRows(std::size_t count);
     ChannelRow *createRow(int index);
@@ -49,6 +61,8 @@ private:
 
     SettingsEditor &m_editor;
     const UnitRoster &m_roster;
+    FrequencyRulesSetting *m_rules = nullptr;
+    FrequencyCheckLine *m_checkLine = nullptr;
     ChannelRow::Columns m_columns;
     QLabel *m_range = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;

@@ -1,6 +1,7 @@
 # The main page and its panels: connection panel, status banner, button bar with the "Write KTL"
 # and "Read KTL" handlers, the general settings panel with its rows, drop-downs and switches, and the
-# channel table with its rows, frequency cells and switches.
+# channel table with its rows, frequency cells and switches, the frequency check's line and its rules
+# dialog.
 target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bar_icons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bar_icons.h
@@ -20,6 +21,10 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/flow_layout.h
     ${CMAKE_CURRENT_LIST_DIR}/frequency_cell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frequency_cell.h
+    ${CMAKE_CURRENT_LIST_DIR}/frequency_check_line.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frequency_check_line.h
+    ${CMAKE_CURRENT_LIST_DIR}/frequency_rules_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frequency_rules_dialog.h
     ${CMAKE_CURRENT_LIST_DIR}/general_settings_panel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/general_settings_panel.h
     ${CMAKE_CURRENT_LIST_DIR}/indicator_dot.cpp

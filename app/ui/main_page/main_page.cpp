@@ -5,6 +5,7 @@
 #include "channel_table.h"
 #include "connection_panel.h"
 #include "flow_texts.h"
+#include "frequency_rules_setting.h"
 #include "general_settings_panel.h"
 #include "info_dialog.h"
 #include "preset_dialog.h"
@@ -30,7 +31,8 @@ constexpr qreal kLogoSpacingPercent = 135;
 } // namespace
 
 MainPage::MainPage(AppController &controller, PresetLibrary &presets, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_presets(presets)
+    : QWidget(parent), m_controller(controller), m_presets(presets),
+      m_frequencyRules(new FrequencyRulesSetting(this))
 {
     setObjectName("mainPage");
     setAutoFillBackground(true);
@@ -96,7 +98,8 @@ QWidget *MainPage::scrollingColumn()
     m_banner = new StatusBanner(m_controller.roster());
     column->addWidget(m_connectionPanel);
     column->addWidget(m_banner);
-    column->addWidget(new ChannelTable(m_controller.editor(), m_controller.roster()));
+    column->addWidget(
+        new ChannelTable(m_controller.editor(), m_controller.roster(), *m_frequencyRules));
     column->addWidget(new GeneralSettingsPanel(
         m_controller.editor(), m_controller.roster(),
         [&controller = m_controller] { return controller.settingOptions(); }));

@@ -21,6 +21,8 @@ inline constexpr QRgb kDifferentColour = 0xFF00FF00;
 inline constexpr QRgb kInvalidColour = 0xFFFF0000;
 // Captions, placeholders and values without a comparison.
 inline constexpr QRgb kMutedColour = 0xFFCCCCCC;
+// A warning that is none of the above: a channel in frequency conflict (amber).
+inline constexpr QRgb kWarningColour = 0xFFFFB000;
 
 // Adds the fonts (*.ttf) of a folder to the application's fonts; gives their families. A missing
 // folder adds nothing.

@@ -1,0 +1,59 @@
+#include "frequency_fill.h"
+
+#include "frequency_carriers.h"
+#include "mhz_text.h"
+
+#include <algorithm>
+
+namespace ktl {
+
+FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings &working,
+                                const FrequencyRules &rules)
+{
+    FrequencyFill fill;
+    fill.lowKhz = roster.commonFrequencyMin();
+    fill.highKhz = roster.commonFrequencyMax();
+    FrequencySearch search;
+    search.lowKhz = fill.lowKhz;
+    search.highKhz = fill.highKhz;
+    search.stepKhz = kFillStepKhz;
+    search.rules = rules;
+    for (const FrequencyCarrier &carrier : frequencyCarriers(roster, working)) {
+        if (!carrier.workingChannel)
+            search.fixedKhz.push_back(carrier.frequencyKhz);
+        // A working channel counts once, however many edited units it stands for.
+        else if (std::find(fill.channels.begin(), fill.channels.end(), *carrier.workingChannel) ==
+                 fill.channels.end())
+            fill.channels.push_back(*carrier.workingChannel);
+    }
+    std::sort(fill.channels.begin(), fill.channels.end());
+    search.count = fill.channels.size();
+    if (search.count > 0 && fill.lowKhz <= fill.highKhz)
+        fill.found = findFrequencies(search).foundKhz;
+    fill.found.resize(std::min(fill.found.size(), fill.channels.size()));
+    return fill;
+}
+
+void applyFrequencyFill(const FrequencyFill &fill, WorkingSettings &working)
+{
+    for (std::size_t i = 0; i < fill.found.size(); ++i)
+        if (fill.channels[i] < working.channels.size())
+            working.channels[fill.channels[i]].frequency = fill.found[i];
+}
+
+std::string frequencyFillMessage(const FrequencyFill &fill)
+{
+    const std::size_t asked = fill.channels.size();
+    const std::size_t placed = fill.found.size();
+    if (asked == 0)
+        return "No enabled channels to place frequencies on.";
+    if (placed == asked)
+        return "Placed " + std::to_string(placed) +
+               (placed == 1 ? " clean frequency." : " clean frequencies.");
+    return "Placed " + std::to_string(placed) + " of " + std::to_string(asked) +
+           " frequencies: no more clean frequencies fit in " +
+           formatMhz(fill.lowKhz).toStdString() + "\u2013" + formatMhz(fill.highKhz).toStdString() +
+           " MHz.";
+}
+
+} // namespace ktl

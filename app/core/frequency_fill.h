@@ -1,0 +1,38 @@
+// "Find frequencies": clean frequencies for the enabled working channels of the units being
+// edited, inside their common range on the 25 kHz step, around the other units' enabled channels,
+// which stay as they are.
+#pragma once
+
+#include "frequency_check.h"
+#include "unit_roster.h"
+#include "working_settings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ktl {
+
+inline constexpr std::uint32_t kFillStepKhz = 25;
+
+struct FrequencyFill {
+    // The working channels to fill, in order; the first found.size() of them get a frequency,
+    // the rest keep theirs.
+    std::vector<std::size_t> channels;
+    std::vector<std::uint32_t> found; // ascending
+    std::uint32_t lowKhz = 0;
+    std::uint32_t highKhz = 0;
+};
+
+FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings &working,
+                                const FrequencyRules &rules);
+
+// Puts the found frequencies into their channels.
+void applyFrequencyFill(const FrequencyFill &fill, WorkingSettings &working);
+
+// "Placed 6 clean frequencies." or "Placed 4 of 6 frequencies: no more clean frequencies fit in
+// 470.000–542.000 MHz."
+std::string frequencyFillMessage(const FrequencyFill &fill);
+
+} // namespace ktl

@@ -1,0 +1,43 @@
+// The line above the channel rows that sums up the frequency check ("Frequency check: 3 channels
+// in conflict"), with "Find frequencies", which fills the edited channels with clean frequencies,
+// and "Rules…", which changes the check's distances.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace ktl {
+
+class FrequencyRulesSetting;
+class SettingsEditor;
+class UnitRoster;
+struct FrequencyReport;
+
+class FrequencyCheckLine : public QWidget {
+    Q_OBJECT
+
+public:
+    FrequencyCheckLine(SettingsEditor &editor, const UnitRoster &roster,
+                       FrequencyRulesSetting &rules, QWidget *parent = nullptr);
+
+    void showReport(const FrequencyReport &report);
+
+    QLabel *summary() const { return m_summary; }
+    QPushButton *findButton() const { return m_find; }
+    QPushButton *rulesButton() const { return m_rulesButton; }
+
+private:
+    void findFrequencies();
+    void editRules();
+
+    SettingsEditor &m_editor;
+    const UnitRoster &m_roster;
+    FrequencyRulesSetting &m_rules;
+    QLabel *m_summary;
+    QPushButton *m_find;
+    QPushButton *m_rulesButton;
+};
+
+} // namespace ktl

@@ -1,0 +1,106 @@
+#include "frequency_rules_dialog.h"
+
+#include "held_enter_guard.h"
+#include "labels.h"
+#include "theme.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace ktl {
+
+namespace {
+
+// Wider than any coordination distance in use; the fields only keep typing sane.
+constexpr int kMaxDistanceKhz = 10000;
+
+QSpinBox *distanceField(const QString &name, std::uint32_t value, QWidget *parent)
+{
+    auto *field = new QSpinBox(parent);
+    field->setAccessibleName(name);
+    field->setRange(0, kMaxDistanceKhz);
+    field->setSuffix(QStringLiteral(" kHz"));
+    field->setSpecialValueText(QObject::tr("Off"));
+    field->setValue(static_cast<int>(value));
+    return field;
+}
+
+} // namespace
+
+FrequencyRulesDialog::FrequencyRulesDialog(QWidget *parent, const FrequencyRules &rules)
+    : QDialog(parent)
+{
+    const QString title = tr("Frequency check rules");
+    setWindowTitle(title);
+    setModal(true);
+
+    const QString names[] = {tr("Fundamental spacing"), tr("Two-carrier 3rd order"),
+                             tr("Two-carrier 5th order"), tr("Three-carrier 3rd order")};
+    m_spacing = distanceField(names[0], rules.spacingKhz, this);
+    m_im3 = distanceField(names[1], rules.im3Khz, this);
+    m_im5 = distanceField(names[2], rules.im5Khz, this);
+    m_im3x3 = distanceField(names[3], rules.im3x3Khz, this);
+    m_spacing->setObjectName(QStringLiteral("spacing"));
+    m_im3->setObjectName(QStringLiteral("im3"));
+    m_im5->setObjectName(QStringLiteral("im5"));
+    m_im3x3->setObjectName(QStringLiteral("im3x3"));
+
+    auto *form = new QFormLayout;
+    QSpinBox *fields[] = {m_spacing, m_im3, m_im5, m_im3x3};
+    for (int i = 0; i < 4; ++i) {
+        QLabel *label = plainLabel(names[i]);
+        label->setBuddy(fields[i]);
+        form->addRow(label, fields[i]);
+    }
+    QLabel *hint = plainLabel(tr("How close a channel may come to another channel or to an "
+                                 "intermodulation product, in kHz. 0 turns a rule off."));
+    hint->setWordWrap(true);
+    setTextColour(hint, QColor::fromRgb(kMutedColour));
+
+    auto *cancel = new QPushButton(tr("Cancel"));
+    auto *ok = new QPushButton(tr("OK"));
+    applyPrimaryStyle(ok);
+    ok->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(headingLabel(title));
+    layout->addWidget(hint);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    m_spacing->setFocus();
+    new HeldEnterGuard(this);
+}
+
+FrequencyRules FrequencyRulesDialog::rules() const
+{
+    const auto khz = [](const QSpinBox *field) {
+        return static_cast<std::uint32_t>(field->value());
+    };
+    return {khz(m_spacing), khz(m_im3), khz(m_im5), khz(m_im3x3)};
+}
+
+std::optional<FrequencyRules> FrequencyRulesDialog::ask(QWidget *context,
+                                                        const FrequencyRules &rules)
+{
+    // On the heap and guarded: the window behind it may go away while the dialog is open.
+    QPointer<FrequencyRulesDialog> dialog =
+        new FrequencyRulesDialog(context ? context->window() : nullptr, rules);
+    std::optional<FrequencyRules> chosen;
+    if (dialog->exec() == QDialog::Accepted && dialog)
+        chosen = dialog->rules();
+    delete dialog.data();
+    return chosen;
+}
+
+} // namespace ktl

@@ -1,0 +1,33 @@
+// The frequency check's distances, one field each in kHz (0 turns a rule off), with "Cancel" and
+// the primary "OK".
+#pragma once
+
+#include "frequency_check.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QSpinBox;
+
+namespace ktl {
+
+class FrequencyRulesDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    FrequencyRulesDialog(QWidget *parent, const FrequencyRules &rules);
+
+    FrequencyRules rules() const;
+
+    // Opens the dialog modally over context's window; the rules chosen, or none on "Cancel".
+    static std::optional<FrequencyRules> ask(QWidget *context, const FrequencyRules &rules);
+
+private:
+    QSpinBox *m_spacing;
+    QSpinBox *m_im3;
+    QSpinBox *m_im5;
+    QSpinBox *m_im3x3;
+};
+
+} // namespace ktl

@@ -1,0 +1,181 @@
+#include "channel_table.h"
+
+#include "frequency_carriers.h"
+#include "frequency_cell.h"
+#include "frequency_check_line.h"
+#include "frequency_rules_setting.h"
+#include "settings_editor_fixture.h"
+#include "theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace ktl::test {
+namespace {
+
+UnitSettings withFrequencies(const std::string &name, const std::vector<std::uint32_t> &khz)
+{
+    UnitSettings s = editorSettings(name, static_cast<int>(khz.size()));
+    for (std::size_t i = 0; i < khz.size(); ++i)
+        s.channels[i].frequency = khz[i];
+    return s;
+}
+
+QColor textOf(const QWidget *w)
+{
+    return w->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+QString plainToolTip(const QWidget *w)
+{
+    QTextDocument document;
+    document.setHtml(w->toolTip());
+    return document.toPlainText();
+}
+
+class FrequencyCheckTest : public SettingsEditorTest {
+protected:
+    void SetUp() override
+    {
+        SettingsEditorTest::SetUp();
+        window = std::make_unique<QWidget>();
+        rules = new FrequencyRulesSetting(window.get());
+        // Third order only, so that the conflicts below are the only ones.
+        rules->setRules({350, 100, 0, 0});
+        auto *layout = new QVBoxLayout(window.get());
+        table = new ChannelTable(controller->editor(), controller->roster(), *rules);
+        layout->addWidget(table);
+        window->resize(900, 700);
+        window->show();
+    }
+    void destroyWidgets() override { window.reset(); }
+
+    // Alpha ch 1 sits 40 kHz from 2 × Bravo ch 1 − Bravo ch 2; Bravo ch 2 sits 40 kHz from
+    // 2 × Bravo ch 1 − Alpha ch 1.
+    void startWithKnownConflict()
+    {
+        start({unitInfo("U1", withFrequencies("Alpha", {470040, 520000})),
+               unitInfo("U2", withFrequencies("Bravo", {478000, 486000}))});
+    }
+
+    QLabel *mark(int channel) const { return table->row(channel - 1)->conflictMark(); }
+    QString summary() const { return table->checkLine()->summary()->text(); }
+
+    std::unique_ptr<QWidget> window;
+    FrequencyRulesSetting *rules = nullptr;
+    ChannelTable *table = nullptr;
+};
+
+TEST_F(FrequencyCheckTest, AChannelInConflictIsMarkedAndItsTipSaysWhy)
+{
+    startWithKnownConflict();
+    ASSERT_NE(table->checkLine(), nullptr);
+    EXPECT_EQ(summary(), "Frequency check: 2 channels in conflict");
+    EXPECT_TRUE(mark(1)->isVisible());
+    EXPECT_FALSE(mark(2)->isVisible());
+    EXPECT_EQ(accessibleName(mark(1)), "Frequency conflict");
+    EXPECT_EQ(plainToolTip(mark(1)), "2 \u00d7 478.000 \u2212 486.000 = 470.000 MHz, 0.040 MHz "
+                                     "from this channel (Bravo ch 1, Bravo ch 2)");
+    // None of the colours that tell values apart.
+    const QColor colour = textOf(mark(1));
+    for (const QColor &taken : {kCyan, kGreen, kRed, kGrey})
+        EXPECT_NE(colour, taken);
+    EXPECT_EQ(mark(1)->textFormat(), Qt::PlainText);
+
+    // Every change is checked: moving the channel away clears the mark and the line.
+    controller->editor().update([](WorkingSettings &w) { w.channels[0].frequency = 500000; });
+    EXPECT_FALSE(mark(1)->isVisible());
+    EXPECT_TRUE(mark(1)->toolTip().isEmpty());
+    EXPECT_EQ(summary(), "Frequency check: no conflicts among 4 channels");
+    // A disabled channel is no carrier.
+    controller->editor().update([](WorkingSettings &w) { w.channels[1].channelEnable = false; });
+    EXPECT_EQ(summary(), "Frequency check: no conflicts among 3 channels");
+}
+
+TEST_F(FrequencyCheckTest, UnderAllUnitsEachUnitsChannelsAreNamedInTheTip)
+{
+    // The same working copy goes to both units: their channel 1s share one frequency.
+    start({unitInfo("U1", withFrequencies("Alpha", {470000, 520000})),
+           unitInfo("U2", withFrequencies("Bravo", {600000}))});
+    controller->selectUnit(kAllUnitsKey);
+    EXPECT_EQ(summary(), "Frequency check: 2 channels in conflict");
+    EXPECT_EQ(plainToolTip(mark(1)),
+              "Alpha ch 1: 470.000 MHz, 0.000 MHz from this channel (Bravo ch 1)\n"
+              "Bravo ch 1: 470.000 MHz, 0.000 MHz from this channel (Alpha ch 1)");
+    EXPECT_FALSE(mark(2)->isVisible());
+}
+
+TEST_F(FrequencyCheckTest, FindFrequenciesFillsTheWorkingCopyWithCleanOnes)
+{
+    rules->setRules({});
+    // Alpha's four channels all within 75 kHz of each other; Bravo's two stay as they are.
+    start({unitInfo("U1", withFrequencies("Alpha", {606000, 606025, 606050, 606075})),
+           unitInfo("U2", withFrequencies("Bravo", {478000, 486000}))});
+    EXPECT_EQ(summary(), "Frequency check: 4 channels in conflict");
+
+    ModalAnswerer answer(ModalAnswerer::press("OK"));
+    QTest::mouseClick(table->checkLine()->findButton(), Qt::LeftButton);
+    ASSERT_EQ(answer.count(), 1);
+    EXPECT_EQ(answer.seen()[0].title, "Find frequencies");
+    EXPECT_TRUE(answer.seen()[0].texts.contains("Placed 4 clean frequencies."));
+
+    const std::vector<ChannelSettings> &channels = controller->editor().working().channels;
+    std::vector<std::uint32_t> all = {478000, 486000};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(channels[i].frequency, 470000u);
+        EXPECT_LE(channels[i].frequency, 698000u);
+        EXPECT_EQ(channels[i].frequency % 25, 0u);
+        all.push_back(channels[i].frequency);
+        EXPECT_EQ(textOf(table->row(i)->frequencyCell()), kGreen);
+        EXPECT_FALSE(mark(i + 1)->isVisible());
+    }
+    EXPECT_TRUE(checkFrequencies(all, FrequencyRules{}).empty());
+    EXPECT_EQ(summary(), "Frequency check: no conflicts among 6 channels");
+    // Nothing is written until "Write KTL".
+    EXPECT_TRUE(fake.writeUnits.empty());
+    EXPECT_TRUE(fake.writeAlls.empty());
+}
+
+TEST_F(FrequencyCheckTest, TheRulesDialogChangesTheCheck)
+{
+    startWithKnownConflict();
+    ASSERT_EQ(summary(), "Frequency check: 2 channels in conflict");
+    QStringList names;
+    auto answer = std::make_unique<ModalAnswerer>([&](QWidget *dialog) {
+        for (QSpinBox *field : dialog->findChildren<QSpinBox *>())
+            names << accessibleName(field);
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        // The keyboard alone: Tab to the third-order field, type 0, Enter.
+        QWidget *focus = dialog->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), "spacing");
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = dialog->focusWidget();
+        ASSERT_EQ(focus->objectName(), "im3");
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, "0");
+        QTest::keyClick(focus, Qt::Key_Return);
+    });
+    QTest::mouseClick(table->checkLine()->rulesButton(), Qt::LeftButton);
+    ASSERT_EQ(answer->count(), 1);
+    answer.reset();
+    EXPECT_EQ(names, QStringList({"Fundamental spacing", "Two-carrier 3rd order",
+                                  "Two-carrier 5th order", "Three-carrier 3rd order"}));
+    EXPECT_EQ(rules->rules(), (FrequencyRules{350, 0, 0, 0}));
+    EXPECT_EQ(summary(), "Frequency check: no conflicts among 4 channels");
+    EXPECT_FALSE(mark(1)->isVisible());
+
+    // Cancel keeps the rules.
+    ModalAnswerer cancel(ModalAnswerer::press("Cancel"));
+    QTest::mouseClick(table->checkLine()->rulesButton(), Qt::LeftButton);
+    ASSERT_EQ(cancel.count(), 1);
+    EXPECT_EQ(rules->rules(), (FrequencyRules{350, 0, 0, 0}));
+}
+
+} // namespace
+} // namespace ktl::test
