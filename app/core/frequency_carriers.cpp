@@ -1,5 +1,7 @@
 #include "frequency_carriers.h"
 
+#include "frequency_list.h"
+
 #include <algorithm>
 
 namespace ktl {
@@ -98,14 +100,7 @@ FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
 
 std::string frequencyReportLine(const FrequencyReport &report)
 {
-    const auto channels = [](std::size_t n) {
-        return std::to_string(n) + (n == 1 ? " channel" : " channels");
-    };
-    if (report.carriersInConflict > 0)
-        return "Frequency check: " + channels(report.carriersInConflict) + " in conflict";
-    if (report.carrierCount == 0)
-        return "Frequency check: no enabled channels";
-    return "Frequency check: no conflicts among " + channels(report.carrierCount);
+    return frequencyCheckSummary(report.carrierCount, report.carriersInConflict);
 }
 
 } // namespace ktl
