@@ -11,6 +11,7 @@
 #include "preset_store.h"
 #include "setting_assignment.h"
 #include "settings_report.h"
+#include "write_review.h"
 
 #include <QFile>
 
@@ -158,22 +159,22 @@ int CliSession::writeUnits()
 int CliSession::showChanges()
 {
     AppController &controller = *m_controller;
-    const WorkingSettings &working = controller.editor().working();
-    const std::optional<std::string> newName =
-        controller.roster().isAllUnits() ? std::nullopt : controller.editor().nameEdit();
     std::vector<std::string> errors;
     for (const auto &[label, message] : controller.editor().fieldErrors())
         errors.push_back(label + ": " + message);
     auto units = nlohmann::ordered_json::array();
     std::string text;
-    for (const UnitInfo *u : controller.roster().targetUnits()) {
-        const std::string name = controller.roster().displayName(u->uuid);
-        const std::vector<SettingChange> changes = changesOnUnit(*u->settings, working, newName);
-        text += changesText(name, changes);
+    for (const UnitReview &unit : reviewWrite(controller.roster(), controller.editor()).units) {
+        if (!unit.changes) {
+            text += unit.name + ": settings not read yet\n";
+            units.push_back({{"uuid", unit.uuid}, {"name", unit.name}, {"changes", nullptr}});
+            continue;
+        }
+        text += changesText(unit.name, *unit.changes);
         auto list = nlohmann::ordered_json::array();
-        for (const SettingChange &c : changes)
+        for (const SettingChange &c : *unit.changes)
             list.push_back({{"setting", c.setting}, {"before", c.before}, {"after", c.after}});
-        units.push_back({{"uuid", u->uuid}, {"name", name}, {"changes", std::move(list)}});
+        units.push_back({{"uuid", unit.uuid}, {"name", unit.name}, {"changes", std::move(list)}});
     }
     const std::vector<std::string> notes = controller.channelNotes().notes;
     if (m_request.json) {

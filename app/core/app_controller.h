@@ -79,6 +79,9 @@ public:
     // Empty when a batch has started; otherwise the lines saying why nothing was sent. Fails
     // (after reporting) when the library call fails; nothing is then pending.
     QFuture<std::vector<std::string>> write();
+    // The lines of write()'s first checks (nothing connected, a write still waiting, fields to
+    // fix); empty when they pass.
+    std::vector<std::string> writeCheckLines() const;
 
     // The device event stream's listener: applies the event, then refreshes, reconciles and
     // announces. Never throws; a failure is reported and later events go on.

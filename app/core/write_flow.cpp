@@ -27,19 +27,26 @@ Lines refusalLines(const std::vector<UnitCheckResult> &refused)
 
 } // namespace
 
-QFuture<Lines> AppController::write()
+Lines AppController::writeCheckLines() const
 {
     if (!m_roster.selectedKey() || !m_roster.hasUnitSettings())
-        return linesNow({kNoKtlConnectedLine});
+        return {kNoKtlConnectedLine};
     // Also while the previous call is unanswered, so that one press never sends twice.
     if (!m_batch.pendingWrites().empty() || m_batch.isCallOutstanding())
-        return linesNow({kStillWaitingLine});
+        return {kStillWaitingLine};
     if (!m_editor.fieldErrors().empty()) {
         Lines lines{kFixFieldsHeading};
         for (const auto &[label, message] : m_editor.fieldErrors())
             lines.push_back(label + ": " + message);
-        return linesNow(std::move(lines));
+        return lines;
     }
+    return {};
+}
+
+QFuture<Lines> AppController::write()
+{
+    if (Lines lines = writeCheckLines(); !lines.empty())
+        return linesNow(std::move(lines));
     Lines notes = channelNotes().notes;
     return m_roster.isAllUnits() ? writeToAllUnits(std::move(notes))
                                  : writeToSelectedUnit(std::move(notes));

@@ -2,7 +2,9 @@
 
 #include "mhz_text.h"
 #include "option_label.h"
+#include "settings_editor.h"
 #include "settings_table.h"
+#include "unit_roster.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -77,6 +79,47 @@ std::vector<SettingChange> changesOnUnit(const UnitSettings &unit, const Working
         }
     }
     return changes;
+}
+
+bool WriteReview::changesAnything() const
+{
+    return std::any_of(units.begin(), units.end(), [](const UnitReview &unit) {
+        return !unit.changes || !unit.changes->empty();
+    });
+}
+
+WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor)
+{
+    const std::optional<std::string> newName =
+        roster.isAllUnits() ? std::nullopt : editor.nameEdit();
+    WriteReview review;
+    for (const UnitInfo *unit : roster.targetUnits()) {
+        UnitReview entry{unit->uuid, roster.displayName(unit->uuid), std::nullopt};
+        if (unit->settings)
+            entry.changes = changesOnUnit(*unit->settings, editor.working(), newName);
+        review.units.push_back(std::move(entry));
+    }
+    return review;
+}
+
+std::string reviewLine(const UnitReview &unit)
+{
+    std::string line = unit.name + " — ";
+    if (!unit.changes)
+        return line + "settings not read yet";
+    if (unit.changes->empty())
+        return line + "no changes";
+    for (std::size_t i = 0; i < unit.changes->size(); ++i)
+        line += (i == 0 ? "" : "; ") + changeText((*unit.changes)[i]);
+    return line;
+}
+
+std::vector<std::string> reviewLines(const WriteReview &review)
+{
+    std::vector<std::string> lines;
+    for (const UnitReview &unit : review.units)
+        lines.push_back(reviewLine(unit));
+    return lines;
 }
 
 } // namespace ktl

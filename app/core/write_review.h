@@ -35,4 +35,32 @@ std::string changeText(const SettingChange &change);
 std::vector<SettingChange> changesOnUnit(const UnitSettings &unit, const WorkingSettings &working,
                                          const std::optional<std::string> &newName);
 
+class UnitRoster;
+class SettingsEditor;
+
+// What "Write KTL" would change on one target unit.
+struct UnitReview {
+    std::string uuid;
+    std::string name; // as the window shows it
+    // Absent while the unit's settings have not been read: what changes is not known.
+    std::optional<std::vector<SettingChange>> changes;
+};
+
+// The review of a write: every target unit in the write's order.
+struct WriteReview {
+    std::vector<UnitReview> units;
+
+    // False only when every target's settings are known and none would change.
+    bool changesAnything() const;
+};
+
+// The review of writing the editor's working settings to the roster's targets; the rename goes
+// only to a single unit, as the write sends it.
+WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor);
+
+// "Stage Right — Delay (ms): 0 → 20; Name: Stage Right → Drums", "Stage Right — no changes" or
+// "Stage Right — settings not read yet".
+std::string reviewLine(const UnitReview &unit);
+std::vector<std::string> reviewLines(const WriteReview &review);
+
 } // namespace ktl

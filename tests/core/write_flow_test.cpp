@@ -1,6 +1,7 @@
 // "Write KTL": the checks, the library calls, the batch and its result lines.
 #include "controller_fixture.h"
 #include "flow_texts.h"
+#include "write_review.h"
 
 #include <ostream>
 
@@ -417,4 +418,66 @@ TEST(FlowTexts, PartialWriteMessageListsTheWarningsThenAsks)
               "A has 6 channels: x\nB has 4 channels: y\n\nWrite the rest?");
     EXPECT_STREQ(writeBatchTitle(true), "Write complete");
     EXPECT_STREQ(writeBatchTitle(false), "Write problem");
+}
+
+TEST_F(ControllerTest, TheWriteChecksAreTheLinesOfARefusedWrite)
+{
+    EXPECT_EQ(controller->writeCheckLines(), Lines{kNoKtlConnectedLine});
+    start({unitA()});
+    EXPECT_EQ(controller->writeCheckLines(), Lines{});
+    controller->editor().setFieldError("Delay", "must be 0 to 400");
+    const Lines expected{kFixFieldsHeading, "Delay: must be 0 to 400"};
+    EXPECT_EQ(controller->writeCheckLines(), expected);
+    EXPECT_EQ(linesOf(controller->write()), expected);
+    EXPECT_TRUE(fake.writeUnits.empty());
+}
+
+TEST_F(ControllerTest, TheReviewOfASingleUnitListsItsChangesAndTheRename)
+{
+    start({unitA(), unitB()});
+    controller->editor().update([](WorkingSettings &w) {
+        w.delayMs = 20;
+        w.channels[2].frequency = 486000;
+    });
+    controller->setName("Drums");
+    const WriteReview review = reviewWrite(controller->roster(), controller->editor());
+    EXPECT_TRUE(review.changesAnything());
+    EXPECT_EQ(reviewLines(review),
+              Lines{"Alpha — Name: Alpha → Drums; Delay (ms): 120 → 20; Channel 3: 606.050 MHz → "
+                    "486.000 MHz"});
+}
+
+TEST_F(ControllerTest, TheReviewOfAllUnitsSaysPerUnitWhatChanges)
+{
+    const UnitInfo alpha = unitInfo("U1", sampleSettings("Alpha", 8));
+    UnitSettings bravoSettings = sampleSettings("Bravo", 8);
+    bravoSettings.delayMs = 80;
+    const UnitInfo bravo = unitInfo("U2", bravoSettings);
+    start({alpha, bravo, unitInfo("U3", std::nullopt)});
+    controller->selectUnit(std::string(kAllUnitsKey));
+    ASSERT_TRUE(controller->roster().isAllUnits());
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 80; });
+    controller->setName("Drums"); // never sent to all units
+
+    const WriteReview review = reviewWrite(controller->roster(), controller->editor());
+    EXPECT_EQ(reviewLines(review), (Lines{"Alpha — Delay (ms): 120 → 80", "Bravo — no changes",
+                                          "U3 — settings not read yet"}));
+    EXPECT_TRUE(review.changesAnything());
+}
+
+TEST_F(ControllerTest, AReviewWithoutChangesSaysSo)
+{
+    const UnitInfo alpha = unitInfo("U1", sampleSettings("Alpha", 8));
+    const UnitInfo bravo = unitInfo("U2", sampleSettings("Bravo", 8));
+    start({alpha, bravo});
+    for (const std::string key : {"U1", "*"}) {
+        controller->selectUnit(key);
+        const WriteReview review = reviewWrite(controller->roster(), controller->editor());
+        EXPECT_FALSE(review.changesAnything()) << key;
+        for (const std::string &line : reviewLines(review))
+            EXPECT_TRUE(line.ends_with(" — no changes")) << line;
+    }
+    // A unit whose settings are unknown might change.
+    const WriteReview unknown{{UnitReview{"U3", "U3", std::nullopt}}};
+    EXPECT_TRUE(unknown.changesAnything());
 }
