@@ -24,6 +24,12 @@ inline constexpr const char kDisconnectedBeforeConfirmed[] =
 inline constexpr const char kPartialWriteTitle[] = "Some channels will not be written";
 std::string partialWriteMessage(const std::vector<std::string> &warnings);
 
+// "Write KTL": what the write changes on each unit, asked before anything is sent.
+inline constexpr const char kWriteReviewTitle[] = "Review write";
+inline constexpr const char kNothingToWriteTitle[] = "Nothing to write";
+inline constexpr const char kNothingToWriteLine[] =
+    "Nothing to write: the units already have these settings";
+
 // "Write KTL": the lines of a refused write.
 inline constexpr const char kNotWrittenTitle[] = "Not written";
 

@@ -7,11 +7,15 @@
 #include "main_window_fixture.h"
 #include "preset_dialog.h"
 #include "theme.h"
+#include "write_review_dialog.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 namespace ktl::test {
 namespace {
@@ -35,8 +39,13 @@ protected:
         page = std::make_unique<MainPage>(*controller, *presets);
         page->resize(1100, 900);
         page->show();
+        approver.emplace();
     }
-    void destroyWidgets() override { page.reset(); }
+    void destroyWidgets() override
+    {
+        approver.reset();
+        page.reset();
+    }
 
     template <typename T> T *child(const char *name) const
     {
@@ -53,10 +62,17 @@ protected:
         return indicator->isVisible() && !button("writeButton")->isVisible();
     }
 
+    // A working copy that differs from the unit, so that a write has something to send.
+    void changeDelay() const
+    {
+        controller->editor().update([](WorkingSettings &w) { w.delayMs = 20; });
+    }
+
     // Starts with Alpha selected and loaded, presses "Write KTL" and lets the unit accept.
     void startBatch()
     {
         start({unitAlpha()});
+        changeDelay();
         QTest::mouseClick(button("writeButton"), Qt::LeftButton);
         ASSERT_EQ(fake.writeUnits.size(), 1u);
         fake.answerWriteUnit();
@@ -70,6 +86,8 @@ protected:
     }
 
     std::unique_ptr<MainPage> page;
+    // Answers the review before a write with "Write" unless a test resets it.
+    std::optional<WriteReviewApprover> approver;
 };
 
 TEST_F(MainPageTest, WithoutUnitsTheBannerSaysNoKtlAndOnlyPresetsWorks)
@@ -203,6 +221,7 @@ TEST_F(MainPageTest, WritingStandsInForWriteKtlUntilTheBatchEndsAndTheResultOpen
 TEST_F(MainPageTest, WriteKtlIsGreyedWhileTheWriteCallIsUnanswered)
 {
     start({unitAlpha()});
+    changeDelay();
     QTest::mouseClick(button("writeButton"), Qt::LeftButton);
     EXPECT_FALSE(button("writeButton")->isEnabled());
     EXPECT_FALSE(writing());
@@ -215,6 +234,7 @@ TEST_F(MainPageTest, WriteKtlIsGreyedWhileTheWriteCallIsUnanswered)
 TEST_F(MainPageTest, ARefusedWriteShowsNotWrittenWithTheReasons)
 {
     start({unitAlpha()});
+    changeDelay();
     ModalAnswerer answer(ModalAnswerer::press("OK"));
     QTest::mouseClick(button("writeButton"), Qt::LeftButton);
     fake.answerWriteUnit({"delay out of range", "<b>bad</b> key"});
@@ -229,6 +249,7 @@ TEST_F(MainPageTest, ARefusedWriteShowsNotWrittenWithTheReasons)
 TEST_F(MainPageTest, ARefusalThatArrivesAfterThePageIsGoneOpensNothing)
 {
     start({unitAlpha()});
+    changeDelay();
     QTest::mouseClick(button("writeButton"), Qt::LeftButton);
     page.reset();
     ModalAnswerer answer(ModalAnswerer::press("OK"));
@@ -257,6 +278,7 @@ TEST_F(MainPageTest, DroppingEnabledChannelsIsConfirmedAndCancelSendsNothing)
     // Alpha's eight enabled channels are loaded; Bravo has six.
     start({unitAlpha(), unitBravo()});
     controller->selectUnit("U2");
+    changeDelay();
     const WorkingSettings before = controller->editor().working();
 
     ModalAnswerer cancel(ModalAnswerer::press("Cancel"));
@@ -274,6 +296,7 @@ TEST_F(MainPageTest, ContinuingTheChannelWarningWritesAndTheResultBeginsWithTheN
 {
     start({unitAlpha(), unitBravo()});
     controller->selectUnit("U2");
+    changeDelay();
     {
         ModalAnswerer proceed(ModalAnswerer::press("Continue"));
         QTest::mouseClick(button("writeButton"), Qt::LeftButton);
@@ -388,6 +411,8 @@ TEST_F(MainPageTest, TheBarButtonsAnswerEnterAsWellAsSpaceButNotAHeldKey)
         SetUp();
         presetDialogs = 0;
         start({unitAlpha()});
+        if (&c.actions == &written)
+            changeDelay();
         activate();
         // The preset dialog, drawn inside the window, is closed as soon as it shows.
         QTimer closer;
@@ -421,6 +446,7 @@ TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsToWriteKtlUnlessTheUserMo
         start({unitAlpha()});
         activate();
         QToolButton *write = button("writeButton");
+        changeDelay();
         write->setFocus();
         QTest::keyClick(write, Qt::Key_Return);
         ASSERT_EQ(fake.writeUnits.size(), 1u);
@@ -499,6 +525,108 @@ TEST_F(MainPageTest, TabReachesEveryControlInOrder)
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
         }
     }
+}
+
+// "Write KTL" first shows what the write changes on each unit.
+class WriteReviewTest : public MainPageTest {
+protected:
+    void SetUp() override
+    {
+        MainPageTest::SetUp();
+        approver.reset();
+    }
+};
+
+TEST_F(WriteReviewTest, CancelEscapeAndEnterWriteNothingAndWriteGoesOn)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QWidget *)> answer;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Cancel", ModalAnswerer::press("Cancel"), false},
+        {"Escape", ModalAnswerer::key(Qt::Key_Escape), false},
+        {"Enter on the focused Cancel", ModalAnswerer::key(Qt::Key_Return), false},
+        {"Write", ModalAnswerer::press("Write"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        start({unitAlpha()});
+        activate();
+        changeDelay();
+        controller->setName("<b>Drums</b>");
+        const WorkingSettings before = controller->editor().working();
+        QString focused;
+        QString listed;
+        ModalAnswerer answer([&](QWidget *dialog) {
+            auto *focus = qobject_cast<QAbstractButton *>(dialog->focusWidget());
+            focused = focus ? focus->text() : QString();
+            if (auto *list = dialog->findChild<QPlainTextEdit *>("writeReviewList"))
+                listed = list->toPlainText();
+            c.answer(dialog);
+        });
+        QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+        ASSERT_EQ(answer.count(), 1);
+        EXPECT_EQ(answer.seen()[0].title, "Review write");
+        EXPECT_EQ(focused, "Cancel");
+        // Plain text: the name's markup is shown as typed.
+        EXPECT_EQ(listed, "Alpha — Name: Alpha → <b>Drums</b>; Delay (ms): 120 → 20");
+        EXPECT_EQ(fake.writeUnits.size(), c.written ? 1u : 0u);
+        if (!c.written) {
+            EXPECT_EQ(controller->editor().working(), before);
+            EXPECT_FALSE(controller->batch().isCallOutstanding());
+        }
+    }
+}
+
+TEST_F(WriteReviewTest, UnderAllUnitsEachUnitHasItsLineAndNothingToWriteSendsNothing)
+{
+    UnitSettings bravoSettings = *unitAlpha().settings;
+    bravoSettings.name = "Bravo";
+    start({unitAlpha(), unitInfo("U2", bravoSettings)});
+    controller->selectUnit("*");
+    {
+        ModalAnswerer nothing(ModalAnswerer::press("OK"));
+        QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+        ASSERT_EQ(nothing.count(), 1);
+        EXPECT_EQ(nothing.seen()[0].title, "Nothing to write");
+        EXPECT_TRUE(nothing.seen()[0].texts.contains(
+            "Nothing to write: the units already have these settings"));
+    }
+    EXPECT_TRUE(fake.writeAlls.empty());
+
+    TearDown();
+    SetUp();
+    bravoSettings.delayMs = 20;
+    start({unitAlpha(), unitInfo("U2", bravoSettings)});
+    controller->selectUnit("*");
+    changeDelay();
+    QString listed;
+    ModalAnswerer review([&](QWidget *dialog) {
+        listed = dialog->findChild<QPlainTextEdit *>("writeReviewList")->toPlainText();
+        QTest::mouseClick(buttonWithText(dialog, "Write"), Qt::LeftButton);
+    });
+    QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+    ASSERT_EQ(review.count(), 1);
+    EXPECT_EQ(listed, "Alpha — Delay (ms): 120 → 20\nBravo — no changes");
+    EXPECT_EQ(fake.writeAlls.size(), 1u);
+}
+
+TEST_F(WriteReviewTest, TheDialogIsNamedForScreenReadersAndItsTextCanBeCopied)
+{
+    WriteReviewDialog dialog(page.get(), {"Alpha — Delay (ms): 120 → 20"});
+    auto *list = dialog.findChild<QPlainTextEdit *>("writeReviewList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(accessibleName(&dialog), "Review write");
+    EXPECT_EQ(accessibleName(list), "Changes per unit");
+    for (const QString text : {"Cancel", "Write"})
+        EXPECT_EQ(accessibleName(buttonWithText(&dialog, text)), text);
+    EXPECT_TRUE(list->isReadOnly());
+    EXPECT_TRUE(list->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+    EXPECT_TRUE(list->tabChangesFocus());
 }
 
 } // namespace

@@ -86,6 +86,41 @@ inline QString accessibleName(QWidget *widget)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
+// While one lives, the write review is answered with "Write" and ModalAnswerers do not see it:
+// for tests about what follows the review.
+inline int &writeReviewApproversAlive()
+{
+    static int alive = 0;
+    return alive;
+}
+
+inline bool isWriteReview(const QWidget *dialog) { return dialog->windowTitle() == "Review write"; }
+
+class WriteReviewApprover {
+public:
+    WriteReviewApprover()
+    {
+        ++writeReviewApproversAlive();
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_last || !isWriteReview(modal))
+                return;
+            m_last = modal;
+            if (QAbstractButton *write = buttonWithText(modal, "Write"))
+                QTest::mouseClick(write, Qt::LeftButton);
+        });
+        m_timer.start();
+    }
+    ~WriteReviewApprover() { --writeReviewApproversAlive(); }
+    WriteReviewApprover(const WriteReviewApprover &) = delete;
+    WriteReviewApprover &operator=(const WriteReviewApprover &) = delete;
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
 // Runs action on each modal dialog that opens while it lives, from inside the dialog's own
 // event loop; the action answers it.
 class ModalAnswerer {
@@ -95,7 +130,8 @@ public:
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == m_last)
+            if (!modal || modal == m_last ||
+                (writeReviewApproversAlive() > 0 && isWriteReview(modal)))
                 return;
             m_last = modal;
             ++m_count;

@@ -96,7 +96,9 @@ bool ButtonBar::eventFilter(QObject *watched, QEvent *event)
 
 void ButtonBar::refresh()
 {
-    const bool writeHadFocus = m_write->hasFocus();
+    // The window's focus child, not hasFocus(): just after a dialog over the window has closed,
+    // the window may not be active again yet.
+    const bool writeHadFocus = window()->focusWidget() == m_write;
     const bool hasSettings = m_roster.hasUnitSettings();
     m_read->setEnabled(hasSettings);
     // Also while a write call is unanswered, so that one press never sends twice.

@@ -1,7 +1,7 @@
 # The main page and its panels: connection panel, status banner, button bar with the "Write KTL"
 # and "Read KTL" handlers, the general settings panel with its rows, drop-downs and switches, and the
 # channel table with its rows, frequency cells and switches, the frequency check's line and its rules
-# dialog.
+# dialog, and the review shown before a write.
 target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bar_icons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bar_icons.h
@@ -44,4 +44,6 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/status_banner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_banner.h
     ${CMAKE_CURRENT_LIST_DIR}/write_button_handler.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/write_button_handler.h)
+    ${CMAKE_CURRENT_LIST_DIR}/write_button_handler.h
+    ${CMAKE_CURRENT_LIST_DIR}/write_review_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/write_review_dialog.h)

@@ -5,6 +5,8 @@
 #include "flow_texts.h"
 #include "info_dialog.h"
 #include "when_finished.h"
+#include "write_review.h"
+#include "write_review_dialog.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -27,6 +29,18 @@ QStringList toStringList(const std::vector<std::string> &lines)
 
 void handleWriteButton(QWidget *page, AppController &controller)
 {
+    // When a check fails, write() refuses with its lines below, as without the review.
+    if (controller.writeCheckLines().empty()) {
+        const WriteReview review = reviewWrite(controller.roster(), controller.editor());
+        if (!review.changesAnything()) {
+            showInfoDialog(page, QString::fromUtf8(kNothingToWriteTitle),
+                           {QString::fromUtf8(kNothingToWriteLine)});
+            return;
+        }
+        QPointer<QWidget> alive(page);
+        if (!showWriteReviewDialog(page, toStringList(reviewLines(review))) || !alive)
+            return;
+    }
     const ChannelNotes notes = controller.channelNotes();
     if (!notes.warnings.empty()) {
         QPointer<QWidget> alive(page);
