@@ -96,7 +96,8 @@ TEST_F(EndToEnd, WritingToAllSimulatedUnitsEndsWithWriteComplete)
     ASSERT_NE(write, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return write->isEnabled(); }, kWaitMs));
 
-    DialogDriver dialogs({{"Some channels will not be written", "Continue"},
+    DialogDriver dialogs({{"Review write", "Write"},
+                          {"Some channels will not be written", "Continue"},
                           {"Write complete", "OK"},
                           {"Write problem", "OK"}});
     QTimer::singleShot(0, write, &QAbstractButton::click);
