@@ -1,11 +1,17 @@
 #include "channel_table.h"
 
+#include "file_picker_fixture.h"
 #include "frequency_carriers.h"
 #include "frequency_cell.h"
 #include "frequency_check_line.h"
 #include "frequency_rules_setting.h"
 #include "settings_editor_fixture.h"
+#include "snack_bar.h"
 #include "theme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QLabel>
 #include <QPushButton>
@@ -175,6 +181,128 @@ TEST_F(FrequencyCheckTest, TheRulesDialogChangesTheCheck)
     QTest::mouseClick(table->checkLine()->rulesButton(), Qt::LeftButton);
     ASSERT_EQ(cancel.count(), 1);
     EXPECT_EQ(rules->rules(), (FrequencyRules{350, 0, 0, 0}));
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+TEST_F(FrequencyCheckTest, AnImportedListFillsTheChannelsAndSaysWhatWasNotTaken)
+{
+    UnitSettings alpha = editorSettings("Alpha", 4, 470000, 542000);
+    for (std::size_t i = 0; i < alpha.channels.size(); ++i)
+        alpha.channels[i] = {500000 + 10000 * static_cast<std::uint32_t>(i), false, false, false};
+    start({unitInfo("U1", alpha), unitInfo("U2", withFrequencies("Bravo", {600000}))});
+    QTemporaryDir folder;
+    const QString list =
+        writeFile(folder.filePath("show.csv"),
+                  "Channel;MHz\nVox;470,125\nIEM;560,000\nGtr;481.002\nBass;485.25\n");
+
+    ScopedFilePicker picker(list);
+    ModalAnswerer answer(ModalAnswerer::press("OK"));
+    QTest::mouseClick(table->checkLine()->importButton(), Qt::LeftButton);
+    ASSERT_EQ(picker.requests().size(), 1u);
+    EXPECT_EQ(picker.requests()[0].purpose, FileRequest::Purpose::Open);
+    EXPECT_EQ(picker.requests()[0].title, "Import frequencies");
+    ASSERT_EQ(answer.count(), 1);
+    EXPECT_EQ(answer.seen()[0].title, "Import frequencies");
+    EXPECT_EQ(answer.seen()[0].texts,
+              QStringList({"Import frequencies", "From " + QDir::toNativeSeparators(list) + ":",
+                           "Took 2 frequencies into channels 1\u20132.", "Not taken:",
+                           "line 3 (IEM): 560.000 MHz is outside 470.000\u2013542.000 MHz",
+                           "line 4 (Gtr): 481.002 MHz is not on the 5 kHz grid"}));
+
+    const std::vector<ChannelSettings> &channels = controller->editor().working().channels;
+    EXPECT_EQ(channels[0].frequency, 470125u);
+    EXPECT_EQ(channels[1].frequency, 485250u);
+    EXPECT_TRUE(channels[0].channelEnable && channels[1].channelEnable);
+    EXPECT_FALSE(channels[2].channelEnable || channels[3].channelEnable);
+    EXPECT_EQ(channels[2].frequency, alpha.channels[2].frequency);
+    EXPECT_EQ(textOf(table->row(0)->frequencyCell()), kGreen);
+    EXPECT_EQ(textOf(table->row(2)->frequencyCell()), kCyan);
+    EXPECT_EQ(summary(), "Frequency check: no conflicts among 3 channels");
+    EXPECT_TRUE(fake.writeUnits.empty());
+    EXPECT_TRUE(fake.writeAlls.empty());
+}
+
+TEST_F(FrequencyCheckTest, AnImportThatCannotReadTheFileChangesNothing)
+{
+    start({unitInfo("U1", withFrequencies("Alpha", {470000, 480000}))});
+    const WorkingSettings before = controller->editor().working();
+    QTemporaryDir folder;
+    const QString big = writeFile(folder.filePath("big.csv"),
+                                  QByteArray(FrequencyCheckLine::kMaxListBytes + 1, '1'));
+    const QString missing = folder.filePath("missing.csv");
+    struct Case {
+        QString path;
+        QString startsWith; // the report's one line
+    };
+    for (const Case &c :
+         {Case{big, "Nothing was imported from " + QDir::toNativeSeparators(big) +
+                        ": the file is larger than 1 MB"},
+          Case{missing, "Nothing was imported from " + QDir::toNativeSeparators(missing) + ": "},
+          Case{QString(), QString()}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        ScopedFilePicker picker(c.path); // empty: the user cancelled
+        ModalAnswerer answer(ModalAnswerer::press("OK"));
+        QTest::mouseClick(table->checkLine()->importButton(), Qt::LeftButton);
+        if (c.path.isEmpty()) {
+            EXPECT_EQ(answer.count(), 0);
+        } else {
+            ASSERT_EQ(answer.count(), 1);
+            ASSERT_EQ(answer.seen()[0].texts.size(), 2); // the title and the line
+            EXPECT_TRUE(answer.seen()[0].texts[1].startsWith(c.startsWith))
+                << answer.seen()[0].texts[1].toStdString();
+        }
+        EXPECT_EQ(controller->editor().working(), before);
+    }
+}
+
+TEST_F(FrequencyCheckTest, ExportWritesTheEnabledChannelsOfTheEditedUnit)
+{
+    start({unitInfo("U1", withFrequencies("Alpha", {470125, 480000, 490000})),
+           unitInfo("U2", withFrequencies("Bravo", {600000}))});
+    controller->editor().update([](WorkingSettings &w) { w.channels[1].channelEnable = false; });
+    QTemporaryDir folder;
+    const QString path = folder.filePath("list.csv");
+
+    ScopedFilePicker picker(path);
+    QTest::mouseClick(table->checkLine()->exportButton(), Qt::LeftButton);
+    ASSERT_EQ(picker.requests().size(), 1u);
+    EXPECT_EQ(picker.requests()[0].purpose, FileRequest::Purpose::Save);
+    EXPECT_EQ(picker.requests()[0].suggestedName, "frequencies.csv");
+    EXPECT_EQ(readFile(path), "Alpha ch 1;470.125\nAlpha ch 3;490.000\n");
+    const SnackBar *bar = window->findChild<SnackBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), "Exported 2 frequencies to " + QDir::toNativeSeparators(path));
+
+    // A file that cannot be written is said so.
+    picker.answer(folder.filePath("no such folder/list.csv"));
+    ModalAnswerer answer(ModalAnswerer::press("OK"));
+    QTest::mouseClick(table->checkLine()->exportButton(), Qt::LeftButton);
+    ASSERT_EQ(answer.count(), 1);
+    EXPECT_TRUE(answer.seen()[0].texts.value(1).startsWith("Not exported to "));
+
+    // No enabled channel: nothing to ask a file for.
+    controller->editor().update([](WorkingSettings &w) {
+        for (ChannelSettings &c : w.channels)
+            c.channelEnable = false;
+    });
+    QTest::mouseClick(table->checkLine()->exportButton(), Qt::LeftButton);
+    ASSERT_EQ(answer.count(), 2);
+    EXPECT_EQ(answer.seen()[1].texts,
+              QStringList({"Export frequencies", "No enabled channels to export."}));
+    EXPECT_EQ(picker.requests().size(), 2u);
 }
 
 } // namespace

@@ -1,19 +1,28 @@
 #include "frequency_check_line.h"
 
+#include "file_picker.h"
 #include "frequency_carriers.h"
 #include "frequency_fill.h"
+#include "frequency_import.h"
 #include "frequency_rules_dialog.h"
 #include "frequency_rules_setting.h"
 #include "info_dialog.h"
 #include "labels.h"
 #include "settings_editor.h"
+#include "snack_bar.h"
 #include "theme.h"
 #include "unit_roster.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <optional>
 
 namespace ktl {
 
@@ -21,7 +30,9 @@ FrequencyCheckLine::FrequencyCheckLine(SettingsEditor &editor, const UnitRoster 
                                        FrequencyRulesSetting &rules, QWidget *parent)
     : QWidget(parent), m_editor(editor), m_roster(roster), m_rules(rules),
       m_summary(plainLabel(QString(), this)), m_find(new QPushButton(tr("Find frequencies"), this)),
-      m_rulesButton(new QPushButton(tr("Rules\u2026"), this))
+      m_rulesButton(new QPushButton(tr("Rules\u2026"), this)),
+      m_import(new QPushButton(tr("Import frequencies\u2026"), this)),
+      m_export(new QPushButton(tr("Export frequencies\u2026"), this))
 {
     setObjectName(QStringLiteral("frequencyCheck"));
     m_summary->setObjectName(QStringLiteral("frequencySummary"));
@@ -32,15 +43,25 @@ FrequencyCheckLine::FrequencyCheckLine(SettingsEditor &editor, const UnitRoster 
     m_rulesButton->setAccessibleName(tr("Frequency check rules"));
     m_find->setAutoDefault(false);
     m_rulesButton->setAutoDefault(false);
+    m_import->setObjectName(QStringLiteral("importFrequenciesButton"));
+    m_export->setObjectName(QStringLiteral("exportFrequenciesButton"));
+    for (QPushButton *button : {m_import, m_export}) {
+        button->setAccessibleName(button->text().chopped(1)); // without the ellipsis
+        button->setAutoDefault(false);
+    }
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_summary, 1);
     layout->addWidget(m_find);
     layout->addWidget(m_rulesButton);
+    layout->addWidget(m_import);
+    layout->addWidget(m_export);
 
     connect(m_find, &QPushButton::clicked, this, &FrequencyCheckLine::findFrequencies);
     connect(m_rulesButton, &QPushButton::clicked, this, &FrequencyCheckLine::editRules);
+    connect(m_import, &QPushButton::clicked, this, &FrequencyCheckLine::importFrequencies);
+    connect(m_export, &QPushButton::clicked, this, &FrequencyCheckLine::exportFrequencies);
 }
 
 void FrequencyCheckLine::showReport(const FrequencyReport &report)
@@ -68,6 +89,97 @@ void FrequencyCheckLine::editRules()
     const std::optional<FrequencyRules> rules = FrequencyRulesDialog::ask(this, m_rules.rules());
     if (alive && rules)
         m_rules.setRules(*rules);
+}
+
+namespace {
+
+QString listFilter() { return QObject::tr("Frequency lists (*.csv *.txt);;All files (*)"); }
+
+// The file's text, or why it cannot be read as a frequency list.
+std::optional<QByteArray> readList(const QString &path, QString &problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+        return std::nullopt;
+    }
+    if (file.size() > FrequencyCheckLine::kMaxListBytes) {
+        problem = QObject::tr("the file is larger than 1 MB, far more than a frequency list");
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        problem = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QStringList fromStdLines(const std::vector<std::string> &lines)
+{
+    QStringList texts;
+    for (const std::string &line : lines)
+        texts.append(QString::fromStdString(line));
+    return texts;
+}
+
+} // namespace
+
+void FrequencyCheckLine::importFrequencies()
+{
+    const QString title = tr("Import frequencies");
+    QPointer<FrequencyCheckLine> alive(this);
+    const QString path = pickFile(this, {FileRequest::Purpose::Open, title, {}, listFilter()});
+    if (!alive || path.isEmpty())
+        return;
+    const QString shown = QDir::toNativeSeparators(path);
+    QString problem;
+    const std::optional<QByteArray> bytes = readList(path, problem);
+    if (!bytes) {
+        showInfoDialog(this, title, {tr("Nothing was imported from %1: %2").arg(shown, problem)});
+        return;
+    }
+    const FrequencyList list = parseFrequencyList(
+        std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    const FrequencyImport import = planFrequencyImport(list, m_roster, m_editor.working());
+    if (!import.channels.empty())
+        m_editor.update([&](WorkingSettings &w) { applyFrequencyImport(import, w); });
+    QStringList lines{tr("From %1:").arg(shown)};
+    lines.append(fromStdLines(frequencyImportReport(import)));
+    showInfoDialog(this, title, lines);
+}
+
+void FrequencyCheckLine::exportFrequencies()
+{
+    const QString title = tr("Export frequencies");
+    const auto noChannels = [&] {
+        showInfoDialog(this, title, {tr("No enabled channels to export.")});
+    };
+    if (frequencyExportText(m_roster, m_editor.working()).empty())
+        return noChannels();
+    QPointer<FrequencyCheckLine> alive(this);
+    const QString path = pickFile(
+        this, {FileRequest::Purpose::Save, title, QStringLiteral("frequencies.csv"), listFilter()});
+    if (!alive || path.isEmpty())
+        return;
+    // The units may have changed while the file was being chosen: the list is taken now.
+    const std::string text = frequencyExportText(m_roster, m_editor.working());
+    if (text.empty())
+        return noChannels();
+    const QString shown = QDir::toNativeSeparators(path);
+    // The whole list or nothing: a file that was there stays as it was when the write fails.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        showInfoDialog(this, title, {tr("Not exported to %1: %2").arg(shown, file.errorString())});
+        return;
+    }
+    const auto count = std::count(text.begin(), text.end(), '\n');
+    const QString exported = count == 1 ? tr("Exported 1 frequency to %1").arg(shown)
+                                        : tr("Exported %1 frequencies to %2").arg(count).arg(shown);
+    showSnackBar(window(), exported, kExportedMessageMs);
 }
 
 } // namespace ktl

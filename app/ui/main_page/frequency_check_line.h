@@ -1,6 +1,6 @@
 // The line above the channel rows that sums up the frequency check ("Frequency check: 3 channels
 // in conflict"), with "Find frequencies", which fills the edited channels with clean frequencies,
-// and "Rules…", which changes the check's distances.
+// "Rules…", which changes the check's distances, and the import and export of frequency lists.
 #pragma once
 
 #include <QWidget>
@@ -27,10 +27,18 @@ public:
     QLabel *summary() const { return m_summary; }
     QPushButton *findButton() const { return m_find; }
     QPushButton *rulesButton() const { return m_rulesButton; }
+    QPushButton *importButton() const { return m_import; }
+    QPushButton *exportButton() const { return m_export; }
+
+    // A frequency list is a few hundred bytes; a file past this is not one.
+    static constexpr qint64 kMaxListBytes = 1024 * 1024;
+    static constexpr int kExportedMessageMs = 4000;
 
 private:
     void findFrequencies();
     void editRules();
+    void importFrequencies();
+    void exportFrequencies();
 
     SettingsEditor &m_editor;
     const UnitRoster &m_roster;
@@ -38,6 +46,8 @@ private:
     QLabel *m_summary;
     QPushButton *m_find;
     QPushButton *m_rulesButton;
+    QPushButton *m_import;
+    QPushButton *m_export;
 };
 
 } // namespace ktl
