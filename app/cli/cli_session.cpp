@@ -126,51 +126,43 @@ CliSession::WaitEnd CliSession::waitUntil(const std::function<bool()> &done)
 
 void CliSession::startLibrary()
 {
-    const auto stopped = [this](const std::string &what) {
-        m_err << "Stopped while " << what << ".\n";
-        throw CliExit{kExitFailed};
+    // Waits for one step of the start: Ctrl-C stops the command, and a step that fails or does
+    // not answer in time is the start's failure, told as the window tells it.
+    const auto awaitStep = [this](QFuture<void> &future, const std::string &step,
+                                  const std::string &stoppedWhile) {
+        const WaitEnd end = waitUntil([&] { return future.isFinished(); });
+        if (end == WaitEnd::Interrupted) {
+            m_err << "Stopped while " << stoppedWhile << ".\n";
+            throw CliExit{kExitFailed};
+        }
+        if (end == WaitEnd::TimedOut)
+            throw StartFailure{step, std::make_exception_ptr(std::runtime_error(
+                                         "the device library did not answer within " +
+                                         secondsText(m_request.timeoutMs)))};
+        try {
+            future.waitForFinished(); // rethrows the failure
+        } catch (...) {
+            throw StartFailure{step, std::current_exception()};
+        }
     };
-    std::string step = "opening and starting the device library";
     // A process starts its bridge once; later runs in it (tests) use it as it is.
     QFuture<void> started = m_bridge.isStarted() ? QtFuture::makeReadyFuture()
                                                  : startCall([this] { return m_bridge.start(); });
-    WaitEnd end = waitUntil([&] { return started.isFinished(); });
-    if (end == WaitEnd::Interrupted)
-        stopped("starting the device library");
-    if (end == WaitEnd::TimedOut)
-        throw StartFailure{step, std::make_exception_ptr(std::runtime_error(
-                                     "the device library did not answer within " +
-                                     secondsText(m_request.timeoutMs)))};
-    try {
-        started.waitForFinished(); // rethrows the failure
-    } catch (...) {
-        throw StartFailure{step, std::current_exception()};
-    }
+    awaitStep(started, "opening and starting the device library", "starting the device library");
 
-    step = "asking the device library for its features and factory settings";
     try {
         m_library = std::make_unique<BridgeDeviceLibrary>(m_bridge);
         m_controller = std::make_unique<AppController>(*m_library);
     } catch (...) {
-        throw StartFailure{step, std::current_exception()};
+        throw StartFailure{"asking the device library for its features and factory settings",
+                           std::current_exception()};
     }
 
-    step = "connecting to the device library";
+    const std::string connecting = "connecting to the device library";
+    // A failure here has been reported by the controller too.
     QFuture<void> connected =
         m_controller->connectToLibrary(m_request.simulate || simulationFlag());
-    end = waitUntil([&] { return connected.isFinished(); });
-    if (end == WaitEnd::Interrupted)
-        stopped(step);
-    if (end == WaitEnd::TimedOut)
-        throw StartFailure{step, std::make_exception_ptr(std::runtime_error(
-                                     "the device library did not answer within " +
-                                     secondsText(m_request.timeoutMs)))};
-    try {
-        connected.waitForFinished();
-    } catch (...) {
-        // The controller has reported it.
-        throw StartFailure{step, std::current_exception()};
-    }
+    awaitStep(connected, connecting, connecting);
     m_seenUnits = m_controller->roster().units();
     m_seenSinceMs = nowMs();
 }
