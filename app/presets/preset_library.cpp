@@ -74,6 +74,16 @@ bool PresetLibrary::remove(std::size_t index)
     return true;
 }
 
+PresetImportReport PresetLibrary::addImported(const PresetFileContent &content)
+{
+    PresetImportReport report = importPresets(m_store->presets(), content, /*replace*/ false);
+    if (!report.added.empty()) {
+        emit presetsChanged();
+        save({});
+    }
+    return report;
+}
+
 void PresetLibrary::save(const QString &storedName)
 {
     const int sequence = ++m_started;
