@@ -2,6 +2,7 @@
 
 #include "preset_store.h"
 
+#include <QFileInfo>
 #include <QFutureWatcher>
 
 #include <exception>
@@ -38,6 +39,16 @@ PresetLibrary::~PresetLibrary() = default;
 const std::vector<Preset> &PresetLibrary::presets() const { return m_store->presets(); }
 
 const QString &PresetLibrary::path() const { return m_store->path(); }
+
+bool PresetLibrary::isPresetsFile(const QString &path) const
+{
+    const QFileInfo file(path);
+    const QFileInfo presetsFile(m_store->path());
+    if (file.absoluteFilePath() == presetsFile.absoluteFilePath())
+        return true;
+    const QString canonical = file.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == presetsFile.canonicalFilePath();
+}
 
 bool PresetLibrary::hasUnreadableFile() const { return m_store->hasUnreadableFile(); }
 

@@ -30,6 +30,8 @@ public:
     const std::vector<Preset> &presets() const;
     // The presets file.
     const QString &path() const;
+    // Whether path names the presets file, also through another spelling or a link.
+    bool isPresetsFile(const QString &path) const;
     // The file found at start-up could not be used; the next save keeps it as a backup.
     bool hasUnreadableFile() const;
     // Where that file was kept, once a save has done so.
