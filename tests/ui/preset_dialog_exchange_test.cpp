@@ -225,12 +225,13 @@ TEST_F(PresetExchangeDialogTest, ExportByKeyboardFromTheButtonMenu)
 {
     loadPresets({"Rock & Roll"});
     open();
-    // With nothing stored there is nothing to export; with a preset, its entry is offered.
     EXPECT_EQ(button("export")->accessibleName(), "Export presets");
     EXPECT_EQ(button("import")->accessibleName(), "Import presets");
+    // The chosen preset's entry shows its name as it is, "&" included.
     choose(0);
     EXPECT_EQ(action("exportChosen")->text(), "Export \"Rock && Roll\"…");
 
+    // Space opens the menu, Down and Enter take its first entry.
     button("export")->setFocus();
     ScopedFilePicker picker({});
     auto *menu = part<QMenu>("exportMenu");
@@ -243,8 +244,10 @@ TEST_F(PresetExchangeDialogTest, ExportByKeyboardFromTheButtonMenu)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.requests().empty(); }, kWaitMs));
     EXPECT_EQ(picker.requests()[0].suggestedName, "Rock & Roll.json");
 
-    loadPresets({});
+    // With nothing stored there is nothing to export. (The dialog holds the library it was
+    // opened with: it goes first.)
     delete dialog.data();
+    loadPresets({});
     open();
     EXPECT_FALSE(button("export")->isEnabled());
     EXPECT_TRUE(button("import")->isEnabled());
