@@ -191,9 +191,14 @@ QWidget *PresetDialog::buttonRow()
     m_exportAll->setObjectName(QStringLiteral("exportAll"));
     m_export->setMenu(m_exportMenu);
 
+    // Three groups, apart even at the narrowest: the list's own change, its files, and the
+    // working settings.
+    const int gap = fontMetrics().height();
     layout->addWidget(m_delete);
+    layout->addSpacing(gap / 2);
     layout->addWidget(m_import);
     layout->addWidget(m_export);
+    layout->addSpacing(gap);
     layout->addStretch(1);
     layout->addWidget(m_recall);
     layout->addWidget(m_storeButton);
