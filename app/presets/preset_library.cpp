@@ -2,6 +2,7 @@
 
 #include "preset_store.h"
 
+#include <QFileInfo>
 #include <QFutureWatcher>
 
 #include <exception>
@@ -39,6 +40,16 @@ const std::vector<Preset> &PresetLibrary::presets() const { return m_store->pres
 
 const QString &PresetLibrary::path() const { return m_store->path(); }
 
+bool PresetLibrary::isPresetsFile(const QString &path) const
+{
+    const QFileInfo file(path);
+    const QFileInfo presetsFile(m_store->path());
+    if (file.absoluteFilePath() == presetsFile.absoluteFilePath())
+        return true;
+    const QString canonical = file.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == presetsFile.canonicalFilePath();
+}
+
 bool PresetLibrary::hasUnreadableFile() const { return m_store->hasUnreadableFile(); }
 
 std::optional<QString> PresetLibrary::backupPath() const { return m_store->backupPath(); }
@@ -72,6 +83,16 @@ bool PresetLibrary::remove(std::size_t index)
     emit presetsChanged();
     save({});
     return true;
+}
+
+PresetImportReport PresetLibrary::addImported(const PresetFileContent &content)
+{
+    PresetImportReport report = importPresets(m_store->presets(), content, /*replace*/ false);
+    if (!report.added.empty()) {
+        emit presetsChanged();
+        save({});
+    }
+    return report;
 }
 
 void PresetLibrary::save(const QString &storedName)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "preset.h"
+#include "preset_exchange.h"
 
 #include <QObject>
 #include <QString>
@@ -29,6 +30,8 @@ public:
     const std::vector<Preset> &presets() const;
     // The presets file.
     const QString &path() const;
+    // Whether path names the presets file, also through another spelling or a link.
+    bool isPresetsFile(const QString &path) const;
     // The file found at start-up could not be used; the next save keeps it as a backup.
     bool hasUnreadableFile() const;
     // Where that file was kept, once a save has done so.
@@ -41,6 +44,10 @@ public:
                                      std::optional<std::size_t> replacing = std::nullopt);
     // Removes the preset at index and saves the file; false for an index past the list.
     bool remove(std::size_t index);
+    // Adds the usable presets of another presets file at the end of the list, a taken name
+    // becoming "NAME (2)" and so on, then saves the file once. Nothing changes and nothing is
+    // saved when the content has no usable preset.
+    PresetImportReport addImported(const PresetFileContent &content);
 
     bool isSaving() const { return m_finished < m_started; }
     // Why the last save failed, until a later one succeeds; empty while the file holds the list.

@@ -129,6 +129,34 @@ TEST_F(PresetLibraryTest, RemoveTakesOutOneAndSaves)
     EXPECT_EQ(presetsInFile(), library->presets());
 }
 
+TEST_F(PresetLibraryTest, ImportAddsUsablePresetsAndSavesOnce)
+{
+    fill({{"Show A", 10}});
+    QSignalSpy changed(library.get(), &PresetLibrary::presetsChanged);
+    QSignalSpy finished(library.get(), &PresetLibrary::saveFinished);
+    const PresetFileContent content{presets({{"Show A", 20}, {"Show B", 30}}),
+                                    {{"preset 3", "it has no name"}}};
+
+    const PresetImportReport report = library->addImported(content);
+    EXPECT_EQ(report.added, (std::vector<std::string>{"Show A (2)", "Show B"}));
+    EXPECT_EQ(report.renamed, (std::vector<RenamedPreset>{{"Show A", "Show A (2)"}}));
+    EXPECT_EQ(report.refused, content.refused);
+    const auto expected = presets({{"Show A", 10}, {"Show A (2)", 20}, {"Show B", 30}});
+    EXPECT_EQ(library->presets(), expected);
+    EXPECT_EQ(changed.size(), 1);
+    ASSERT_TRUE(waitForSaves());
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(presetsInFile(), expected);
+
+    // Nothing usable: no change, no save.
+    const PresetImportReport none = library->addImported({{}, {{"X", "it is not an object"}}});
+    EXPECT_TRUE(none.added.empty());
+    EXPECT_EQ(none.refused.size(), 1u);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_FALSE(library->isSaving());
+    EXPECT_EQ(library->presets(), expected);
+}
+
 TEST_F(PresetLibraryTest, SaveFinishedCarriesTheStoredName)
 {
     QSignalSpy finished(library.get(), &PresetLibrary::saveFinished);

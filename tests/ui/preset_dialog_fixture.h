@@ -1,9 +1,10 @@
 // The preset dialog over a plain window, with the controller over the fake device library and a
 // preset library loaded from a private application-data folder, whose failed saves that no dialog
-// shows are reported on that window; helpers to read the presets file, reach the dialog's
-// controls and act inside openPresetDialog's own event loop.
+// shows are reported on that window, and no file dialog; helpers to read the presets file, reach
+// the dialog's controls and act inside openPresetDialog's own event loop.
 #pragma once
 
+#include "file_picker_fixture.h"
 #include "main_window_fixture.h"
 #include "preset_dialog.h"
 #include "preset_document.h"
@@ -140,6 +141,11 @@ protected:
 
     std::unique_ptr<QWidget> host;
     QPointer<PresetDialog> dialog;
+
+private:
+    // A file dialog would wait for a person: every file asked for is cancelled unless a test
+    // answers with a picker of its own.
+    ScopedFilePicker m_noFiles{QString()};
 };
 
 } // namespace ktl::test

@@ -119,8 +119,9 @@ TEST_F(PresetDialogTest, TabGoesRoundTheDialogsControlsOnly)
     open();
     choose(0);
     field()->setFocus();
-    const QList<QWidget *> forward = {button("delete"), button("recall"), button("store"),
-                                      part("close"),    entry(0),         field()};
+    const QList<QWidget *> forward = {button("delete"), button("import"), button("export"),
+                                      button("recall"), button("store"),  part("close"),
+                                      entry(0),         field()};
     for (QWidget *expected : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), expected)
@@ -135,7 +136,7 @@ TEST_F(PresetDialogTest, TabGoesRoundTheDialogsControlsOnly)
     choose(PresetList::kNewPresetEntry);
     field()->setFocus();
     QTest::keyClick(field(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), part("close"));
+    EXPECT_EQ(QApplication::focusWidget(), button("import"));
 }
 
 TEST_F(PresetDialogTest, ArrowKeysMoveTheChoice)

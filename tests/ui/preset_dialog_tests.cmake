@@ -2,6 +2,7 @@
 # library and a preset store in a private folder.
 add_executable(preset_dialog_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_access_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_exchange_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_fixture.h
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_flow_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/preset_dialog_look_test.cpp

@@ -11,6 +11,8 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/preset_dialog.h
     ${CMAKE_CURRENT_LIST_DIR}/preset_failure_report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preset_failure_report.h
+    ${CMAKE_CURRENT_LIST_DIR}/preset_file_actions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/preset_file_actions.h
     ${CMAKE_CURRENT_LIST_DIR}/preset_list.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preset_list.h
     ${CMAKE_CURRENT_LIST_DIR}/snack_bar.cpp

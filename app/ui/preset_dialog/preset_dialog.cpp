@@ -4,6 +4,7 @@
 #include "confirm_dialog.h"
 #include "info_dialog.h"
 #include "labels.h"
+#include "preset_file_actions.h"
 #include "preset_library.h"
 #include "preset_list.h"
 #include "preset_mapping.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -169,7 +171,34 @@ QWidget *PresetDialog::buttonRow()
     connect(m_delete, &QPushButton::clicked, this, &PresetDialog::deleteChosen);
     connect(m_recall, &QPushButton::clicked, this, &PresetDialog::recall);
     connect(m_storeButton, &QPushButton::clicked, this, &PresetDialog::store);
+
+    m_import = new QPushButton(tr("Import…"));
+    m_import->setObjectName(QStringLiteral("import"));
+    m_import->setAccessibleName(tr("Import presets"));
+    connect(m_import, &QPushButton::clicked, this, &PresetDialog::importFile);
+    // A menu makes the choice between the chosen preset and all of them explicit; Space or
+    // Enter on the button opens it, the arrow keys choose.
+    m_export = new QPushButton(tr("Export…"));
+    m_export->setObjectName(QStringLiteral("export"));
+    m_export->setAccessibleName(tr("Export presets"));
+    m_exportMenu = new QMenu(m_export);
+    m_exportMenu->setObjectName(QStringLiteral("exportMenu"));
+    m_exportMenu->setAccessibleName(tr("Export presets"));
+    m_exportChosen = m_exportMenu->addAction(QString(), this, &PresetDialog::exportChosen);
+    m_exportChosen->setObjectName(QStringLiteral("exportChosen"));
+    m_exportAll =
+        m_exportMenu->addAction(tr("Export all presets…"), this, &PresetDialog::exportAll);
+    m_exportAll->setObjectName(QStringLiteral("exportAll"));
+    m_export->setMenu(m_exportMenu);
+
+    // Three groups, apart even at the narrowest: the list's own change, its files, and the
+    // working settings.
+    const int gap = fontMetrics().height();
     layout->addWidget(m_delete);
+    layout->addSpacing(gap / 2);
+    layout->addWidget(m_import);
+    layout->addWidget(m_export);
+    layout->addSpacing(gap);
     layout->addStretch(1);
     layout->addWidget(m_recall);
     layout->addWidget(m_storeButton);
@@ -189,6 +218,7 @@ void PresetDialog::rebuildList()
     m_list->setStoredNames(names);
     updateTabOrder();
     showChosen(focusInList);
+    refreshExport();
 }
 
 void PresetDialog::showChosen(bool focusInList)
@@ -203,7 +233,7 @@ void PresetDialog::updateTabOrder()
 {
     QList<QWidget *> order{m_close};
     order.append(m_list->entryButtons());
-    order.append({m_nameField, m_delete, m_recall, m_storeButton});
+    order.append({m_nameField, m_delete, m_import, m_export, m_recall, m_storeButton});
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -265,6 +295,24 @@ void PresetDialog::refreshName()
     m_delete->setEnabled(m_selectedEntry >= 0);
     m_recall->setEnabled(m_selectedEntry != PresetList::kNewPresetEntry);
     m_storeButton->setEnabled(canStore());
+    refreshExport();
+}
+
+void PresetDialog::refreshExport()
+{
+    const bool chosen = m_selectedEntry >= 0 &&
+                        static_cast<std::size_t>(m_selectedEntry) < m_library.presets().size();
+    if (chosen) {
+        QString name =
+            fromUtf8(m_library.presets()[static_cast<std::size_t>(m_selectedEntry)].name);
+        // Shown as typed: no "&" becomes a shortcut, no tab splits off a shortcut column.
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"))
+            .replace(QLatin1Char('\t'), QLatin1Char(' '));
+        m_exportChosen->setText(tr("Export \"%1\"…").arg(name));
+    }
+    m_exportChosen->setVisible(chosen);
+    m_exportAll->setEnabled(!m_library.presets().empty());
+    m_export->setEnabled(!m_library.presets().empty());
 }
 
 void PresetDialog::refreshFileNotes()
@@ -334,6 +382,26 @@ void PresetDialog::recall()
             : m_library.presets()[static_cast<std::size_t>(m_selectedEntry)].values;
     m_unusableKeys = applyPreset(m_editor, values);
     accept();
+}
+
+void PresetDialog::importFile() { importPresetFile(this, m_library); }
+
+void PresetDialog::exportChosen()
+{
+    if (m_selectedEntry < 0 ||
+        static_cast<std::size_t>(m_selectedEntry) >= m_library.presets().size())
+        return;
+    const Preset &preset = m_library.presets()[static_cast<std::size_t>(m_selectedEntry)];
+    exportPresetFile(this, host() ? host() : this, m_library, {preset},
+                     presetFileName(preset.name));
+}
+
+void PresetDialog::exportAll()
+{
+    if (m_library.presets().empty())
+        return;
+    exportPresetFile(this, host() ? host() : this, m_library, m_library.presets(),
+                     QStringLiteral("presets.json"));
 }
 
 void PresetDialog::saveFinished(const QString &storedName, const QString &error)

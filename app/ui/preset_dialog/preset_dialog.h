@@ -1,6 +1,7 @@
 // The preset dialog: stores the working settings as a named preset, recalls a stored preset or
-// the built-in one into them, and deletes stored presets. The preset library makes the changes
-// and saves them; the dialog shows its list and says when a save failed.
+// the built-in one into them, deletes stored presets, and exports and imports presets files. The
+// preset library makes the changes and saves them; the dialog shows its list and says when a save
+// failed.
 #pragma once
 
 #include "overlay_dialog.h"
@@ -8,8 +9,10 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace ktl {
@@ -40,6 +43,11 @@ public:
     void store();
     void deleteChosen();
     void recall();
+    // Adds the presets of a file the user picks, and says what was added and what was not.
+    void importFile();
+    // Writes the chosen stored preset, or all stored presets, to a file the user picks.
+    void exportChosen();
+    void exportAll();
 
     void done(int result) override;
 
@@ -56,6 +64,7 @@ private:
     void showChosen(bool focusInList);
     void updateTabOrder();
     void refreshName();
+    void refreshExport();
     void refreshFileNotes();
     bool canStore() const;
     void saveFinished(const QString &storedName, const QString &error);
@@ -76,6 +85,11 @@ private:
     QLabel *m_counter = nullptr;
     QLabel *m_saveNotice = nullptr;
     QPushButton *m_delete = nullptr;
+    QPushButton *m_import = nullptr;
+    QPushButton *m_export = nullptr;
+    QMenu *m_exportMenu = nullptr;
+    QAction *m_exportChosen = nullptr;
+    QAction *m_exportAll = nullptr;
     QPushButton *m_recall = nullptr;
     QPushButton *m_storeButton = nullptr;
 };
