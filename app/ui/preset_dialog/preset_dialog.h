@@ -5,6 +5,7 @@
 #pragma once
 
 #include "overlay_dialog.h"
+#include "preset_exchange.h"
 
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ class PresetDialog : public OverlayDialog {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxNameLength = 64;
+    static constexpr int kMaxNameLength = kMaxPresetNameLength;
     static constexpr int kSavedMessageMs = 4000;
 
     // Holds both by reference; they must outlive the dialog.
