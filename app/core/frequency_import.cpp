@@ -34,12 +34,12 @@ std::size_t lineOf(const std::string &problem)
     return number;
 }
 
-std::string channelRange(const std::vector<std::size_t> &channels)
+// The first `count` channels: "channel 1", "channels 1–6".
+std::string firstChannels(std::size_t count)
 {
-    const std::string first = std::to_string(channels.front() + 1);
-    if (channels.size() == 1)
-        return "channel " + first;
-    return "channels " + first + "\u2013" + std::to_string(channels.back() + 1);
+    if (count == 1)
+        return "channel 1";
+    return "channels 1\u2013" + std::to_string(count);
 }
 
 } // namespace
@@ -62,14 +62,13 @@ FrequencyImport planFrequencyImport(const FrequencyList &list, const UnitRoster 
             why = mhz(f.kHz) + " MHz is outside " + mhz(low) + "\u2013" + mhz(high) + " MHz";
         else if (f.kHz % kFrequencyGridKhz != 0)
             why = mhz(f.kHz) + " MHz is not on the 5 kHz grid";
-        else if (import.channels.size() == channelCount)
+        else if (import.kHz.size() == channelCount)
             why = mhz(f.kHz) + " MHz: no channel left, " +
                   (allUnits ? "the units have " : "the unit has ") + channels;
         if (!why.empty()) {
             notTaken.emplace_back(f.line, lineName(f) + ": " + why);
             continue;
         }
-        import.channels.push_back(import.channels.size());
         import.kHz.push_back(f.kHz);
     }
     for (const std::string &problem : list.problems)
@@ -83,25 +82,23 @@ FrequencyImport planFrequencyImport(const FrequencyList &list, const UnitRoster 
 
 void applyFrequencyImport(const FrequencyImport &import, WorkingSettings &working)
 {
-    for (std::size_t i = 0; i < import.channels.size(); ++i) {
-        if (import.channels[i] >= working.channels.size())
-            continue;
-        ChannelSettings &channel = working.channels[import.channels[i]];
-        channel.frequency = import.kHz[i];
-        channel.channelEnable = true;
+    const std::size_t count = std::min(import.kHz.size(), working.channels.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        working.channels[i].frequency = import.kHz[i];
+        working.channels[i].channelEnable = true;
     }
 }
 
 std::vector<std::string> frequencyImportReport(const FrequencyImport &import)
 {
     std::vector<std::string> lines;
-    const std::size_t taken = import.channels.size();
+    const std::size_t taken = import.kHz.size();
     if (taken == 0)
         lines.push_back("No frequency was taken.");
     else
         lines.push_back("Took " + std::to_string(taken) +
                         (taken == 1 ? " frequency into " : " frequencies into ") +
-                        channelRange(import.channels) + ".");
+                        firstChannels(taken) + ".");
     if (!import.notTaken.empty()) {
         lines.push_back("Not taken:");
         lines.insert(lines.end(), import.notTaken.begin(), import.notTaken.end());

@@ -16,8 +16,7 @@
 namespace ktl {
 
 struct FrequencyImport {
-    // The working channels filled, from the first on, and their frequencies.
-    std::vector<std::size_t> channels;
+    // The frequencies taken, for the working channels from the first on.
     std::vector<std::uint32_t> kHz;
     // Each line of the list that was not taken and why, in the order of the list:
     // "line 4 (IEM 3): 600.000 MHz is outside 470.000–542.000 MHz".

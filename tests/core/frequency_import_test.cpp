@@ -82,11 +82,9 @@ TEST(FrequencyImportTest, TheReportSaysWhatWasTakenAndWhatNot)
 {
     FrequencyImport import;
     EXPECT_EQ(frequencyImportReport(import), std::vector<std::string>{"No frequency was taken."});
-    import.channels = {0};
     import.kHz = {470000};
     EXPECT_EQ(frequencyImportReport(import),
               std::vector<std::string>{"Took 1 frequency into channel 1."});
-    import.channels = {0, 1, 2};
     import.kHz = {470000, 471000, 472000};
     import.notTaken = {"line 4: 474.000 MHz: no channel left, the unit has 3 channels"};
     EXPECT_EQ(frequencyImportReport(import),

@@ -115,14 +115,6 @@ std::optional<QByteArray> readList(const QString &path, QString &problem)
     return bytes;
 }
 
-QStringList fromStdLines(const std::vector<std::string> &lines)
-{
-    QStringList texts;
-    for (const std::string &line : lines)
-        texts.append(QString::fromStdString(line));
-    return texts;
-}
-
 } // namespace
 
 void FrequencyCheckLine::importFrequencies()
@@ -142,10 +134,10 @@ void FrequencyCheckLine::importFrequencies()
     const FrequencyList list = parseFrequencyList(
         std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     const FrequencyImport import = planFrequencyImport(list, m_roster, m_editor.working());
-    if (!import.channels.empty())
+    if (!import.kHz.empty())
         m_editor.update([&](WorkingSettings &w) { applyFrequencyImport(import, w); });
     QStringList lines{tr("From %1:").arg(shown)};
-    lines.append(fromStdLines(frequencyImportReport(import)));
+    lines.append(toStringList(frequencyImportReport(import)));
     showInfoDialog(this, title, lines);
 }
 

@@ -15,18 +15,6 @@
 
 namespace ktl {
 
-namespace {
-
-QStringList toStringList(const std::vector<std::string> &lines)
-{
-    QStringList list;
-    for (const std::string &line : lines)
-        list.append(QString::fromStdString(line));
-    return list;
-}
-
-} // namespace
-
 void handleWriteButton(QWidget *page, AppController &controller)
 {
     // When a check fails, write() refuses with its lines below, as without the review.

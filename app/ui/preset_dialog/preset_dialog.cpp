@@ -300,19 +300,25 @@ void PresetDialog::refreshName()
 
 void PresetDialog::refreshExport()
 {
-    const bool chosen = m_selectedEntry >= 0 &&
-                        static_cast<std::size_t>(m_selectedEntry) < m_library.presets().size();
+    const Preset *chosen = chosenPreset();
     if (chosen) {
-        QString name =
-            fromUtf8(m_library.presets()[static_cast<std::size_t>(m_selectedEntry)].name);
+        QString name = fromUtf8(chosen->name);
         // Shown as typed: no "&" becomes a shortcut, no tab splits off a shortcut column.
         name.replace(QLatin1Char('&'), QStringLiteral("&&"))
             .replace(QLatin1Char('\t'), QLatin1Char(' '));
         m_exportChosen->setText(tr("Export \"%1\"…").arg(name));
     }
-    m_exportChosen->setVisible(chosen);
+    m_exportChosen->setVisible(chosen != nullptr);
     m_exportAll->setEnabled(!m_library.presets().empty());
     m_export->setEnabled(!m_library.presets().empty());
+}
+
+const Preset *PresetDialog::chosenPreset() const
+{
+    if (m_selectedEntry < 0 ||
+        static_cast<std::size_t>(m_selectedEntry) >= m_library.presets().size())
+        return nullptr;
+    return &m_library.presets()[static_cast<std::size_t>(m_selectedEntry)];
 }
 
 void PresetDialog::refreshFileNotes()
@@ -388,12 +394,11 @@ void PresetDialog::importFile() { importPresetFile(this, m_library); }
 
 void PresetDialog::exportChosen()
 {
-    if (m_selectedEntry < 0 ||
-        static_cast<std::size_t>(m_selectedEntry) >= m_library.presets().size())
+    const Preset *preset = chosenPreset();
+    if (!preset)
         return;
-    const Preset &preset = m_library.presets()[static_cast<std::size_t>(m_selectedEntry)];
-    exportPresetFile(this, host() ? host() : this, m_library, {preset},
-                     presetFileName(preset.name));
+    exportPresetFile(this, host() ? host() : this, m_library, {*preset},
+                     presetFileName(preset->name));
 }
 
 void PresetDialog::exportAll()

@@ -66,6 +66,8 @@ private:
     void updateTabOrder();
     void refreshName();
     void refreshExport();
+    // The stored preset chosen in the list; none for the built-in one or "New Preset".
+    const Preset *chosenPreset() const;
     void refreshFileNotes();
     bool canStore() const;
     void saveFinished(const QString &storedName, const QString &error);

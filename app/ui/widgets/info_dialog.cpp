@@ -44,6 +44,14 @@ QWidget *linesWidget(const QStringList &lines)
 
 } // namespace
 
+QStringList toStringList(const std::vector<std::string> &lines)
+{
+    QStringList list;
+    for (const std::string &line : lines)
+        list.append(QString::fromStdString(line));
+    return list;
+}
+
 InfoDialog::InfoDialog(QWidget *parent, const QString &title, const QStringList &lines)
     : QDialog(parent)
 {

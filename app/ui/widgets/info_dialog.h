@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 namespace ktl {
 
 class InfoDialog : public QDialog {
@@ -13,6 +16,9 @@ class InfoDialog : public QDialog {
 public:
     InfoDialog(QWidget *parent, const QString &title, const QStringList &lines);
 };
+
+// The core's lines (UTF-8) as the dialogs take them.
+QStringList toStringList(const std::vector<std::string> &lines);
 
 // Opens the dialog modally over context's window and returns once it is closed.
 void showInfoDialog(QWidget *context, const QString &title, const QStringList &lines);
