@@ -6,8 +6,12 @@
 # Usage: host_program_test.sh <morvel-ktl> <x11_close_window>
 set -euo pipefail
 
+# -noreset: by default Xvfb resets when its last client disconnects, and a client that connects
+# during that reset is dropped ("could not connect to display"). The checks below connect and
+# disconnect every 50 ms while the program starts, so without it the program's own connection
+# can fall into such a reset.
 if [[ -z ${HOST_TEST_DISPLAY_READY:-} ]]; then
-    exec xvfb-run -a -s "-screen 0 2560x1600x24 -dpi 96 -nolisten tcp" \
+    exec xvfb-run -a -s "-screen 0 2560x1600x24 -dpi 96 -nolisten tcp -noreset" \
         env HOST_TEST_DISPLAY_READY=1 "$0" "$@"
 fi
 

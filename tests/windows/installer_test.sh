@@ -59,9 +59,10 @@ done
 work=${work:-$(dirname "$setup")/installer-test}
 
 # A screen larger than the program's window, at a fixed size, whatever DISPLAY says.
+# -noreset: a client that connects while Xvfb resets after its last client left is dropped.
 if [[ -z ${KTL_INSTALLER_TEST_SCREEN:-} ]]; then
     export KTL_INSTALLER_TEST_SCREEN=1
-    exec xvfb-run -a -s "-screen 0 2560x1600x24" "$0" ${bin:+--bin "$bin"} \
+    exec xvfb-run -a -s "-screen 0 2560x1600x24 -noreset" "$0" ${bin:+--bin "$bin"} \
         ${device_library:+--device-library "$device_library"} --work "$work" "$setup"
 fi
 

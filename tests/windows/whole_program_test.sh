@@ -19,9 +19,10 @@ for tool in wine wineserver xvfb-run convert import; do
     fi
 done
 
+# -noreset: a client that connects while Xvfb resets after its last client left is dropped.
 if [[ -z ${KTL_WINE_TEST_SCREEN:-} ]]; then
     export KTL_WINE_TEST_SCREEN=1
-    exec xvfb-run -a -s "-screen 0 2560x1600x24" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 2560x1600x24 -noreset" "$0" "$@"
 fi
 
 prefix=$1

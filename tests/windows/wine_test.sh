@@ -14,9 +14,10 @@ for tool in wine wineserver wineboot xvfb-run; do
 done
 
 # A screen larger than any window the tests make, at a fixed size, whatever DISPLAY says.
+# -noreset: a client that connects while Xvfb resets after its last client left is dropped.
 if [[ -z ${KTL_WINE_TEST_SCREEN:-} ]]; then
     export KTL_WINE_TEST_SCREEN=1
-    exec xvfb-run -a -s "-screen 0 2560x1600x24" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 2560x1600x24 -noreset" "$0" "$@"
 fi
 
 mode=$1
