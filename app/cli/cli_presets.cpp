@@ -9,8 +9,6 @@
 #include "preset_store.h"
 #include "preset_store_error.h"
 
-#include <QFileInfo>
-
 #include <ostream>
 
 namespace ktl {
@@ -21,7 +19,7 @@ namespace {
 // before replacing it; exporting over it or importing it into itself is a mistake.
 void refuseThePresetsFile(const QString &file, const PresetStore &store, const char *command)
 {
-    if (QFileInfo(file).absoluteFilePath() == QFileInfo(store.path()).absoluteFilePath())
+    if (store.isPresetsFile(file))
         throw UsageError(file.toStdString() + " is the presets file itself; " + command +
                          " takes another file.");
 }

@@ -2,7 +2,6 @@
 
 #include "preset_store.h"
 
-#include <QFileInfo>
 #include <QFutureWatcher>
 
 #include <exception>
@@ -42,12 +41,7 @@ const QString &PresetLibrary::path() const { return m_store->path(); }
 
 bool PresetLibrary::isPresetsFile(const QString &path) const
 {
-    const QFileInfo file(path);
-    const QFileInfo presetsFile(m_store->path());
-    if (file.absoluteFilePath() == presetsFile.absoluteFilePath())
-        return true;
-    const QString canonical = file.canonicalFilePath();
-    return !canonical.isEmpty() && canonical == presetsFile.canonicalFilePath();
+    return m_store->isPresetsFile(path);
 }
 
 bool PresetLibrary::hasUnreadableFile() const { return m_store->hasUnreadableFile(); }

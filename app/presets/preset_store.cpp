@@ -94,6 +94,16 @@ QFuture<std::unique_ptr<PresetStore>> PresetStore::load()
     return future;
 }
 
+bool PresetStore::isPresetsFile(const QString &path) const
+{
+    const QFileInfo file(path);
+    const QFileInfo presetsFile(m_path);
+    if (file.absoluteFilePath() == presetsFile.absoluteFilePath())
+        return true;
+    const QString canonical = file.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == presetsFile.canonicalFilePath();
+}
+
 QFuture<void> PresetStore::save()
 {
     if (!m_saveThread) {

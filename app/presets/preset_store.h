@@ -46,6 +46,9 @@ public:
     QFuture<void> save();
 
     const QString &path() const { return m_path; }
+    // Whether path names the presets file, also through another spelling or a link. Exporting
+    // over it or importing it into itself is refused by the callers.
+    bool isPresetsFile(const QString &path) const;
     std::vector<Preset> &presets() { return m_presets; }
     const std::vector<Preset> &presets() const { return m_presets; }
 

@@ -136,8 +136,25 @@ TEST_F(CliProgram, ExportAndImportKeepThePresetsFilesForm)
     const Finished shown = run({"presets", "show", "Show (2)"});
     EXPECT_EQ(shown.out, "{\n  \"delayMs\": 20,\n  \"future\": [\n    1,\n    2.5\n  ]\n}\n");
 
-    EXPECT_EQ(run({"presets", "export", presets.fileName()}).code, 2);
-    EXPECT_EQ(run({"presets", "import", presets.fileName()}).code, 2);
+    // The presets file itself is refused, under any spelling: an export over it would leave only
+    // the exported presets.
+    ASSERT_TRUE(presets.open(QIODevice::ReadOnly));
+    const QByteArray before = presets.readAll();
+    presets.close();
+    QStringList spellings{presets.fileName(), home.filePath("out/../Morvel/KTL/presets.json")};
+#ifndef Q_OS_WIN
+    ASSERT_TRUE(QFile::link(presets.fileName(), home.filePath("out/link.json")));
+    spellings << home.filePath("out/link.json");
+#endif
+    for (const QString &spelling : spellings) {
+        SCOPED_TRACE(spelling.toStdString());
+        const Finished exported = run({"presets", "export", spelling, "Show"});
+        EXPECT_EQ(exported.code, 2);
+        EXPECT_THAT(exported.err.toStdString(), HasSubstr("is the presets file itself"));
+        EXPECT_EQ(run({"presets", "import", spelling}).code, 2);
+    }
+    ASSERT_TRUE(presets.open(QIODevice::ReadOnly));
+    EXPECT_EQ(presets.readAll(), before);
 }
 
 TEST_F(CliProgram, ImportNamesTheUnusablePresetsAndTakesTheRest)
