@@ -96,12 +96,19 @@ QFuture<std::unique_ptr<PresetStore>> PresetStore::load()
 
 bool PresetStore::isPresetsFile(const QString &path) const
 {
+#ifdef Q_OS_WIN
+    // File names on Windows ignore case: PRESETS.JSON is the presets file too.
+    constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
     const QFileInfo file(path);
     const QFileInfo presetsFile(m_path);
-    if (file.absoluteFilePath() == presetsFile.absoluteFilePath())
+    if (file.absoluteFilePath().compare(presetsFile.absoluteFilePath(), kFileNameCase) == 0)
         return true;
     const QString canonical = file.canonicalFilePath();
-    return !canonical.isEmpty() && canonical == presetsFile.canonicalFilePath();
+    return !canonical.isEmpty() &&
+           canonical.compare(presetsFile.canonicalFilePath(), kFileNameCase) == 0;
 }
 
 QFuture<void> PresetStore::save()

@@ -389,5 +389,36 @@ TEST(PresetStore, ReservedNamesIgnoreBlanksAndLetterCase)
         EXPECT_FALSE(PresetStore::isReservedName(name)) << name;
 }
 
+// Export and import refuse the presets file by this answer, so every name of that file counts,
+// and only those.
+TEST_F(PresetStoreTest, PresetsFileIsRecognisedUnderEachOfItsNames)
+{
+    writeFile(presetsPath(), R"({"presets": []})");
+    writeFile(inFolder("other.json"), R"({"presets": []})");
+    const auto store = load();
+#ifdef Q_OS_WIN
+    // File names on Windows ignore case.
+    const bool upperCaseIsTheFile = true;
+#else
+    const bool upperCaseIsTheFile = false;
+    ASSERT_TRUE(QFile::link(presetsPath(), m_root.filePath(QStringLiteral("link.json"))));
+    EXPECT_TRUE(store->isPresetsFile(m_root.filePath(QStringLiteral("link.json"))));
+#endif
+    const struct {
+        QString path;
+        bool expected;
+    } cases[] = {
+        {presetsPath(), true},
+        {QDir::fromNativeSeparators(presetsPath()), true},
+        {folder() + QStringLiteral("/../KTL/presets.json"), true},
+        {folder() + QStringLiteral("/PRESETS.JSON"), upperCaseIsTheFile},
+        {inFolder("other.json"), false},
+        {inFolder("missing.json"), false},
+        {folder(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(store->isPresetsFile(c.path), c.expected) << c.path.toStdString();
+}
+
 } // namespace
 } // namespace ktl
