@@ -5,6 +5,7 @@
 #include "wine_environment.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ktl::applyTheme(app);
+    // Pool threads end as soon as their work is done. Otherwise they are ended only when the
+    // application object goes, right before the leak check of a sanitizer build, and a thread
+    // still ending then leaves its Qt thread data looking leaked.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
