@@ -17,4 +17,11 @@ std::string joinedTexts(const std::vector<std::string> &texts, const char *separ
 // "30 s", "1.5 s"
 std::string secondsText(int ms);
 
+// A text from a unit, a file or the user, made safe for a terminal line: control characters
+// (newline, ESC, NUL, DEL and the C1 range included) are written as \n, \t, \r, \e, \xHH or
+// \u00HH, so one value stays on one line and no escape sequence reaches the terminal. A backslash
+// stays as it is: Windows paths are full of them. JSON output needs none of this: its encoder
+// escapes them already.
+std::string printableText(const std::string &text);
+
 } // namespace ktl
