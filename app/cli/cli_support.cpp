@@ -18,24 +18,71 @@ std::string secondsText(int ms)
                           : QString::number(ms / 1000.0, 'f', 1).toStdString() + " s";
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[i], or 0 when the bytes there are not one
+// (a stray continuation byte, a cut or overlong sequence, a surrogate, beyond U+10FFFF).
+std::size_t sequenceLength(const std::string &text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = byte(i + k);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
 std::string printableText(const std::string &text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto hex = [](std::string &shown, const char *prefix, unsigned char value) {
+        shown += prefix;
+        shown += kHex[value >> 4];
+        shown += kHex[value & 0xF];
+    };
     std::string shown;
     shown.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        // U+0080 to U+009F (C1 controls, CSI among them) are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
-        if (byte == 0xC2 && i + 1 < text.size()) {
-            const auto next = static_cast<unsigned char>(text[i + 1]);
-            if (next >= 0x80 && next <= 0x9F) {
-                shown += "\\u00";
-                shown += kHex[next >> 4];
-                shown += kHex[next & 0xF];
-                ++i;
-                continue;
-            }
+        const std::size_t length = sequenceLength(text, i);
+        if (length == 0) {
+            // Not UTF-8: shown as the byte it is, so the line stays valid UTF-8 and a lone C1
+            // byte never reaches a terminal that would take it as a control.
+            hex(shown, "\\x", byte);
+            ++i;
+            continue;
         }
+        if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F, the C1 controls (CSI among them).
+            hex(shown, "\\u00", static_cast<unsigned char>(text[i + 1]));
+            i += 2;
+            continue;
+        }
+        i += length;
         switch (byte) {
         case '\n':
             shown += "\\n";
@@ -52,13 +99,10 @@ std::string printableText(const std::string &text)
         default:
             break;
         }
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0xF];
-            continue;
-        }
-        shown += text[i];
+        if (byte < 0x20 || byte == 0x7F)
+            hex(shown, "\\x", byte);
+        else
+            shown.append(text, i - length, length);
     }
     return shown;
 }

@@ -19,7 +19,8 @@ std::string secondsText(int ms);
 
 // A text from a unit, a file or the user, made safe for a terminal line: control characters
 // (newline, ESC, NUL, DEL and the C1 range included) are written as \n, \t, \r, \e, \xHH or
-// \u00HH, so one value stays on one line and no escape sequence reaches the terminal. A backslash
+// \u00HH, and bytes that are not UTF-8 as \xHH, so one value stays on one line, the line stays
+// UTF-8 and no escape sequence reaches the terminal. A backslash
 // stays as it is: Windows paths are full of them. JSON output needs none of this: its encoder
 // escapes them already.
 std::string printableText(const std::string &text);

@@ -1,5 +1,6 @@
 #include "settings_report.h"
 
+#include "cli_support.h"
 #include "mhz_text.h"
 #include "option_label.h"
 #include "preset_mapping.h"
@@ -23,8 +24,13 @@ std::string padded(std::string text, std::size_t width)
     return text;
 }
 
-std::string table(const std::vector<std::vector<std::string>> &rows)
+// Every cell is escaped for the terminal: names, versions and option labels come from units and
+// the library.
+std::string table(std::vector<std::vector<std::string>> rows)
 {
+    for (auto &row : rows)
+        for (std::string &cell : row)
+            cell = printableText(cell);
     std::vector<std::size_t> widths;
     for (const auto &row : rows)
         for (std::size_t i = 0; i < row.size(); ++i) {
@@ -86,7 +92,7 @@ PresetValues settingsJson(const UnitSettings &settings, bool showRfMode)
 std::string settingsTable(const UnitInfo &unit, const bool showRfMode)
 {
     const UnitSettings &s = *unit.settings;
-    std::string text = (s.name.empty() ? unit.uuid : s.name) + "\n";
+    std::string text = printableText(s.name.empty() ? unit.uuid : s.name) + "\n";
     std::vector<std::vector<std::string>> general{
         {"Name", s.name}, {"UUID", unit.uuid}, {"Serial", std::to_string(s.serial)}};
     if (unit.version)
@@ -111,11 +117,12 @@ std::string settingsTable(const UnitInfo &unit, const bool showRfMode)
 
 std::string changesText(const std::string &unitName, const std::vector<SettingChange> &changes)
 {
+    const std::string name = printableText(unitName);
     if (changes.empty())
-        return unitName + ": no changes\n";
-    std::string text = unitName + ":\n";
+        return name + ": no changes\n";
+    std::string text = name + ":\n";
     for (const SettingChange &change : changes)
-        text += "  " + changeText(change) + "\n";
+        text += "  " + printableText(changeText(change)) + "\n";
     return text;
 }
 
