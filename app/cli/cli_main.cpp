@@ -3,6 +3,7 @@
 #include "cli_interrupt.h"
 #include "cli_request.h"
 #include "cli_session.h"
+#include "descriptor_output.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -19,6 +20,11 @@ int main(int argc, char *argv[])
     // The output is UTF-8 (names, "→"); the console shows it as such.
     SetConsoleOutputCP(CP_UTF8);
 #endif
+    // Before anything is written: a closed pipe is then a failed write, not a silent death.
+    ktl::installInterruptHandler();
+    // Descriptor 1 is standard output on every system.
+    ktl::DescriptorOutput standardOutput(1);
+    std::ostream out(&standardOutput);
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ktl::CommandLine commandLine;
@@ -29,10 +35,9 @@ int main(int argc, char *argv[])
         return ktl::kExitUsage;
     }
     if (!commandLine.request) {
-        std::cout << commandLine.text;
-        return ktl::kExitDone;
+        out << commandLine.text;
+        return ktl::flushOutput(out, std::cerr) ? ktl::kExitDone : ktl::kExitFailed;
     }
-    ktl::installInterruptHandler();
-    ktl::CliSession session(ktl::Bridge::instance(), *commandLine.request, std::cout, std::cerr);
+    ktl::CliSession session(ktl::Bridge::instance(), *commandLine.request, out, std::cerr);
     return session.run();
 }

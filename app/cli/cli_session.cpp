@@ -5,6 +5,7 @@
 #include "bridge_device_library.h"
 #include "cli_interrupt.h"
 #include "cli_support.h"
+#include "descriptor_output.h"
 #include "failure_report.h"
 #include "settings_report.h"
 #include "simulation_flag.h"
@@ -29,6 +30,11 @@ struct StartFailure {
 };
 
 constexpr int kPollMs = 10;
+
+// An empty list is taken as "no unit connected" once this long has passed since the library was
+// connected: the window's own start-up period, in which it still takes the first units it is
+// told of as the ones present.
+constexpr qint64 kFirstUnitsMs = AppController::kAutoLoadWindowUs / 1000;
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -103,6 +109,9 @@ int CliSession::carryOut()
 
 CliSession::WaitEnd CliSession::waitUntil(const std::function<bool()> &done)
 {
+    // While waiting, the first Ctrl-C only asks the wait to end, so the command can say what it
+    // was waiting for.
+    const InterruptDeferral deferral;
     const qint64 deadline = nowMs() + m_request.timeoutMs;
     for (;;) {
         if (m_controller) {
@@ -114,14 +123,22 @@ CliSession::WaitEnd CliSession::waitUntil(const std::function<bool()> &done)
         }
         if (done())
             return WaitEnd::Done;
-        if (interruptRequested())
+        if (interruptRequested()) {
+            acknowledgeInterrupt();
             return WaitEnd::Interrupted;
+        }
         if (nowMs() >= deadline)
             return WaitEnd::TimedOut;
         QEventLoop loop;
         QTimer::singleShot(kPollMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
+}
+
+void CliSession::stopped(const std::string &stoppedWhile)
+{
+    m_err << "Stopped while " << stoppedWhile << ".\n";
+    throw CliExit{interruptExitCode()};
 }
 
 void CliSession::startLibrary()
@@ -131,10 +148,8 @@ void CliSession::startLibrary()
     const auto awaitStep = [this](QFuture<void> &future, const std::string &step,
                                   const std::string &stoppedWhile) {
         const WaitEnd end = waitUntil([&] { return future.isFinished(); });
-        if (end == WaitEnd::Interrupted) {
-            m_err << "Stopped while " << stoppedWhile << ".\n";
-            throw CliExit{kExitFailed};
-        }
+        if (end == WaitEnd::Interrupted)
+            stopped(stoppedWhile);
         if (end == WaitEnd::TimedOut)
             throw StartFailure{step, std::make_exception_ptr(std::runtime_error(
                                          "the device library did not answer within " +
@@ -164,68 +179,81 @@ void CliSession::startLibrary()
         m_controller->connectToLibrary(m_request.simulate || simulationFlag());
     awaitStep(connected, connecting, connecting);
     m_seenUnits = m_controller->roster().units();
-    m_seenSinceMs = nowMs();
+    m_connectedMs = m_seenSinceMs = nowMs();
+}
+
+std::string CliSession::unsettledReason() const
+{
+    // The library does not say when it has found every unit present, so the list is judged by
+    // what it reports: a unit is complete once its settings are known, and the list once every
+    // unit is complete and nothing has changed for kStableMs. No unit at all is an answer only
+    // after the start-up period in which the window, too, still expects the first units.
+    const UnitRoster &roster = m_controller->roster();
+    const qint64 now = nowMs();
+    if (roster.units().empty())
+        return now - m_connectedMs >= kFirstUnitsMs ? "" : "no unit had been reported yet";
+    std::vector<std::string> unread;
+    for (const UnitInfo *u : roster.sortedUnits())
+        if (!u->settings)
+            unread.push_back(printableText(u->uuid));
+    if (!unread.empty())
+        return "the settings of " + joinedTexts(unread, ", ") + " had not been read";
+    if (now - m_seenSinceMs < kStableMs)
+        return "it was still changing";
+    return "";
+}
+
+void CliSession::unsettledAtTimeout(const std::string &reason)
+{
+    m_err << "The unit list had not settled within " << secondsText(m_request.timeoutMs) << ": "
+          << reason << ".\n";
+    throw CliExit{kExitFailed};
 }
 
 std::vector<const UnitInfo *> CliSession::settledUnits(bool needSettings)
 {
-    const UnitRoster &roster = m_controller->roster();
-    const auto settled = [&] {
-        if (nowMs() - m_seenSinceMs < kStableMs)
-            return false;
-        const std::vector<UnitInfo> &units = roster.units();
-        return !needSettings || std::all_of(units.begin(), units.end(),
-                                            [](const UnitInfo &u) { return u.settings; });
-    };
-    const WaitEnd end = waitUntil(settled);
-    if (end == WaitEnd::Interrupted) {
-        m_err << "Stopped while waiting for the units.\n";
-        throw CliExit{kExitFailed};
-    }
-    if (end == WaitEnd::TimedOut && needSettings) {
-        std::vector<std::string> unread;
-        for (const UnitInfo *u : roster.sortedUnits())
-            if (!u->settings)
-                unread.push_back(u->uuid);
-        if (!unread.empty()) {
-            m_err << "The settings of these units were not read within "
-                  << secondsText(m_request.timeoutMs) << ": " << joinedTexts(unread, ", ") << "\n";
-            throw CliExit{kExitFailed};
-        }
-    }
-    // A list that keeps changing until the timeout is taken as it stands then.
-    return roster.sortedUnits();
+    std::string reason;
+    const WaitEnd end = waitUntil([&] {
+        reason = unsettledReason();
+        return reason.empty();
+    });
+    if (end == WaitEnd::Interrupted)
+        stopped("waiting for the units");
+    // Without needSettings, a list of units whose settings are still missing is shown as it is,
+    // and the command fails after showing it.
+    if (end == WaitEnd::TimedOut && (needSettings || m_controller->roster().units().empty()))
+        unsettledAtTimeout(reason);
+    m_unsettled = end == WaitEnd::TimedOut ? reason : std::string();
+    return m_controller->roster().sortedUnits();
 }
 
 const UnitInfo &CliSession::namedUnit()
 {
     const UnitRoster &roster = m_controller->roster();
     const std::string &text = m_request.unit;
-    bool listSettled = false;
+    std::string reason;
     const auto found = [&]() -> bool {
-        listSettled = nowMs() - m_seenSinceMs >= kStableMs;
-        const UnitInfo *u = chooseUnit(roster.sortedUnits(), text);
-        // A unit named by its name or serial is found only once its settings are known, so
-        // the list must settle before a miss counts.
-        return (u && u->settings && listSettled) || (!u && listSettled);
+        const UnitMatch match = matchUnit(roster.sortedUnits(), text);
+        // A uuid or a serial number names its unit for good: the rest of the list may still
+        // be on its way.
+        if (match.unit && match.unit->settings &&
+            (match.naming == UnitNaming::Uuid || match.naming == UnitNaming::Serial))
+            return true;
+        reason = unsettledReason();
+        return reason.empty();
     };
     const WaitEnd end = waitUntil(found);
-    if (end == WaitEnd::Interrupted) {
-        m_err << "Stopped while waiting for " << text << ".\n";
-        throw CliExit{kExitFailed};
-    }
+    if (end == WaitEnd::Interrupted)
+        stopped("waiting for " + printableText(text));
+    if (end == WaitEnd::TimedOut)
+        unsettledAtTimeout(reason);
     const UnitInfo *u = chooseUnit(roster.sortedUnits(), text);
     if (!u) {
         const std::size_t count = roster.units().size();
-        throw UsageError("No connected unit is \"" + text + "\" (" +
+        throw UsageError("No connected unit is \"" + printableText(text) + "\" (" +
                          (count == 0 ? std::string("no KTL connected")
                                      : std::to_string(count) + " connected; see units") +
                          ").");
-    }
-    if (!u->settings) {
-        m_err << roster.displayName(u->uuid) << ": its settings were not read within "
-              << secondsText(m_request.timeoutMs) << ".\n";
-        throw CliExit{kExitFailed};
     }
     return *u;
 }
@@ -234,14 +262,14 @@ const UnitInfo &CliSession::namedUnit()
 
 void CliSession::print(const nlohmann::ordered_json &document)
 {
-    m_out << document.dump(2) << "\n";
-    m_out.flush();
+    printText(document.dump(2) + "\n");
 }
 
 void CliSession::printText(const std::string &text)
 {
     m_out << text;
-    m_out.flush();
+    if (!flushOutput(m_out, m_err))
+        throw CliExit{kExitFailed};
 }
 
 // ---- units and read ----
@@ -254,6 +282,8 @@ int CliSession::listUnits()
         print(unitsJson(units));
     else
         printText(unitsTable(units));
+    if (!m_unsettled.empty())
+        unsettledAtTimeout(m_unsettled);
     return kExitDone;
 }
 

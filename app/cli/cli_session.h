@@ -45,7 +45,7 @@ public:
     // Carries out the request and gives the exit code; never throws.
     int run();
 
-    // A list that has not changed for this long is taken as complete.
+    // A list whose units are all read and that has not changed for this long is complete.
     static constexpr int kStableMs = 1000;
 
 private:
@@ -53,9 +53,15 @@ private:
 
     int carryOut();
     WaitEnd waitUntil(const std::function<bool()> &done);
+    // Ends the command stopped by Ctrl-C or SIGTERM, with the signal's exit code.
+    [[noreturn]] void stopped(const std::string &stoppedWhile);
     void startLibrary();
-    // The units once the list has stayed the same for kStableMs, numbered as the units command
-    // shows them; with needSettings, also once every unit's settings are known.
+    // Why the unit list is not complete yet; empty once it is.
+    std::string unsettledReason() const;
+    [[noreturn]] void unsettledAtTimeout(const std::string &reason);
+    // The units once the list is complete, numbered as the units command shows them. A list
+    // that is not complete within the timeout ends the command with exit 1; without
+    // needSettings, a list of units not all read is given as it stands and m_unsettled says why.
     std::vector<const UnitInfo *> settledUnits(bool needSettings);
     const UnitInfo &namedUnit();
     std::unique_ptr<PresetStore> loadPresets();
@@ -96,6 +102,8 @@ private:
     // The unit list as last seen, and since when it has been so.
     std::vector<UnitInfo> m_seenUnits;
     qint64 m_seenSinceMs = 0;
+    qint64 m_connectedMs = 0;
+    std::string m_unsettled;
     // The end of the write batch, and the units that confirmed it.
     std::optional<WriteBatchResult> m_batchResult;
     std::set<std::string> m_confirmed;

@@ -3,6 +3,7 @@
 #include "cli_session.h"
 
 #include "app_controller.h"
+#include "cli_interrupt.h"
 #include "cli_support.h"
 #include "field_checks.h"
 #include "flow_texts.h"
@@ -133,6 +134,9 @@ int CliSession::writeUnits()
     std::vector<std::pair<std::string, std::string>> targets;
     for (const UnitInfo *u : controller.roster().targetUnits())
         targets.emplace_back(u->uuid, controller.roster().displayName(u->uuid));
+    // From the call on, the units may take the write: the first Ctrl-C then only ends the wait,
+    // so that the units that had not confirmed are named.
+    const InterruptDeferral confirming;
     QFuture<std::vector<std::string>> written = controller.write();
     const WaitEnd end = waitUntil([&] { return written.isFinished(); });
     if (end != WaitEnd::Done) {

@@ -22,19 +22,24 @@ std::optional<unsigned long long> wholeNumber(const std::string &text)
 
 } // namespace
 
-const UnitInfo *chooseUnit(const std::vector<const UnitInfo *> &units, const std::string &text)
+UnitMatch matchUnit(const std::vector<const UnitInfo *> &units, const std::string &text)
 {
     const std::optional<unsigned long long> number = wholeNumber(text);
-    const std::vector<std::pair<const char *, std::function<bool(const UnitInfo &)>>> ways = {
-        {"have the uuid", [&](const UnitInfo &u) { return u.uuid == text; }},
-        {"are named",
+    struct Way {
+        UnitNaming naming;
+        const char *what;
+        std::function<bool(const UnitInfo &)> matches;
+    };
+    const std::vector<Way> ways = {
+        {UnitNaming::Uuid, "have the uuid", [&](const UnitInfo &u) { return u.uuid == text; }},
+        {UnitNaming::Name, "are named",
          [&](const UnitInfo &u) {
              return u.settings && !text.empty() && u.settings->name == text;
          }},
-        {"have the serial number",
+        {UnitNaming::Serial, "have the serial number",
          [&](const UnitInfo &u) { return number && u.settings && u.settings->serial == *number; }},
     };
-    for (const auto &[what, matches] : ways) {
+    for (const auto &[naming, what, matches] : ways) {
         std::vector<const UnitInfo *> found;
         std::copy_if(units.begin(), units.end(), std::back_inserter(found),
                      [&](const UnitInfo *u) { return matches(*u); });
@@ -42,11 +47,16 @@ const UnitInfo *chooseUnit(const std::vector<const UnitInfo *> &units, const std
             throw UsageError(std::to_string(found.size()) + " units " + what + " \"" + text +
                              "\": name the unit by its uuid.");
         if (found.size() == 1)
-            return found.front();
+            return {found.front(), naming};
     }
     if (number && *number >= 1 && *number <= units.size())
-        return units[static_cast<std::size_t>(*number - 1)];
-    return nullptr;
+        return {units[static_cast<std::size_t>(*number - 1)], UnitNaming::Number};
+    return {};
+}
+
+const UnitInfo *chooseUnit(const std::vector<const UnitInfo *> &units, const std::string &text)
+{
+    return matchUnit(units, text).unit;
 }
 
 } // namespace ktl

@@ -10,8 +10,18 @@
 
 namespace ktl {
 
-// units: in the order the units command numbers them. Null when no unit matches; throws
+// How the text named the unit. A uuid or a serial number names one unit for good; a name or a
+// number may mean another unit once more units have been reported.
+enum class UnitNaming { Uuid, Name, Serial, Number };
+
+struct UnitMatch {
+    const UnitInfo *unit = nullptr;
+    UnitNaming naming = UnitNaming::Uuid;
+};
+
+// units: in the order the units command numbers them. No unit when none matches; throws
 // UsageError when the text matches several units the same way (two units of one name).
+UnitMatch matchUnit(const std::vector<const UnitInfo *> &units, const std::string &text);
 const UnitInfo *chooseUnit(const std::vector<const UnitInfo *> &units, const std::string &text);
 
 } // namespace ktl

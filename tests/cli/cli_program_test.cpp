@@ -96,10 +96,10 @@ TEST_F(CliProgram, AnInterruptedWaitStopsCleanlyAndSaysSo)
     process.start(KTL_CLI_PATH, {"read", "Stage Left", "--simulate"});
     ASSERT_TRUE(process.waitForStarted());
     ASSERT_FALSE(process.waitForFinished(1000));
-    process.terminate(); // SIGTERM, handled as Ctrl-C is
+    process.terminate(); // SIGTERM: ends the wait, with the code shells give it
     ASSERT_TRUE(process.waitForFinished(10'000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.exitCode(), 143);
     EXPECT_THAT(process.readAllStandardError().toStdString(),
                 HasSubstr("Stopped while waiting for Stage Left."));
 }
