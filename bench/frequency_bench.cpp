@@ -140,7 +140,7 @@ void checkThousandAsText(benchmark::State &state)
         return static_cast<double>(check.conflictCount);
     });
 }
-BENCHMARK(checkThousandAsText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(checkThousandAsText)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void checkThousandAsJson(benchmark::State &state)
 {
@@ -150,7 +150,7 @@ void checkThousandAsJson(benchmark::State &state)
         return static_cast<double>(check.conflictCount);
     });
 }
-BENCHMARK(checkThousandAsJson)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(checkThousandAsJson)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Eight clean frequencies asked for beside 1,000 fixed carriers, in their band and above it.
 void findBesideThousandFixed(benchmark::State &state)
@@ -164,7 +164,7 @@ BENCHMARK(findBesideThousandFixed)
     ->Arg(470'000)
     ->Arg(900'000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(1);
 
 } // namespace
 
