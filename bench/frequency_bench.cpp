@@ -1,17 +1,24 @@
 // The frequency check on a usual stage (40 carriers) and a large one (100), next to the plain
 // check that forms every product and compares it with every carrier, on the same sets in the same
 // run; the search for clean frequencies, and how many it places in one 6 MHz span next to a plain
-// first fit on the 25 kHz grid.
+// first fit on the 25 kHz grid. Then the largest lists the command line takes: the check of 1,000
+// carriers as the text and the JSON answer ask for it, and the search beside 1,000 fixed carriers,
+// with their time and the most memory they held at once (heap bytes, counted here).
 #include "frequency_check.h"
 #include "reference_check.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+// Heap bytes in use and the most in use since the last reset (frequency_heap.cpp).
+extern std::atomic<std::size_t> g_heapBytes;
+extern std::atomic<std::size_t> g_heapPeak;
 
 namespace {
 
@@ -98,6 +105,67 @@ void findInOneTvChannel(benchmark::State &state)
 }
 BENCHMARK(findInOneTvChannel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The time of one call and the most heap it held, for the figures printed at the end.
+struct Figure {
+    double seconds = 0;
+    std::size_t peakBytes = 0;
+    double found = 0;
+};
+std::map<std::string, Figure> g_figures;
+
+template <typename Work> void measure(benchmark::State &state, const std::string &name, Work work)
+{
+    Figure figure;
+    for (auto _ : state) {
+        g_heapPeak = g_heapBytes.load();
+        const std::size_t before = g_heapBytes;
+        const auto start = std::chrono::steady_clock::now();
+        figure.found = work();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figure.seconds = std::max(figure.seconds, seconds);
+        figure.peakBytes = std::max(figure.peakBytes, g_heapPeak - before);
+    }
+    g_figures[name] = figure;
+    state.counters["peakMB"] = static_cast<double>(figure.peakBytes) / 1e6;
+}
+
+// 1,000 carriers over the UHF band: millions of conflicts, counted, and shown as the command
+// line shows them.
+void checkThousandAsText(benchmark::State &state)
+{
+    const std::vector<std::uint32_t> carriers = randomCarriers(1'000, 21);
+    measure(state, "check of 1000 carriers, text", [&] {
+        const auto check = ktl::checkFrequencies(carriers, {}, {ktl::kConflictLinesPerChannel, 0});
+        return static_cast<double>(check.conflictCount);
+    });
+}
+BENCHMARK(checkThousandAsText)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void checkThousandAsJson(benchmark::State &state)
+{
+    const std::vector<std::uint32_t> carriers = randomCarriers(1'000, 21);
+    measure(state, "check of 1000 carriers, JSON", [&] {
+        const auto check = ktl::checkFrequencies(carriers, {}, {0, ktl::kMaxListedConflicts});
+        return static_cast<double>(check.conflictCount);
+    });
+}
+BENCHMARK(checkThousandAsJson)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Eight clean frequencies asked for beside 1,000 fixed carriers, in their band and above it.
+void findBesideThousandFixed(benchmark::State &state)
+{
+    const std::uint32_t low = static_cast<std::uint32_t>(state.range(0));
+    const ktl::FrequencySearch search{randomCarriers(1'000, 22), low, low + 138'000, 25, 8, {}};
+    measure(state, "find beside 1000 fixed carriers from " + std::to_string(low / 1000) + " MHz",
+            [&] { return static_cast<double>(ktl::findFrequencies(search).foundKhz.size()); });
+}
+BENCHMARK(findBesideThousandFixed)
+    ->Arg(470'000)
+    ->Arg(900'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,5 +182,9 @@ int main(int argc, char **argv)
                         size, check->second * 1e6, plain->second * 1e6,
                         plain->second / check->second);
     }
+    for (const auto &[name, figure] : g_figures)
+        std::printf("%s: %.3f s, %.1f MB at most (%.0f %s)\n", name.c_str(), figure.seconds,
+                    static_cast<double>(figure.peakBytes) / 1e6, figure.found,
+                    name.rfind("find", 0) == 0 ? "found" : "conflicts");
     return 0;
 }

@@ -10,7 +10,6 @@
 #include <QFile>
 
 #include <ostream>
-#include <set>
 
 namespace ktl {
 
@@ -33,18 +32,54 @@ const char *kindName(ConflictKind kind)
 
 } // namespace
 
-CliSession::Carriers CliSession::fileCarriers(const QString &path)
+namespace {
+
+// The file's bytes, read up to the most a frequency list may hold; a larger file (or a stream
+// that never ends) is refused without reading it all.
+QByteArray listBytes(const QString &path, const std::string &shown)
 {
-    const std::string shown = path.toStdString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw UsageError("Cannot read " + shown + ": " + file.errorString().toStdString() + ".");
-    const QByteArray bytes = file.readAll();
-    const FrequencyList list = parseFrequencyList(
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    while (true) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0)
+            throw UsageError("Cannot read " + shown + ": " + file.errorString().toStdString() +
+                             ".");
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, got);
+        if (static_cast<std::size_t>(bytes.size()) > kMaxFrequencyListBytes)
+            throw UsageError(shown + " is larger than " +
+                             std::to_string(kMaxFrequencyListBytes / 1024) +
+                             " KB, far more than a frequency list.");
+    }
+}
+
+} // namespace
+
+CliSession::Carriers CliSession::fileCarriers(const QString &path)
+{
+    const std::string shown = printableText(path.toStdString());
+    const QByteArray bytes = listBytes(path, shown);
+    FrequencyList list = parseFrequencyList(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!list.problems.empty())
+    if (!list.problems.empty()) {
+        for (std::string &problem : list.problems)
+            problem = printableText(problem);
+        if (list.unlistedProblems > 0)
+            list.problems.push_back("and " + std::to_string(list.unlistedProblems) + " more lines");
         throw UsageError(shown + " has lines without a usable frequency:\n" +
                          joinedTexts(list.problems, "\n"));
+    }
+    if (list.frequencies.empty())
+        throw UsageError(shown + " holds no frequency.");
+    if (list.frequencies.size() > kMaxCheckedCarriers)
+        throw UsageError(shown + " holds " + std::to_string(list.frequencies.size()) +
+                         " frequencies; at most " + std::to_string(kMaxCheckedCarriers) +
+                         " are checked.");
     Carriers carriers;
     for (const ListedFrequency &f : list.frequencies) {
         carriers.kHz.push_back(f.kHz);
@@ -71,13 +106,13 @@ CliSession::Carriers CliSession::unitCarriers()
 int CliSession::checkFrequencies()
 {
     const Carriers carriers = m_request.file ? fileCarriers(*m_request.file) : unitCarriers();
-    const std::vector<Conflict> conflicts = ktl::checkFrequencies(carriers.kHz, m_request.rules);
-    std::set<std::size_t> hit;
-    for (const Conflict &c : conflicts)
-        hit.insert(c.hit);
+    const FrequencyCheckLimits limits{m_request.json ? 0 : kConflictLinesPerChannel,
+                                      m_request.json ? kMaxListedConflicts : 0};
+    const FrequencyCheck check = ktl::checkFrequencies(carriers.kHz, m_request.rules, limits);
     if (m_request.json) {
+        // Every conflict while they are few; past that, how many hit each carrier.
         auto list = nlohmann::ordered_json::array();
-        for (const Conflict &c : conflicts) {
+        for (const Conflict &c : check.conflicts) {
             auto sources = nlohmann::ordered_json::array();
             for (std::size_t s : c.sources)
                 sources.push_back(carriers.kHz[s]);
@@ -87,20 +122,41 @@ int CliSession::checkFrequencies()
                             {"product", c.productKhz},
                             {"offset", c.offsetKhz}});
         }
-        print({{"carriers", carriers.kHz.size()}, {"conflicts", list}});
-    } else {
-        std::string text;
-        std::size_t shownHit = carriers.kHz.size();
-        for (const Conflict &c : conflicts) {
-            if (c.hit != shownHit) {
-                shownHit = c.hit;
-                text += carriers.labels[c.hit] + " (" + mhzText(carriers.kHz[c.hit]) + " MHz):\n";
-            }
-            text += "  " + conflictText(c, carriers.kHz, carriers.labels) + "\n";
+        nlohmann::ordered_json document = {{"carriers", carriers.kHz.size()},
+                                           {"conflictCount", check.conflictCount},
+                                           {"carriersInConflict", check.carriersInConflict},
+                                           {"truncated", !check.complete},
+                                           {"conflicts", list}};
+        if (!check.complete) {
+            auto hits = nlohmann::ordered_json::array();
+            for (std::size_t i = 0; i < carriers.kHz.size(); ++i)
+                if (check.conflictCounts[i] > 0)
+                    hits.push_back({{"hit", carriers.kHz[i]},
+                                    {"label", carriers.labels[i]},
+                                    {"conflicts", check.conflictCounts[i]}});
+            document["hits"] = hits;
         }
-        printText(text + frequencyCheckSummary(carriers.kHz.size(), hit.size()) + "\n");
+        print(document);
+    } else {
+        // Each carrier in conflict with its nearest conflicts, then how many more it has.
+        std::vector<std::string> labels;
+        labels.reserve(carriers.labels.size());
+        for (const std::string &label : carriers.labels)
+            labels.push_back(printableText(label));
+        std::string text;
+        for (std::size_t hit = 0; hit < carriers.kHz.size(); ++hit) {
+            if (check.conflictCounts[hit] == 0)
+                continue;
+            text += labels[hit] + " (" + mhzText(carriers.kHz[hit]) + " MHz):\n";
+            for (const Conflict &c : check.nearest[hit])
+                text += "  " + conflictText(c, carriers.kHz, labels) + "\n";
+            if (const std::uint64_t more = check.conflictCounts[hit] - check.nearest[hit].size())
+                text += "  and " + std::to_string(more) + " more\n";
+        }
+        printText(text + frequencyCheckSummary(carriers.kHz.size(), check.carriersInConflict) +
+                  "\n");
     }
-    return conflicts.empty() ? kExitDone : kExitFailed;
+    return check.conflictCount == 0 ? kExitDone : kExitFailed;
 }
 
 int CliSession::findFrequencies()

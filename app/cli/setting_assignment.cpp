@@ -1,9 +1,9 @@
 #include "setting_assignment.h"
 
 #include "cli_request.h"
-#include "mhz_text.h"
 #include "option_label.h"
 #include "settings_table.h"
+#include "typed_frequency.h"
 
 #include <QString>
 
@@ -97,14 +97,11 @@ void setGeneral(WorkingSettings &working, const SettingOptions &options,
 
 std::uint32_t frequencyValue(const SettingAssignment &a)
 {
-    // MHz as the window shows it (486.000), or kHz as the presets file holds it (486000).
-    if (a.value.find('.') != std::string::npos) {
-        if (const auto khz = parseMhz(QString::fromStdString(a.value)))
-            return *khz;
-    } else if (const auto khz = wholeNumber<std::uint32_t>(a.value)) {
-        return *khz;
-    }
-    refuse(a, "use MHz (486.000) or kHz (486000)");
+    // Typed as everywhere else: MHz (486.125, 486,125, 486.125MHz), or kHz only with "kHz".
+    TypedFrequency typed = readTypedFrequency(a.value);
+    if (!typed.kHz)
+        refuse(a, typed.message);
+    return *typed.kHz;
 }
 
 void setChannelField(WorkingSettings &working, const SettingAssignment &a)

@@ -72,25 +72,25 @@ FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
     FrequencyReport report;
     report.carrierCount = carriers.size();
     report.channelConflicts.resize(workingChannelCount);
-    const std::vector<Conflict> conflicts = checkFrequencies(khz, rules);
-    std::vector<std::size_t> hidden(workingChannelCount, 0);
-    std::optional<std::size_t> lastHit;
-    for (const Conflict &conflict : conflicts) {
-        if (conflict.hit != lastHit)
-            ++report.carriersInConflict; // conflicts come ordered by hit
-        lastHit = conflict.hit;
-        const std::optional<std::size_t> channel = carriers[conflict.hit].workingChannel;
+    const FrequencyCheck check = checkFrequencies(khz, rules, {kConflictLinesPerChannel, 0});
+    report.carriersInConflict = check.carriersInConflict;
+    std::vector<std::uint64_t> hidden(workingChannelCount, 0);
+    for (std::size_t hit = 0; hit < carriers.size(); ++hit) {
+        const std::optional<std::size_t> channel = carriers[hit].workingChannel;
         if (!channel || *channel >= workingChannelCount)
             continue;
         std::vector<std::string> &lines = report.channelConflicts[*channel];
-        if (lines.size() >= kConflictLinesPerChannel) {
-            ++hidden[*channel];
-            continue;
+        std::uint64_t shown = 0;
+        for (const Conflict &conflict : check.nearest[hit]) {
+            if (lines.size() >= kConflictLinesPerChannel)
+                break;
+            std::string line = conflictText(conflict, khz, labels);
+            if (carriersOfChannel[*channel] > 1)
+                line = carriers[hit].label + ": " + line;
+            lines.push_back(std::move(line));
+            ++shown;
         }
-        std::string line = conflictText(conflict, khz, labels);
-        if (carriersOfChannel[*channel] > 1)
-            line = carriers[conflict.hit].label + ": " + line;
-        lines.push_back(std::move(line));
+        hidden[*channel] += check.conflictCounts[hit] - shown;
     }
     for (std::size_t i = 0; i < workingChannelCount; ++i)
         if (hidden[i] > 0)

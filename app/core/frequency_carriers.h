@@ -38,9 +38,6 @@ struct FrequencyReport {
     std::vector<std::vector<std::string>> channelConflicts;
 };
 
-// A row's tooltip lists at most this many conflicts and says how many more there are.
-inline constexpr std::size_t kConflictLinesPerChannel = 12;
-
 FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
                               std::size_t workingChannelCount, const FrequencyRules &rules);
 

@@ -4,6 +4,7 @@
 #include "mhz_text.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace ktl {
@@ -73,6 +74,10 @@ FrequencyImport planFrequencyImport(const FrequencyList &list, const UnitRoster 
     }
     for (const std::string &problem : list.problems)
         notTaken.emplace_back(lineOf(problem), problem);
+    if (list.unlistedProblems > 0)
+        notTaken.emplace_back(std::numeric_limits<std::size_t>::max(),
+                              "and " + std::to_string(list.unlistedProblems) +
+                                  " more lines without a usable frequency");
     std::stable_sort(notTaken.begin(), notTaken.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &[line, text] : notTaken)

@@ -2,27 +2,48 @@
 // that only the carriers near a product are ever looked at. Three-carrier products f1 + f2 − f3
 // near a carrier h are found by comparing pair sums: f1 + f2 ≈ f3 + h, with both sides taken from
 // one sorted list of the sums of two carriers.
+//
+// A crowded list has far more conflicts than it has carriers (they grow with the cube of its
+// length), so the conflicts are first only counted, each kind by a formula over the sorted lists;
+// they are formed one by one only where they are kept: the nearest few of each carrier, found by
+// walking outwards from the product, and the whole list when it is short.
 #include "frequency_check.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <tuple>
 
 namespace ktl {
 
 namespace {
 
-// A conflict before it becomes the public record: its hit and kind make its bucket, its sources
-// are packed into one key that sorts as they do; product and offset follow from the sources.
-// The conflicts are found twice, once to count each bucket and once to fill it in place, which
-// costs less than growing and sorting one long list.
+// A conflict before it becomes the public record: its sources are packed into one key that sorts
+// as they do; product and offset follow from the sources.
 constexpr unsigned kSourceBits = 21;
 constexpr std::uint64_t kSourceMask = (std::uint64_t{1} << kSourceBits) - 1;
-constexpr std::size_t kKinds = 4;
 
-std::uint64_t packSources(std::uint64_t s0, std::uint64_t s1, std::uint64_t s2)
+std::uint64_t packSources(std::uint64_t s0, std::uint64_t s1 = 0, std::uint64_t s2 = 0)
 {
     return s0 << (2 * kSourceBits) | s1 << kSourceBits | s2;
+}
+
+struct Found {
+    std::uint32_t hit;
+    ConflictKind kind;
+    std::uint64_t sources;
+    std::uint32_t offset;
+};
+
+bool nearer(const Found &x, const Found &y)
+{
+    return std::tie(x.offset, x.kind, x.sources) < std::tie(y.offset, y.kind, y.sources);
+}
+
+bool inCheckOrder(const Found &x, const Found &y)
+{
+    return std::tie(x.hit, x.kind, x.sources) < std::tie(y.hit, y.kind, y.sources);
 }
 
 struct PairSum {
@@ -36,6 +57,37 @@ std::uint32_t distance(std::int64_t a, std::int64_t b)
     return static_cast<std::uint32_t>(a > b ? a - b : b - a);
 }
 
+// The few nearest conflicts of each carrier.
+class Nearest {
+public:
+    Nearest(std::size_t carriers, std::size_t keep) : m_keep(keep), m_lists(carriers) {}
+
+    // Whether a conflict this far from the carrier would enter its list: while the list is not
+    // full, or when it is nearer than the farthest kept. Of conflicts at the same offset, those
+    // found first stay.
+    bool wants(std::uint32_t hit, std::uint32_t offset) const
+    {
+        const std::vector<Found> &list = m_lists[hit];
+        return list.size() < m_keep || offset < list.back().offset;
+    }
+
+    void offer(const Found &found)
+    {
+        if (!wants(found.hit, found.offset))
+            return;
+        std::vector<Found> &list = m_lists[found.hit];
+        if (list.size() == m_keep)
+            list.pop_back();
+        list.insert(std::upper_bound(list.begin(), list.end(), found, nearer), found);
+    }
+
+    std::vector<std::vector<Found>> &lists() { return m_lists; }
+
+private:
+    std::size_t m_keep;
+    std::vector<std::vector<Found>> m_lists; // each sorted, nearest first
+};
+
 class Checker {
 public:
     Checker(std::span<const std::uint32_t> carriers, const FrequencyRules &rules)
@@ -47,35 +99,109 @@ public:
         m_sorted.reserve(m_order.size());
         for (std::uint32_t index : m_order)
             m_sorted.push_back(m_f[index]);
+        if (m_rules.im3x3Khz > 0)
+            sortPairSums();
     }
 
-    // Counts the conflicts of each bucket (hit · kKinds + kind) into start[bucket + 1].
-    void count(std::vector<std::size_t> &start)
+    // Every conflict that hits each carrier, counted without forming them.
+    std::vector<std::uint64_t> count() const
     {
-        m_count = &start;
-        m_place = nullptr;
-        run();
+        std::vector<std::uint64_t> counts(m_f.size(), 0);
+        const std::int64_t reach = spacingReach();
+        for (std::uint32_t hit = 0; hit < m_f.size(); ++hit)
+            counts[hit] += within(m_f[hit] - reach, m_f[hit] + reach) - 1;
+        if (m_rules.im3Khz > 0)
+            countTwoCarrier(counts, 2, 1, m_rules.im3Khz);
+        if (m_rules.im5Khz > 0)
+            countTwoCarrier(counts, 3, 2, m_rules.im5Khz);
+        if (m_rules.im3x3Khz > 0)
+            countThreeCarrier(counts);
+        return counts;
     }
 
-    // Writes each conflict's sources at next[bucket], which then moves on.
-    void place(std::vector<std::size_t> &next, std::vector<std::uint64_t> &keys)
+    // Every conflict, each given once to visit(hit, kind, sources, offset).
+    template <typename Visit> void forEach(Visit &&visit) const
     {
-        m_count = nullptr;
-        m_next = &next;
-        m_place = &keys;
-        run();
+        const std::int64_t reach = spacingReach();
+        for (std::uint32_t hit = 0; hit < m_f.size(); ++hit) {
+            const auto [begin, end] = near(m_f[hit] - reach, m_f[hit] + reach);
+            for (std::size_t p = begin; p < end; ++p)
+                if (m_order[p] != hit)
+                    visit(Found{hit, ConflictKind::Spacing, packSources(m_order[p]),
+                                distance(m_f[hit], m_sorted[p])});
+        }
+        forEachTwoCarrier(visit);
+        if (m_rules.im3x3Khz == 0)
+            return;
+        const std::int64_t reach3 = m_rules.im3x3Khz;
+        std::size_t low = 0;
+        for (const PairSum &q : m_pairs) {
+            while (m_pairs[low].sum < q.sum - reach3)
+                ++low;
+            for (std::size_t r = low; r < m_pairs.size() && m_pairs[r].sum <= q.sum + reach3; ++r)
+                threeCarrierHits(q, m_pairs[r], visit);
+        }
+    }
+
+    // The nearest conflicts of each carrier: spacing and three-carrier products by walking
+    // outwards from the carrier or the pair sum, two-carrier products (few per carrier) all.
+    void findNearest(Nearest &nearest) const
+    {
+        const std::int64_t reach = spacingReach();
+        for (std::uint32_t hit = 0; hit < m_f.size(); ++hit) {
+            const std::size_t at = static_cast<std::size_t>(
+                std::lower_bound(m_sorted.begin(), m_sorted.end(), m_f[hit]) - m_sorted.begin());
+            walkOutwards(m_sorted, at, at, reach, [&](std::size_t p) {
+                if (m_order[p] == hit)
+                    return true;
+                const std::uint32_t offset = distance(m_f[hit], m_sorted[p]);
+                if (!nearest.wants(hit, offset))
+                    return false;
+                nearest.offer({hit, ConflictKind::Spacing, packSources(m_order[p]), offset});
+                return true;
+            });
+        }
+        forEachTwoCarrier([&](const Found &found) { nearest.offer(found); });
+        if (m_rules.im3x3Khz == 0)
+            return;
+        for (std::size_t at = 0; at < m_pairs.size(); ++at) {
+            const PairSum &q = m_pairs[at];
+            std::size_t steps = 0;
+            walkOutwards(m_pairs, at, at + 1, m_rules.im3x3Khz, [&](std::size_t p) {
+                const std::uint32_t offset = distance(q.sum, m_pairs[p].sum);
+                if (!nearest.wants(q.a, offset) && !nearest.wants(q.b, offset))
+                    return false;
+                threeCarrierHits(q, m_pairs[p], [&](const Found &found) { nearest.offer(found); });
+                // Pairs that share a carrier with q are no product of it; a crowd of them is not
+                // walked through for ever.
+                return ++steps < kMaxWalk;
+            });
+        }
+    }
+
+    // Pairs of pair sums the full list would compare: its cost beside the conflicts it forms.
+    std::uint64_t threeCarrierWork() const
+    {
+        std::uint64_t work = 0;
+        const std::int64_t reach = m_rules.im3x3Khz;
+        std::size_t low = 0;
+        std::size_t high = 0;
+        for (const PairSum &q : m_pairs) {
+            while (m_pairs[low].sum < q.sum - reach)
+                ++low;
+            while (high < m_pairs.size() && m_pairs[high].sum <= q.sum + reach)
+                ++high;
+            work += high - low;
+        }
+        return work;
     }
 
 private:
-    void run()
+    static constexpr std::size_t kMaxWalk = 1'024;
+
+    std::int64_t spacingReach() const
     {
-        spacing();
-        if (m_rules.im3Khz > 0)
-            twoCarrier(ConflictKind::Im3, 2, 1, m_rules.im3Khz);
-        if (m_rules.im5Khz > 0)
-            twoCarrier(ConflictKind::Im5, 3, 2, m_rules.im5Khz);
-        if (m_rules.im3x3Khz > 0)
-            threeCarrier();
+        return m_rules.spacingKhz > 0 ? std::int64_t{m_rules.spacingKhz} - 1 : 0;
     }
 
     // Positions in the sorted list of the carriers within [low, high].
@@ -87,32 +213,48 @@ private:
                 static_cast<std::size_t>(end - m_sorted.begin())};
     }
 
-    void add(std::uint64_t hit, ConflictKind kind, std::uint64_t s0, std::uint64_t s1 = 0,
-             std::uint64_t s2 = 0)
+    std::uint64_t within(std::int64_t low, std::int64_t high) const
     {
-        const std::uint64_t bucket = hit * kKinds + static_cast<std::size_t>(kind);
-        if (m_count)
-            ++(*m_count)[bucket + 1];
-        else
-            (*m_place)[(*m_next)[bucket]++] = packSources(s0, s1, s2);
+        const auto [begin, end] = near(low, high);
+        return end - begin;
     }
 
-    // Closer than the spacing, or on the same frequency whatever the spacing.
-    void spacing()
+    // Visits the positions of a sorted list around [left, right) by growing distance from the
+    // value there, up to reach, while visit says to go on.
+    template <typename List, typename Visit>
+    static void walkOutwards(const std::vector<List> &list, std::size_t left, std::size_t right,
+                             std::int64_t reach, Visit &&visit)
     {
-        const std::int64_t reach = m_rules.spacingKhz > 0 ? m_rules.spacingKhz - 1 : 0;
-        for (std::uint32_t hit = 0; hit < m_f.size(); ++hit) {
-            const auto [begin, end] = near(m_f[hit] - reach, m_f[hit] + reach);
-            for (std::size_t p = begin; p < end; ++p) {
-                const std::uint32_t other = m_order[p];
-                if (other != hit)
-                    add(hit, ConflictKind::Spacing, other);
-            }
+        const auto value = [&](std::size_t p) {
+            if constexpr (std::is_same_v<List, PairSum>)
+                return list[p].sum;
+            else
+                return list[p];
+        };
+        if (left >= list.size())
+            return;
+        const std::int64_t centre = value(left);
+        std::size_t down = left; // the next below is down − 1
+        std::size_t up = right;  // the next above is up
+        if (right == left)
+            up = left; // the centre itself is walked too
+        while (true) {
+            const bool canDown = down > 0 && centre - value(down - 1) <= reach;
+            const bool canUp = up < list.size() && value(up) - centre <= reach;
+            if (!canDown && !canUp)
+                return;
+            const bool takeUp =
+                canUp && (!canDown || value(up) - centre <= centre - value(down - 1));
+            const std::size_t p = takeUp ? up++ : --down;
+            if (!visit(p))
+                return;
         }
     }
 
     // m·f1 − (m − 1)·f2 for every ordered pair of carriers on different frequencies.
-    void twoCarrier(ConflictKind kind, std::int64_t m1, std::int64_t m2, std::uint32_t reach)
+    template <typename Visit>
+    void twoCarrier(ConflictKind kind, std::int64_t m1, std::int64_t m2, std::uint32_t reach,
+                    Visit &&visit) const
     {
         for (std::uint32_t a = 0; a < m_f.size(); ++a) {
             for (std::uint32_t b = 0; b < m_f.size(); ++b) {
@@ -123,130 +265,203 @@ private:
                 for (std::size_t p = begin; p < end; ++p) {
                     const std::uint32_t hit = m_order[p];
                     if (hit != a && hit != b)
-                        add(hit, kind, a, b);
+                        visit(Found{hit, kind, packSources(a, b), distance(product, m_sorted[p])});
                 }
             }
         }
     }
 
-    // f1 + f2 − f3 ≈ h  ⇔  f1 + f2 ≈ f3 + h: two disjoint pairs whose sums lie within the
-    // distance. Each pair {f3, h} is met once as the pair whose window is searched, and gives
-    // both of its carriers as the hit in turn.
-    void threeCarrier()
+    template <typename Visit> void forEachTwoCarrier(Visit &&visit) const
     {
-        const std::size_t n = m_f.size();
-        std::vector<PairSum> pairs;
-        pairs.reserve(n * (n - 1) / 2);
-        for (std::uint32_t a = 0; a < n; ++a)
-            for (std::uint32_t b = a + 1; b < n; ++b)
-                pairs.push_back({m_f[a] + m_f[b], a, b});
-        std::sort(pairs.begin(), pairs.end(),
-                  [](const PairSum &x, const PairSum &y) { return x.sum < y.sum; });
-        const std::int64_t reach = m_rules.im3x3Khz;
-        std::size_t low = 0;
-        for (const PairSum &q : pairs) {
-            while (pairs[low].sum < q.sum - reach)
-                ++low;
-            for (std::size_t r = low; r < pairs.size() && pairs[r].sum <= q.sum + reach; ++r) {
-                const PairSum &s = pairs[r];
-                if (s.a == q.a || s.a == q.b || s.b == q.a || s.b == q.b)
+        if (m_rules.im3Khz > 0)
+            twoCarrier(ConflictKind::Im3, 2, 1, m_rules.im3Khz, visit);
+        if (m_rules.im5Khz > 0)
+            twoCarrier(ConflictKind::Im5, 3, 2, m_rules.im5Khz, visit);
+    }
+
+    // The carriers near each product, less the product's own sources: each product adds one to
+    // a run of the sorted carriers, kept as the run's two ends and summed at the end.
+    void countTwoCarrier(std::vector<std::uint64_t> &counts, std::int64_t m1, std::int64_t m2,
+                         std::uint32_t reach) const
+    {
+        std::vector<std::int64_t> steps(m_f.size() + 1, 0);
+        for (std::uint32_t a = 0; a < m_f.size(); ++a) {
+            for (std::uint32_t b = 0; b < m_f.size(); ++b) {
+                if (m_f[a] == m_f[b])
                     continue;
-                threeCarrierHit(q.a, q.b, s);
-                threeCarrierHit(q.b, q.a, s);
+                const std::int64_t product = m1 * m_f[a] - m2 * m_f[b];
+                const auto [begin, end] = near(product - reach, product + reach);
+                ++steps[begin];
+                --steps[end];
+                for (const std::uint32_t source : {a, b})
+                    if (distance(product, m_f[source]) <= reach)
+                        --counts[source];
             }
+        }
+        std::int64_t run = 0;
+        for (std::size_t p = 0; p < m_f.size(); ++p) {
+            run += steps[p];
+            counts[m_order[p]] += static_cast<std::uint64_t>(run);
         }
     }
 
-    const std::vector<PairSum> &pairSums()
+    void sortPairSums()
     {
         const std::size_t n = m_f.size();
-        if (!m_pairs.empty() || n < 2)
-            return m_pairs;
+        if (n < 2)
+            return;
         m_pairs.reserve(n * (n - 1) / 2);
         for (std::uint32_t a = 0; a < n; ++a)
             for (std::uint32_t b = a + 1; b < n; ++b)
                 m_pairs.push_back({m_f[a] + m_f[b], a, b});
-        std::sort(m_pairs.begin(), m_pairs.end(),
-                  [](const PairSum &x, const PairSum &y) { return x.sum < y.sum; });
-        return m_pairs;
+        std::sort(m_pairs.begin(), m_pairs.end(), [](const PairSum &x, const PairSum &y) {
+            return std::tie(x.sum, x.a, x.b) < std::tie(y.sum, y.a, y.b);
+        });
     }
 
-    void threeCarrierHit(std::uint32_t hit, std::uint32_t subtracted, const PairSum &sum)
+    // f1 + f2 − f3 ≈ h  ⇔  f1 + f2 ≈ f3 + h: two disjoint pairs whose sums lie within the
+    // distance. Each pair {f3, h} is met once as the pair whose window is searched, and gives
+    // both of its carriers as the hit in turn.
+    template <typename Visit>
+    void threeCarrierHits(const PairSum &q, const PairSum &s, Visit &&visit) const
     {
-        const std::int64_t f3 = m_f[subtracted];
-        if (f3 == m_f[sum.a] || f3 == m_f[sum.b])
+        if (s.a == q.a || s.a == q.b || s.b == q.a || s.b == q.b)
             return;
-        add(hit, ConflictKind::Im3x3, sum.a, sum.b, subtracted);
+        const std::uint32_t offset = distance(q.sum, s.sum);
+        for (const auto &[hit, subtracted] : {std::pair{q.a, q.b}, std::pair{q.b, q.a}}) {
+            const std::int64_t f3 = m_f[subtracted];
+            if (f3 != m_f[s.a] && f3 != m_f[s.b])
+                visit(Found{hit, ConflictKind::Im3x3, packSources(s.a, s.b, subtracted), offset});
+        }
+    }
+
+    // For the pair q = {a, b} and the hit a (b subtracted): of the pairs whose sum lies within
+    // the distance of q's, those that share no carrier with q and hold no carrier on b's
+    // frequency. With d the distance, |x| the carriers within d of x and =x those on x:
+    //   sharing a carrier:  the pairs {a, x} with x within d of b, and {b, x} with x within d of a
+    //                       ({a, b} itself in both);
+    //   on b's frequency:   pairs of carriers other than a and b, one on b's frequency and the
+    //                       other within d of a; counted by the ways to choose them, less the
+    //                       pairs counted from both ends.
+    void countThreeCarrier(std::vector<std::uint64_t> &counts) const
+    {
+        const std::int64_t d = m_rules.im3x3Khz;
+        const std::size_t n = m_f.size();
+        std::vector<std::uint64_t> close(n); // carriers within d, this one included
+        std::vector<std::uint64_t> twins(n); // carriers on the frequency, this one included
+        for (std::size_t x = 0; x < n; ++x) {
+            close[x] = within(m_f[x] - d, m_f[x] + d);
+            twins[x] = within(m_f[x], m_f[x]);
+        }
+        std::size_t low = 0;
+        std::size_t high = 0;
+        for (const PairSum &q : m_pairs) {
+            while (m_pairs[low].sum < q.sum - d)
+                ++low;
+            while (high < m_pairs.size() && m_pairs[high].sum <= q.sum + d)
+                ++high;
+            const std::uint64_t window = high - low;
+            const std::uint64_t t = distance(m_f[q.a], m_f[q.b]) <= d ? 1 : 0;
+            const std::uint64_t same = m_f[q.a] == m_f[q.b] ? 1 : 0;
+            const std::uint64_t sharing = (close[q.a] - t) + (close[q.b] - t) - 1;
+            const auto onFrequencyOf = [&](std::uint32_t subtracted, std::uint32_t hit) {
+                const std::uint64_t e = twins[subtracted] - 1 - same;
+                const std::uint64_t s = close[hit] - 1 - t;
+                const std::uint64_t i = t * e;
+                return e * s - i - (i > 0 ? i * (i - 1) / 2 : 0);
+            };
+            counts[q.a] += window - sharing - onFrequencyOf(q.b, q.a);
+            counts[q.b] += window - sharing - onFrequencyOf(q.a, q.b);
+        }
     }
 
     std::vector<std::int64_t> m_f;
     FrequencyRules m_rules;
     std::vector<std::uint32_t> m_order; // indices by frequency
     std::vector<std::int64_t> m_sorted; // frequencies by frequency
-    std::vector<PairSum> m_pairs;
-    std::vector<std::size_t> *m_count = nullptr;
-    std::vector<std::size_t> *m_next = nullptr;
-    std::vector<std::uint64_t> *m_place = nullptr;
+    std::vector<PairSum> m_pairs;       // by sum
 };
+
+// Full lists compare this many pairs of pair sums at most, whatever they find.
+constexpr std::uint64_t kMaxFullListWork = 200'000'000;
+
+Conflict record(const Found &found, std::span<const std::uint32_t> carriersKhz)
+{
+    const std::size_t s0 = found.sources >> (2 * kSourceBits);
+    const std::size_t s1 = (found.sources >> kSourceBits) & kSourceMask;
+    const std::size_t s2 = found.sources & kSourceMask;
+    const std::int64_t f0 = carriersKhz[s0];
+    const std::int64_t f1 = carriersKhz[s1];
+    Conflict c;
+    c.kind = found.kind;
+    c.hit = found.hit;
+    switch (found.kind) {
+    case ConflictKind::Spacing:
+        c.sources = {s0};
+        c.productKhz = f0;
+        break;
+    case ConflictKind::Im3:
+        c.sources = {s0, s1};
+        c.productKhz = 2 * f0 - f1;
+        break;
+    case ConflictKind::Im5:
+        c.sources = {s0, s1};
+        c.productKhz = 3 * f0 - 2 * f1;
+        break;
+    case ConflictKind::Im3x3:
+        c.sources = {s0, s1, s2};
+        c.productKhz = f0 + f1 - std::int64_t{carriersKhz[s2]};
+        break;
+    }
+    c.offsetKhz = distance(c.productKhz, carriersKhz[found.hit]);
+    return c;
+}
 
 } // namespace
 
-std::vector<Conflict> checkFrequencies(std::span<const std::uint32_t> carriersKhz,
-                                       const FrequencyRules &rules)
+FrequencyCheck checkFrequencies(std::span<const std::uint32_t> carriersKhz,
+                                const FrequencyRules &rules, const FrequencyCheckLimits &limits)
 {
     const std::size_t n = carriersKhz.size();
     if (n > kSourceMask)
         throw std::length_error("too many carriers to check");
-    Checker checker(carriersKhz, rules);
-    std::vector<std::size_t> start(n * kKinds + 1, 0);
-    checker.count(start);
-    for (std::size_t b = 1; b < start.size(); ++b)
-        start[b] += start[b - 1];
-    std::vector<std::uint64_t> sorted(start.back());
-    {
-        std::vector<std::size_t> next(start.begin(), start.end() - 1);
-        checker.place(next, sorted);
+    const Checker checker(carriersKhz, rules);
+    FrequencyCheck check;
+    check.conflictCounts = checker.count();
+    for (const std::uint64_t count : check.conflictCounts) {
+        check.conflictCount += count;
+        check.carriersInConflict += count > 0 ? 1 : 0;
     }
 
-    std::vector<Conflict> conflicts;
-    conflicts.reserve(sorted.size());
-    for (std::size_t bucket = 0; bucket + 1 < start.size(); ++bucket) {
-        const auto begin = sorted.begin() + start[bucket];
-        const auto end = sorted.begin() + start[bucket + 1];
-        std::sort(begin, end);
-        const auto kind = static_cast<ConflictKind>(bucket % kKinds);
-        const std::size_t hit = bucket / kKinds;
-        for (auto it = begin; it != end; ++it) {
-            const std::size_t s0 = *it >> (2 * kSourceBits);
-            const std::size_t s1 = (*it >> kSourceBits) & kSourceMask;
-            const std::size_t s2 = *it & kSourceMask;
-            const std::int64_t f0 = carriersKhz[s0];
-            const std::int64_t f1 = carriersKhz[s1];
-            Conflict &c = conflicts.emplace_back();
-            c.kind = kind;
-            c.hit = hit;
-            switch (kind) {
-            case ConflictKind::Spacing:
-                c.sources = {s0};
-                c.productKhz = f0;
-                break;
-            case ConflictKind::Im3:
-                c.sources = {s0, s1};
-                c.productKhz = 2 * f0 - f1;
-                break;
-            case ConflictKind::Im5:
-                c.sources = {s0, s1};
-                c.productKhz = 3 * f0 - 2 * f1;
-                break;
-            case ConflictKind::Im3x3:
-                c.sources = {s0, s1, s2};
-                c.productKhz = f0 + f1 - std::int64_t{carriersKhz[s2]};
-                break;
-            }
-            c.offsetKhz = distance(c.productKhz, carriersKhz[hit]);
-        }
+    if (limits.nearestPerCarrier > 0) {
+        Nearest nearest(n, limits.nearestPerCarrier);
+        checker.findNearest(nearest);
+        check.nearest.resize(n);
+        for (std::size_t hit = 0; hit < n; ++hit)
+            for (const Found &found : nearest.lists()[hit])
+                check.nearest[hit].push_back(record(found, carriersKhz));
     }
-    return conflicts;
+
+    const bool unbounded = limits.keepAllUpTo == std::numeric_limits<std::size_t>::max();
+    if (check.conflictCount <= limits.keepAllUpTo &&
+        (unbounded || rules.im3x3Khz == 0 || checker.threeCarrierWork() <= kMaxFullListWork)) {
+        std::vector<Found> all;
+        all.reserve(static_cast<std::size_t>(check.conflictCount));
+        checker.forEach([&](const Found &found) { all.push_back(found); });
+        std::sort(all.begin(), all.end(), inCheckOrder);
+        check.conflicts.reserve(all.size());
+        for (const Found &found : all)
+            check.conflicts.push_back(record(found, carriersKhz));
+        check.complete = true;
+    }
+    return check;
+}
+
+std::vector<Conflict> checkFrequencies(std::span<const std::uint32_t> carriersKhz,
+                                       const FrequencyRules &rules)
+{
+    return checkFrequencies(carriersKhz, rules, {0, std::numeric_limits<std::size_t>::max()})
+        .conflicts;
 }
 
 } // namespace ktl

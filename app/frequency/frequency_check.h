@@ -49,6 +49,42 @@ struct Conflict {
 std::vector<Conflict> checkFrequencies(std::span<const std::uint32_t> carriersKhz,
                                        const FrequencyRules &rules);
 
+// What a bounded check keeps besides the counts.
+struct FrequencyCheckLimits {
+    // Of each carrier's conflicts, this many nearest ones (0: none).
+    std::size_t nearestPerCarrier = 0;
+    // Every conflict is kept when there are at most this many (0: never).
+    std::size_t keepAllUpTo = 0;
+};
+
+// Lists of frequencies longer than this are refused before they are checked: a real stage has a
+// few hundred carriers, and the products of a list grow with the cube of its length.
+inline constexpr std::size_t kMaxCheckedCarriers = 2'000;
+// The most conflicts one answer lists one by one; past it only the counts are given.
+inline constexpr std::size_t kMaxListedConflicts = 100'000;
+// A row of the window and a carrier of the command line's text show this many conflicts, the
+// nearest first, then how many more there are.
+inline constexpr std::size_t kConflictLinesPerChannel = 12;
+
+struct FrequencyCheck {
+    std::vector<std::uint64_t> conflictCounts; // by carrier: every conflict that hits it
+    std::uint64_t conflictCount = 0;
+    std::size_t carriersInConflict = 0;
+    // Every conflict, in the order checkFrequencies gives them, when there are at most
+    // keepAllUpTo; otherwise empty and `complete` is false.
+    std::vector<Conflict> conflicts;
+    bool complete = false;
+    // By carrier: up to nearestPerCarrier of its conflicts, the smallest offset first, then by
+    // kind and sources.
+    std::vector<std::vector<Conflict>> nearest;
+};
+
+// The same conflicts as checkFrequencies, counted exactly without forming each one, so that time
+// and memory stay bounded whatever the list: in the order of n² log n for n carriers, plus the
+// conflicts kept.
+FrequencyCheck checkFrequencies(std::span<const std::uint32_t> carriersKhz,
+                                const FrequencyRules &rules, const FrequencyCheckLimits &limits);
+
 // The conflict in words for the hit carrier's tooltip; labels name the carriers by index
 // ("Stage Left ch 1"):
 //   "2 × 478.000 − 486.000 = 470.000 MHz, 0.125 MHz from this channel (Stage Left ch 1, Stage

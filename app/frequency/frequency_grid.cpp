@@ -39,6 +39,82 @@ void FrequencyGrid::place(std::uint32_t carrierKhz)
     m_carriers.push_back(carrierKhz);
 }
 
+void FrequencyGrid::placeAll(const std::vector<std::uint32_t> &carriersKhz)
+{
+    // Spacing and two-carrier products carrier by carrier, as place() does.
+    auto mark = [this](std::size_t point) { m_blocked[point] = 1; };
+    for (const std::uint32_t carrier : carriersKhz) {
+        forEachBlock(carrier, mark, false);
+        m_carriers.push_back(carrier);
+    }
+    const std::int64_t d = m_rules.im3x3Khz;
+    const std::size_t n = m_carriers.size();
+    if (d == 0 || n < 2 || m_blocked.empty())
+        return;
+    m_fixedCount = m_carriers.size();
+    struct Pair {
+        std::int64_t sum;
+        std::uint32_t a;
+        std::uint32_t b;
+    };
+    std::vector<Pair> pairs;
+    std::vector<std::int64_t> differences;
+    pairs.reserve(n * (n - 1) / 2);
+    differences.reserve(n * (n - 1));
+    for (std::uint32_t i = 0; i < n; ++i)
+        for (std::uint32_t j = 0; j < n; ++j)
+            if (i != j) {
+                differences.push_back(m_carriers[i] - m_carriers[j]);
+                if (i < j)
+                    pairs.push_back({m_carriers[i] + m_carriers[j], i, j});
+            }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const Pair &x, const Pair &y) { return x.sum < y.sum; });
+    std::sort(differences.begin(), differences.end());
+    m_work += pairs.size() + differences.size();
+    const auto sumAtLeast = [&](std::int64_t value) {
+        return std::lower_bound(pairs.begin(), pairs.end(), value,
+                                [](const Pair &p, std::int64_t v) { return p.sum < v; });
+    };
+
+    // For placing a grid frequency later: which offsets and sums of two grid points lie within
+    // d of a difference or a sum of two fixed carriers. Index k stands for k − (size − 1) steps
+    // apart, and for k steps above twice the first frequency.
+    const std::size_t size = m_blocked.size();
+    m_nearDifference.assign(2 * size - 1, 0);
+    m_nearSum.assign(2 * size - 1, 0);
+    for (std::size_t k = 0; k < 2 * size - 1; ++k) {
+        const std::int64_t offset = (std::int64_t(k) - std::int64_t(size - 1)) * m_stepKhz;
+        const auto difference =
+            std::lower_bound(differences.begin(), differences.end(), offset - d);
+        m_nearDifference[k] = difference != differences.end() && *difference <= offset + d;
+        const std::int64_t sum = 2 * m_firstKhz + std::int64_t(k) * m_stepKhz;
+        const auto pair = sumAtLeast(sum - d);
+        m_nearSum[k] = pair != pairs.end() && pair->sum <= sum + d;
+    }
+    m_work += 2 * size;
+
+    // Every three-carrier conflict of a grid frequency x with three fixed carriers p, q, r puts x
+    // within d of p + q − r (x hit by it, x + r − q hitting p, p + q − x hitting r; the
+    // subtracted carrier never shares an added one's frequency, as an x on a carrier's frequency
+    // is blocked already): for some r, a pair without r has its sum within d of x + r.
+    for (std::size_t point = 0; point < size; ++point) {
+        if (m_blocked[point] != 0)
+            continue;
+        const std::int64_t x = frequencyAt(point);
+        for (std::uint32_t r = 0; r < n && m_blocked[point] == 0; ++r) {
+            const std::int64_t low = x + m_carriers[r] - d;
+            for (auto it = sumAtLeast(low); it != pairs.end() && it->sum <= low + 2 * d; ++it) {
+                ++m_work;
+                if (it->a != r && it->b != r) {
+                    m_blocked[point] = 1;
+                    break;
+                }
+            }
+        }
+    }
+}
+
 std::size_t FrequencyGrid::damage(std::uint32_t carrierKhz)
 {
     if (m_stamp.size() != m_blocked.size())
@@ -71,13 +147,24 @@ void FrequencyGrid::block(Mark &mark, std::int64_t factor, std::int64_t low, std
 // Every conflict a grid frequency x could be part of with the new carrier y and the carriers
 // already placed (a, b, s below, each a different carrier), written as the range of x it takes.
 // x itself never shares a frequency with a carrier: that is blocked first.
-template <typename Mark> void FrequencyGrid::forEachBlock(std::int64_t y, Mark &&mark)
+template <typename Mark>
+void FrequencyGrid::forEachBlock(std::int64_t y, Mark &&mark, bool threeCarrier)
 {
+    // A free grid frequency y is on no carrier's frequency, so of its three-carrier conflicts
+    // with two fixed carriers a and b only the ranges y + (a − b) and (a + b) − y are left: read
+    // from the tables placeAll made, the pairs of fixed carriers are not walked again.
+    const std::int64_t fromFirst = y - m_firstKhz;
+    const bool onFreeGridPoint = m_fixedCount >= 2 && fromFirst >= 0 &&
+                                 fromFirst % m_stepKhz == 0 &&
+                                 std::size_t(fromFirst / m_stepKhz) < m_blocked.size() &&
+                                 isFree(std::size_t(fromFirst / m_stepKhz));
+
     const std::int64_t spacingReach = m_rules.spacingKhz > 0 ? m_rules.spacingKhz - 1 : 0;
     block(mark, 1, y - spacingReach, y + spacingReach);
 
     const std::vector<std::int64_t> &c = m_carriers;
     const std::size_t m = c.size();
+    m_work += 10 * m; // the two-carrier ranges walked, each work whether or not it marks
     if (const std::int64_t d = m_rules.im3Khz; d > 0) {
         for (const std::int64_t a : c) {
             if (a != y) {
@@ -101,9 +188,20 @@ template <typename Mark> void FrequencyGrid::forEachBlock(std::int64_t y, Mark &
             block(mark, 2, 3 * a - y - d, 3 * a - y + d); // 3a − 2x hits y
         }
     }
-    if (const std::int64_t d = m_rules.im3x3Khz; d > 0) {
+    if (const std::int64_t d = m_rules.im3x3Khz; d > 0 && threeCarrier) {
+        const std::size_t fixed = onFreeGridPoint ? m_fixedCount : 0;
+        if (onFreeGridPoint) {
+            const std::size_t py = std::size_t(fromFirst / m_stepKhz);
+            const std::size_t size = m_blocked.size();
+            for (std::size_t p = 0; p < size; ++p)
+                if (m_nearDifference[p + size - 1 - py] != 0 || m_nearSum[p + py] != 0) {
+                    mark(p);
+                    ++m_work;
+                }
+            m_work += size / 8;
+        }
         for (std::size_t i = 0; i < m; ++i) {
-            for (std::size_t j = 0; j < m; ++j) {
+            for (std::size_t j = i < fixed ? fixed : 0; j < m; ++j) {
                 if (i == j)
                     continue;
                 const std::int64_t a = c[i], b = c[j];

@@ -31,13 +31,17 @@ public:
     // placed so far, this one included: too close to it, on a product of it and others, or
     // making with it and others a product that hits one of them.
     void place(std::uint32_t carrierKhz);
+    // The same as placing each in turn, but in the order of n² log n rather than n³: for many
+    // fixed carriers at once.
+    void placeAll(const std::vector<std::uint32_t> &carriersKhz);
     // How many free grid frequencies placing this carrier would block; changes nothing.
     std::size_t damage(std::uint32_t carrierKhz);
     // Grid marks made so far: the measure of work that bounds a search.
     std::uint64_t work() const { return m_work; }
 
 private:
-    template <typename Mark> void forEachBlock(std::int64_t y, Mark &&mark);
+    template <typename Mark>
+    void forEachBlock(std::int64_t y, Mark &&mark, bool threeCarrier = true);
     template <typename Mark>
     void block(Mark &mark, std::int64_t factor, std::int64_t low, std::int64_t high);
 
@@ -46,6 +50,11 @@ private:
     FrequencyRules m_rules;
     std::vector<std::uint8_t> m_blocked;
     std::vector<std::int64_t> m_carriers;
+    // Set by placeAll: the first m_fixedCount carriers, and by offset and by sum of two grid
+    // points whether a difference or a sum of two of them lies within the im3x3 distance.
+    std::size_t m_fixedCount = 0;
+    std::vector<std::uint8_t> m_nearDifference;
+    std::vector<std::uint8_t> m_nearSum;
     std::vector<std::uint32_t> m_stamp; // damage(): points counted in this call
     std::uint32_t m_epoch = 0;
     std::uint64_t m_work = 0;

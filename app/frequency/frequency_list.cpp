@@ -1,5 +1,7 @@
 #include "frequency_list.h"
 
+#include "typed_frequency.h"
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -46,37 +48,32 @@ struct Parsed {
     std::string problem; // set when a number was there but is not usable
 };
 
-// The frequency is the last field of the line; what comes before it is the label.
+// The frequency is the last field of the line; what comes before it is the label. The field is
+// read as the window and the command line read a typed frequency.
 Parsed parseLine(std::string_view line)
 {
-    if (endsWithNoCase(line, "mhz"))
-        line = trimmed(line.substr(0, line.size() - 3));
+    std::string_view number = line;
+    if (endsWithNoCase(number, "mhz") || endsWithNoCase(number, "khz"))
+        number = trimmed(number.substr(0, number.size() - 3));
     // Digits, then optionally a decimal mark and more digits, at the end.
-    std::size_t end = line.size();
+    const std::size_t end = number.size();
     std::size_t start = end;
-    while (start > 0 && isDigit(line[start - 1]))
+    while (start > 0 && isDigit(number[start - 1]))
         --start;
     if (start == end)
         return {};
-    std::size_t decimals = 0;
-    std::string_view fraction;
-    if (start > 0 && (line[start - 1] == '.' || line[start - 1] == ',')) {
-        const char mark = line[start - 1];
+    if (start > 0 && (number[start - 1] == '.' || number[start - 1] == ',')) {
+        const char mark = number[start - 1];
         std::size_t whole = start - 1;
-        while (whole > 0 && isDigit(line[whole - 1]))
+        while (whole > 0 && isDigit(number[whole - 1]))
             --whole;
         // A dot is always a decimal point. A comma is a decimal comma only between a number that
         // starts a field and one to three digits: in "IEM 2,486" it ends the label.
-        const std::string_view before = withoutTrailingSpaces(line.substr(0, whole));
+        const std::string_view before = withoutTrailingSpaces(number.substr(0, whole));
         const bool startsField = before.empty() || isSeparator(before.back());
-        if (whole < start - 1 && (mark == '.' || (end - start <= 3 && startsField))) {
-            fraction = line.substr(start, end - start);
-            decimals = fraction.size();
-            end = start - 1;
+        if (whole < start - 1 && (mark == '.' || (end - start <= 3 && startsField)))
             start = whole;
-        }
     }
-    const std::string_view integer = line.substr(start, end - start);
     std::string_view rest = withoutTrailingSpaces(line.substr(0, start));
     Parsed parsed;
     if (!rest.empty()) {
@@ -85,21 +82,25 @@ Parsed parseLine(std::string_view line)
         rest.remove_suffix(1);
         parsed.label = std::string(trimmed(rest));
     }
-    if (decimals > 3 || integer.size() > 6) {
-        parsed.problem = std::string(line.substr(start)) +
-                         " is not a frequency in MHz with at most "
-                         "three decimals";
-        return parsed;
-    }
-    std::uint32_t kHz = 0;
-    for (char c : integer)
-        kHz = kHz * 10 + static_cast<std::uint32_t>(c - '0');
-    std::uint32_t thousandths = 0;
-    for (std::size_t i = 0; i < 3; ++i)
-        thousandths = thousandths * 10 +
-                      (i < fraction.size() ? static_cast<std::uint32_t>(fraction[i] - '0') : 0);
-    parsed.kHz = kHz * 1000 + thousandths;
+    TypedFrequency typed = readTypedFrequency(line.substr(start));
+    if (typed.kHz)
+        parsed.kHz = typed.kHz;
+    else
+        parsed.problem = std::move(typed.message);
     return parsed;
+}
+
+// The next line of the text, which ends at a CR, an LF or a CR LF.
+std::string_view nextLine(std::string_view &text)
+{
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    std::size_t skip = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && skip < text.size() &&
+        text[skip] == '\n')
+        ++skip;
+    text.remove_prefix(skip);
+    return line;
 }
 
 } // namespace
@@ -109,10 +110,14 @@ FrequencyList parseFrequencyList(std::string_view text)
     FrequencyList list;
     std::size_t number = 0;
     bool headerAllowed = true;
+    const auto problem = [&](std::string what) {
+        if (list.problems.size() < kMaxListedProblems)
+            list.problems.push_back("line " + std::to_string(number) + ": " + std::move(what));
+        else
+            ++list.unlistedProblems;
+    };
     while (!text.empty()) {
-        const std::size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        std::string_view line = nextLine(text);
         ++number;
         if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") // a byte order mark
             line.remove_prefix(3);
@@ -123,14 +128,12 @@ FrequencyList parseFrequencyList(std::string_view text)
             continue;
         Parsed parsed = parseLine(line);
         const bool wasFirst = std::exchange(headerAllowed, false);
-        if (parsed.kHz) {
+        if (parsed.kHz)
             list.frequencies.push_back({*parsed.kHz, std::move(parsed.label), number});
-        } else if (!parsed.problem.empty()) {
-            list.problems.push_back("line " + std::to_string(number) + ": " + parsed.problem);
-        } else if (!wasFirst) {
-            list.problems.push_back("line " + std::to_string(number) + ": no frequency in \"" +
-                                    std::string(line) + "\"");
-        }
+        else if (!parsed.problem.empty())
+            problem(std::move(parsed.problem));
+        else if (!wasFirst)
+            problem("no frequency in \"" + std::string(line) + "\"");
     }
     return list;
 }

@@ -1,6 +1,7 @@
 // A list of frequencies as people exchange them, a text or CSV file: one frequency a line, in MHz
-// with a decimal point or comma, optionally after a label and a ",", ";" or tab; "#" starts a
-// comment; a first line without a frequency is a header and skipped.
+// with a decimal point or comma (or in kHz with "kHz" after it), optionally after a label and a
+// ",", ";" or tab; "#" starts a comment; a first line without a frequency is a header and
+// skipped. Lines end with LF, CR LF or CR alone.
 #pragma once
 
 #include <cstddef>
@@ -21,14 +22,20 @@ struct ListedFrequency {
 
 struct FrequencyList {
     std::vector<ListedFrequency> frequencies;
-    // Lines that hold no usable frequency: "line 4: no frequency in "Stage""
+    // Lines that hold no usable frequency: "line 4: no frequency in "Stage"", the first
+    // kMaxListedProblems of them; unlistedProblems counts the others.
     std::vector<std::string> problems;
+    std::size_t unlistedProblems = 0;
 };
+
+inline constexpr std::size_t kMaxListedProblems = 20;
+// A frequency list is far smaller than this; a larger file is refused unread.
+inline constexpr std::size_t kMaxFrequencyListBytes = 1024 * 1024;
 
 // A comma between a number that starts a field and one to three digits at the end of a line is a
 // decimal comma ("470,125" and "Vox;470,125" are 470.125 MHz); any other comma ("IEM 2,486"), a
-// ";" or a tab ends the label. "MHz" after the number is
-// allowed. More than three decimals is not a whole kHz and is refused.
+// ";" or a tab ends the label. The frequency itself is read by readTypedFrequency: a number
+// outside 1–10,000 MHz ("470125") or with more than three decimals is a problem of its line.
 FrequencyList parseFrequencyList(std::string_view text);
 
 // The window's and the command line's summary of a check: "Frequency check: no conflicts among

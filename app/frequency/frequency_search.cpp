@@ -39,8 +39,7 @@ public:
     explicit Search(const FrequencySearch &search)
         : m_count(search.count), m_base(search.lowKhz, search.highKhz, search.stepKhz, search.rules)
     {
-        for (std::uint32_t fixed : search.fixedKhz)
-            m_base.place(fixed);
+        m_base.placeAll(search.fixedKhz);
     }
 
     std::vector<std::uint32_t> run()

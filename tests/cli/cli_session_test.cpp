@@ -125,7 +125,7 @@ TEST_F(CliSessionTest, AFieldOutOfRangeIsRefusedWithTheFieldsMessage)
 
 TEST_F(CliSessionTest, TheLibrarysRefusalIsPrintedWithItsReasons)
 {
-    EXPECT_EQ(run({"write", "--all", "--set", "channels.1.frequency=400000"}), kExitFailed);
+    EXPECT_EQ(run({"write", "--all", "--set", "channels.1.frequency=400"}), kExitFailed);
     EXPECT_THAT(err.str(), HasSubstr("Nothing was written. These units cannot take the settings:\n"
                                      "Alpha: Channel 1: 400.000 MHz is outside"));
 }

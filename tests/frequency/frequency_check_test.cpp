@@ -105,6 +105,61 @@ TEST(FrequencyCheck, hundredCarriersMatchThePlainCheck)
     EXPECT_EQ(checkFrequencies(carriers, {}), test::referenceCheck(carriers, {}));
 }
 
+// The bounded check counts what the full list holds, carrier by carrier, and keeps the nearest
+// conflicts of each; sets with many twins and crowded sums test the counting formulas' edges.
+TEST(FrequencyCheck, theBoundedCheckCountsEveryConflictAndKeepsTheNearest)
+{
+    std::vector<RandomSet> sets = kSets;
+    sets.push_back({"many twins", 8, 40, 470'000, 470'300, 50, {}});
+    sets.push_back({"crowded sums", 9, 50, 470'000, 472'000, 25, {470'000, 470'000}});
+    constexpr std::size_t kKeep = 3;
+    for (const RandomSet &set : sets) {
+        const std::vector<std::uint32_t> carriers = carriersOf(set);
+        for (const FrequencyRules &rules : kRules) {
+            SCOPED_TRACE(::testing::Message()
+                         << set.name << " with rules " << rules.spacingKhz << "/" << rules.im3Khz
+                         << "/" << rules.im5Khz << "/" << rules.im3x3Khz);
+            const std::vector<Conflict> expected = test::referenceCheck(carriers, rules);
+            const FrequencyCheck check =
+                checkFrequencies(carriers, rules, {kKeep, expected.size()});
+            EXPECT_EQ(check.conflictCount, expected.size());
+            ASSERT_TRUE(check.complete);
+            EXPECT_EQ(check.conflicts, expected);
+
+            std::vector<std::vector<Conflict>> ofCarrier(carriers.size());
+            for (const Conflict &c : expected)
+                ofCarrier[c.hit].push_back(c);
+            std::size_t inConflict = 0;
+            for (std::size_t hit = 0; hit < carriers.size(); ++hit) {
+                std::vector<Conflict> &all = ofCarrier[hit];
+                inConflict += all.empty() ? 0 : 1;
+                ASSERT_EQ(check.conflictCounts[hit], all.size()) << "carrier " << hit;
+                // The kept ones are real, nearest first, and as near as the nearest there are.
+                std::sort(all.begin(), all.end(), [](const Conflict &x, const Conflict &y) {
+                    return x.offsetKhz < y.offsetKhz;
+                });
+                const std::vector<Conflict> &kept = check.nearest[hit];
+                ASSERT_EQ(kept.size(), std::min(kKeep, all.size())) << "carrier " << hit;
+                for (std::size_t i = 0; i < kept.size(); ++i) {
+                    EXPECT_EQ(kept[i].offsetKhz, all[i].offsetKhz) << "carrier " << hit;
+                    EXPECT_NE(std::find(all.begin(), all.end(), kept[i]), all.end());
+                }
+            }
+            EXPECT_EQ(check.carriersInConflict, inConflict);
+
+            // Past the stated number only the counts are given.
+            if (!expected.empty()) {
+                const FrequencyCheck counted =
+                    checkFrequencies(carriers, rules, {0, expected.size() - 1});
+                EXPECT_FALSE(counted.complete);
+                EXPECT_TRUE(counted.conflicts.empty());
+                EXPECT_TRUE(counted.nearest.empty());
+                EXPECT_EQ(counted.conflictCounts, check.conflictCounts);
+            }
+        }
+    }
+}
+
 // The distances' edges: whether the last carrier is hit in this way.
 struct EdgeCase {
     const char *name;

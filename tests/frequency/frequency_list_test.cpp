@@ -62,8 +62,42 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"too_many_decimals",
                  "470.1255\n",
                  {},
-                 {"line 1: 470.1255 is not a frequency in MHz with at most three decimals"}}),
+                 {"line 1: 470.1255 is not a frequency in MHz with at most three decimals"}},
+        // Lines end in LF, CR LF or CR alone, mixed or not; each counts once.
+        ListCase{"cr_only",
+                 "Label;MHz\rIEM 1;470,125\rIEM 2;486\r",
+                 {{470125, "IEM 1", 2}, {486000, "IEM 2", 3}},
+                 {}},
+        ListCase{"mixed_line_ends",
+                 "470.125\r\n\r\n486\r490\n500",
+                 {{470125, "", 1}, {486000, "", 3}, {490000, "", 4}, {500000, "", 5}},
+                 {}},
+        // A number that only makes sense as kHz is refused; "kHz" says it is one.
+        ListCase{"looks_like_khz",
+                 "IEM 1;470125\nIEM 2;486,000\n",
+                 {{486000, "IEM 2", 2}},
+                 {"line 1: 470125 looks like kHz: write 470.125"}},
+        ListCase{"khz_when_said",
+                 "IEM 1;470125 kHz\nIEM 2\t486000kHz\n",
+                 {{470125, "IEM 1", 1}, {486000, "IEM 2", 2}},
+                 {}},
+        ListCase{"outside_the_range",
+                 "IEM 1;0,5\nIEM 2;20000 MHz\n",
+                 {},
+                 {"line 1: 0,5 is outside 1\u201310,000 MHz",
+                  "line 2: 20000 MHz is outside 1\u201310,000 MHz"}}),
     [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
+
+TEST(FrequencyListFormat, ListsTheFirstProblemsAndCountsTheRest)
+{
+    std::string text = "Header\n";
+    for (std::size_t i = 0; i < kMaxListedProblems + 5; ++i)
+        text += "nothing here\n";
+    const FrequencyList list = parseFrequencyList(text);
+    EXPECT_EQ(list.problems.size(), kMaxListedProblems);
+    EXPECT_EQ(list.problems.front(), "line 2: no frequency in \"nothing here\"");
+    EXPECT_EQ(list.unlistedProblems, 5u);
+}
 
 TEST(FrequencyCheckSummary, SaysHowManyChannelsAreInConflict)
 {

@@ -33,12 +33,52 @@ TEST(FrequencyGrid, blocksExactlyTheFrequenciesThatWouldConflict)
     for (const FrequencyRules &r : rules) {
         SCOPED_TRACE(::testing::Message()
                      << r.spacingKhz << "/" << r.im3Khz << "/" << r.im5Khz << "/" << r.im3x3Khz);
+        // One by one, and all at once as fixed carriers are placed.
         FrequencyGrid grid(466'000, 481'000, 5, r);
         for (std::uint32_t carrier : placed)
             grid.place(carrier);
-        for (std::size_t p = 0; p < grid.size(); ++p)
-            ASSERT_EQ(grid.isFree(p), !conflictsWith(placed, grid.frequencyAt(p), r))
-                << grid.frequencyAt(p) << " kHz";
+        FrequencyGrid atOnce(466'000, 481'000, 5, r);
+        atOnce.placeAll(placed);
+        for (std::size_t p = 0; p < grid.size(); ++p) {
+            const bool free = !conflictsWith(placed, grid.frequencyAt(p), r);
+            ASSERT_EQ(grid.isFree(p), free) << grid.frequencyAt(p) << " kHz";
+            ASSERT_EQ(atOnce.isFree(p), free) << grid.frequencyAt(p) << " kHz, all at once";
+        }
+    }
+}
+
+// Fixed carriers placed at once, then found ones placed one by one, block the same grid
+// frequencies as all of them placed one by one.
+TEST(FrequencyGrid, fixedCarriersAtOnceThenFoundOnesBlockAsOneByOne)
+{
+    const std::vector<std::uint32_t> fixed = {470'300, 470'300, 471'125, 472'000,
+                                              473'340, 474'010, 475'500, 476'900};
+    const std::vector<FrequencyRules> rules = {{}, {0, 0, 0, 50}, {349, 101, 49, 51}};
+    for (const FrequencyRules &r : rules) {
+        SCOPED_TRACE(::testing::Message()
+                     << r.spacingKhz << "/" << r.im3Khz << "/" << r.im5Khz << "/" << r.im3x3Khz);
+        FrequencyGrid oneByOne(466'000, 481'000, 5, r);
+        FrequencyGrid atOnce(466'000, 481'000, 5, r);
+        for (std::uint32_t carrier : fixed)
+            oneByOne.place(carrier);
+        atOnce.placeAll(fixed);
+        // The free points from the bottom and from the top, alternately, as a search takes them.
+        for (int taken = 0; taken < 6; ++taken) {
+            std::vector<std::size_t> free;
+            for (std::size_t p = 0; p < atOnce.size(); ++p)
+                if (atOnce.isFree(p))
+                    free.push_back(p);
+            if (free.empty())
+                break;
+            const std::uint32_t next =
+                atOnce.frequencyAt(taken % 2 == 0 ? free.front() : free.back());
+            EXPECT_EQ(atOnce.damage(next), oneByOne.damage(next)) << next;
+            atOnce.place(next);
+            oneByOne.place(next);
+            for (std::size_t p = 0; p < atOnce.size(); ++p)
+                ASSERT_EQ(atOnce.isFree(p), oneByOne.isFree(p))
+                    << atOnce.frequencyAt(p) << " kHz after placing " << next;
+        }
     }
 }
 

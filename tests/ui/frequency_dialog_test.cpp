@@ -68,13 +68,17 @@ TEST_F(FrequencyDialogTest, ChecksEveryTextAndConfirmsOnlyValidOnesWithTheEnterK
         {"220", "220", "", 220000},
         {"216.021", "216.021", "The last digit must be 0 or 5", std::nullopt},
         {"215.995", "215.995", "Must be between 216.000 and 220.000", std::nullopt},
-        {"1000", "1000", "Enter MHz, e.g. 216.025", std::nullopt},
-        {"1000.5", "1000.5", "Enter MHz, e.g. 216.025", std::nullopt},
+        {"1000", "1000", "Must be between 216.000 and 220.000", std::nullopt},
+        {"1000.5", "1000.5", "Must be between 216.000 and 220.000", std::nullopt},
         {"", "", "Enter MHz, e.g. 216.025", std::nullopt},
-        // Only digits and "." get in, and at most seven characters.
-        {"2a1 6,.0-5", "216.05", "", 216050},
+        {"216,05", "216,05", "", 216050},
+        {"216,.05", "216,.05", "Enter MHz, e.g. 216.025", std::nullopt},
+        // Only digits, "." and "," get in, and at most seven characters.
+        {"2a1 6.0-5", "216.05", "", 216050},
         {"217.12345", "217.123", "The last digit must be 0 or 5", std::nullopt},
-        {"1234567890", "1234567", "Enter MHz, e.g. 216.025", std::nullopt},
+        // A number in kHz by mistake is no frequency in MHz.
+        {"1234567890", "1234567", "Looks like kHz: write 1234.567", std::nullopt},
+        {"216050", "216050", "Looks like kHz: write 216.050", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -149,10 +153,11 @@ TEST_F(FrequencyDialogTest, ArrowKeysStepOnTheFiveKilohertzGridWithinTheBounds)
         // Outside the bounds the step lands on the nearer bound.
         {216025, "100", Qt::Key_Up, "216.000"},
         {216025, "999", Qt::Key_Down, "220.000"},
+        {216025, "1000", Qt::Key_Down, "220.000"},
         // A text without a value steps from the initial frequency.
-        {216025, "1000", Qt::Key_Down, "216.020"},
+        {216025, ".5", Qt::Key_Down, "216.020"},
         {217000, "", Qt::Key_Up, "217.005"},
-        {216027, "2160", Qt::Key_Up, "216.030"},
+        {216027, "216025", Qt::Key_Up, "216.030"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed ? c.typed : "initial");

@@ -22,7 +22,7 @@ TEST(MhzTextTest, FormatsKhzAsMhzWithThreeDecimals)
         EXPECT_EQ(formatMhz(kHz), QString::fromLatin1(text)) << kHz;
 }
 
-TEST(MhzTextTest, ParsesOneToThreeDigitsWithUpToThreeDecimals)
+TEST(MhzTextTest, ReadsMhzAsEveryTypedFrequencyIsRead)
 {
     const std::pair<const char *, std::optional<std::uint32_t>> cases[] = {
         {"216", 216000},
@@ -30,24 +30,24 @@ TEST(MhzTextTest, ParsesOneToThreeDigitsWithUpToThreeDecimals)
         {"216.0", 216000},
         {"216.02", 216020},
         {"216.025", 216025},
+        {"216,025", 216025},
         {"95.5", 95500},
-        {"0", 0},
-        {"0.005", 5},
         {"999.999", 999999},
-        {"2160", std::nullopt},
-        {"1000.5", std::nullopt},
+        {"2160", 2160000},
+        {"1000.5", 1000500},
+        {" 216", 216000},
+        {"216 ", 216000},
+        {"0", std::nullopt},
+        {"0.005", std::nullopt},
+        {"216025", std::nullopt},
         {".5", std::nullopt},
         {"", std::nullopt},
         {".", std::nullopt},
         {"216.0250", std::nullopt},
         {"216..0", std::nullopt},
         {"21a", std::nullopt},
-        {" 216", std::nullopt},
-        {"216 ", std::nullopt},
-        {"216\n", std::nullopt},
         {"+216", std::nullopt},
         {"-216", std::nullopt},
-        {"216,025", std::nullopt},
     };
     for (const auto &[text, kHz] : cases)
         EXPECT_EQ(parseMhz(QString::fromLatin1(text)), kHz) << '"' << text << '"';
@@ -74,8 +74,12 @@ TEST(MhzTextTest, FrequencyErrorGivesTheFirstProblem)
         {"220.005", QStringLiteral("Must be between 216.000 and 220.000")},
         // Out of range beats off the grid.
         {"215.001", QStringLiteral("Must be between 216.000 and 220.000")},
-        {"1000", QStringLiteral("Enter MHz, e.g. 216.025")},
-        {"1000.5", QStringLiteral("Enter MHz, e.g. 216.025")},
+        {"1000", QStringLiteral("Must be between 216.000 and 220.000")},
+        {"0.5", QStringLiteral("Must be between 216.000 and 220.000")},
+        {"216,02", std::nullopt},
+        // A number in kHz by mistake says how to write it.
+        {"216025", QStringLiteral("Looks like kHz: write 216.025")},
+        {"216.0255", QStringLiteral("Enter MHz, e.g. 216.025")},
         {"", QStringLiteral("Enter MHz, e.g. 216.025")},
         {".", QStringLiteral("Enter MHz, e.g. 216.025")},
     };

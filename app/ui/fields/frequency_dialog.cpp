@@ -16,7 +16,7 @@ InputFilter *frequencyFilter()
 {
     return new InputFilter(
         [](QChar c) -> std::optional<QChar> {
-            if ((c >= u'0' && c <= u'9') || c == u'.')
+            if ((c >= u'0' && c <= u'9') || c == u'.' || c == u',')
                 return c;
             return std::nullopt;
         },
@@ -32,7 +32,7 @@ FrequencyDialog::FrequencyDialog(QWidget *parent, std::uint32_t initial, std::ui
 {
     field()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     reserveLineWidth({QString::fromLatin1(kFrequencyFormatMessage),
-                      frequencyRangeMessage(lower, upper),
+                      frequencyRangeMessage(lower, upper), frequencyKhzMessage(upper),
                       QString::fromLatin1(kFrequencyGridMessage)});
     connect(field(), &QLineEdit::textChanged, this, &FrequencyDialog::check);
     field()->setTextUnfiltered(formatMhz(initial));

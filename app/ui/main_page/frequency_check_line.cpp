@@ -103,13 +103,14 @@ std::optional<QByteArray> readList(const QString &path, QString &problem)
         problem = file.errorString();
         return std::nullopt;
     }
-    if (file.size() > FrequencyCheckLine::kMaxListBytes) {
-        problem = QObject::tr("the file is larger than 1 MB, far more than a frequency list");
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
+    // Never more than one byte past the limit, whatever the file claims its size is.
+    QByteArray bytes = file.read(FrequencyCheckLine::kMaxListBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         problem = file.errorString();
+        return std::nullopt;
+    }
+    if (bytes.size() > FrequencyCheckLine::kMaxListBytes) {
+        problem = QObject::tr("the file is larger than 1 MB, far more than a frequency list");
         return std::nullopt;
     }
     return bytes;

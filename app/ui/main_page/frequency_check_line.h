@@ -3,6 +3,8 @@
 // "Rules…", which changes the check's distances, and the import and export of frequency lists.
 #pragma once
 
+#include "frequency_list.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -31,7 +33,7 @@ public:
     QPushButton *exportButton() const { return m_export; }
 
     // A frequency list is a few hundred bytes; a file past this is not one.
-    static constexpr qint64 kMaxListBytes = 1024 * 1024;
+    static constexpr qint64 kMaxListBytes = kMaxFrequencyListBytes;
     static constexpr int kExportedMessageMs = 4000;
 
 private:

@@ -1,0 +1,152 @@
+// The frequencies commands over frequency files: what a list says is read as it was meant, a list
+// that says nothing is no pass, and any list is answered in bounded time and memory.
+#include "bridge_fixture.h"
+#include "cli_session.h"
+#include "frequency_check.h"
+#include "frequency_list.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+using namespace ktl;
+using namespace ktl::test;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+class CliFrequenciesTest : public BridgeTest {
+protected:
+    void SetUp() override
+    {
+        BridgeTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        qputenv("APPDATA", folder.path().toLocal8Bit());
+    }
+
+    // Checks (or searches around) a list written to a file; its output is in out and err.
+    int run(const QByteArray &list, QStringList arguments)
+    {
+        const QString path = folder.filePath("plan.txt");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(list);
+        file.close();
+        out.str("");
+        err.str("");
+        arguments << "--file" << path;
+        const CommandLine line = parseCommandLine(arguments);
+        EXPECT_TRUE(line.request);
+        CliSession session(bridge, *line.request, out, err);
+        return session.run();
+    }
+
+    QTemporaryDir folder;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+// Carriers spread over the UHF band from a fixed seed, one a line.
+QByteArray randomList(std::size_t count)
+{
+    QByteArray list;
+    std::uint64_t state = 17;
+    for (std::size_t i = 0; i < count; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const std::uint32_t kHz = 470'000 + static_cast<std::uint32_t>((state >> 33) % 138'001);
+        list += QByteArray::number(kHz / 1000) + "." +
+                QByteArray::number(kHz % 1000).rightJustified(3, '0') + "\n";
+    }
+    return list;
+}
+
+const QStringList kCheck = {"frequencies", "check"};
+
+} // namespace
+
+TEST_F(CliFrequenciesTest, ListsThatSayNothingOrSayItWronglyAreRefusedNamingTheFileOrLine)
+{
+    struct Case {
+        const char *name;
+        QByteArray list;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"kHz for MHz", "IEM 1;470125\nIEM 2;486,000\n",
+         "line 1: 470125 looks like kHz: write 470.125"},
+        {"empty", "", "plan.txt holds no frequency."},
+        {"header only", "Label;MHz\n", "plan.txt holds no frequency."},
+        {"comments only", "# nothing yet\n\n", "plan.txt holds no frequency."},
+        {"too many carriers", randomList(kMaxCheckedCarriers + 1),
+         "holds 2001 frequencies; at most 2000 are checked."},
+        {"too large", QByteArray(qsizetype(kMaxFrequencyListBytes) + 1, '#'),
+         "is larger than 1024 KB"},
+        {"many bad lines", "Header\n" + QByteArray("x\n").repeated(1000),
+         "line 21: no frequency in \"x\"\nand 980 more lines"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.list, kCheck), kExitUsage);
+        EXPECT_THAT(err.str(), HasSubstr(c.message));
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(run(c.list, {"frequencies", "find", "--count", "2", "--range", "490-500"}),
+                  kExitUsage);
+        EXPECT_THAT(err.str(), HasSubstr(c.message));
+    }
+}
+
+TEST_F(CliFrequenciesTest, EveryKindOfLineEndAndAnExplicitKhzAreRead)
+{
+    // 478 and 486 make 2 × 478 − 486 = 470, 0.125 MHz from the third.
+    const QByteArray lists[] = {
+        "Label;MHz\rIEM 1;478,000\rIEM 2;486.000 MHz\rVox;470125 kHz\r",
+        "Label;MHz\r\nIEM 1;478,000\r\nIEM 2;486.000 MHz\r\nVox;470125 kHz",
+        "Label;MHz\nIEM 1;478,000\r\nIEM 2;486.000 MHz\rVox;470125 kHz\n",
+    };
+    for (const QByteArray &list : lists) {
+        EXPECT_EQ(run(list, kCheck + QStringList{"--im3", "150"}), kExitFailed) << list.data();
+        EXPECT_THAT(out.str(), HasSubstr("Vox (470.125 MHz):\n  2 × 478.000 − 486.000 = 470.000 "
+                                         "MHz, 0.125 MHz from this channel (IEM 1, IEM 2)\n"));
+        EXPECT_THAT(out.str(), HasSubstr("2 channels in conflict\n"));
+    }
+}
+
+TEST_F(CliFrequenciesTest, LabelsAreShownWithTheirControlCharactersEscaped)
+{
+    EXPECT_EQ(run("IEM\x1b[2J 1;470\nVox;470.1\n", kCheck), kExitFailed);
+    EXPECT_THAT(out.str(), HasSubstr("IEM\\e[2J 1 (470.000 MHz):\n"));
+    EXPECT_THAT(out.str(), HasSubstr("from this channel (IEM\\e[2J 1)\n"));
+    EXPECT_THAT(out.str(), Not(HasSubstr("\x1b")));
+}
+
+TEST_F(CliFrequenciesTest, AHugeNumberOfConflictsIsCountedAndShownShort)
+{
+    const QByteArray list = randomList(300);
+    EXPECT_EQ(run(list, kCheck), kExitFailed);
+    // Each carrier: its twelve nearest conflicts, then how many more it has.
+    const std::string text = out.str();
+    EXPECT_THAT(text, HasSubstr("line 1 ("));
+    EXPECT_THAT(text, testing::ContainsRegex("\n  and [0-9]+ more\nline 2 \\("));
+    EXPECT_LT(text.size(), 300u * 14u * 200u);
+
+    EXPECT_EQ(run(list, kCheck + QStringList{"--json"}), kExitFailed);
+    const auto document = nlohmann::json::parse(out.str());
+    EXPECT_EQ(document["carriers"], 300);
+    EXPECT_EQ(document["truncated"], true);
+    EXPECT_GT(document["conflictCount"].get<std::uint64_t>(), kMaxListedConflicts);
+    EXPECT_TRUE(document["conflicts"].empty());
+    std::uint64_t counted = 0;
+    for (const auto &hit : document["hits"])
+        counted += hit["conflicts"].get<std::uint64_t>();
+    EXPECT_EQ(counted, document["conflictCount"].get<std::uint64_t>());
+
+    // A few conflicts are all listed.
+    EXPECT_EQ(run("478\n486\n470\n", kCheck + QStringList{"--json"}), kExitFailed);
+    const auto few = nlohmann::json::parse(out.str());
+    EXPECT_EQ(few["truncated"], false);
+    EXPECT_EQ(few["conflicts"].size(), few["conflictCount"].get<std::size_t>());
+}
