@@ -205,12 +205,25 @@ PresetsList presetsListOf(std::string_view text)
     return {std::move((*document)[kPresetsKey]), {}};
 }
 
-std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text)
+std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text,
+                                                         std::string *problem)
 {
-    std::optional<PresetsDocument> document = PresetsDocument::parse(text);
-    if (!document)
+    // Only the list is wanted: the values are moved out of the parsed text, not copied.
+    PresetsList list = presetsListOf(text);
+    if (!list.elements) {
+        if (problem)
+            *problem = std::move(list.problem);
         return std::nullopt;
-    return document->presets();
+    }
+    std::vector<Preset> presets;
+    presets.reserve(list.elements->size());
+    for (PresetValues &element : *list.elements) {
+        if (!isUsablePreset(element))
+            continue;
+        presets.push_back(Preset{std::move(element[kNameKey].get_ref<std::string &>()),
+                                 std::move(element[kValuesKey])});
+    }
+    return presets;
 }
 
 std::string formatLastUpdated(const std::tm &localTime, int microsecond)

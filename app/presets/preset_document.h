@@ -58,8 +58,10 @@ std::string encodePresetsDocument(const std::vector<Preset> &presets, std::strin
 
 // The presets of a file's text, or nothing when the text is not a presets document at all (not
 // JSON, not UTF-8, not an object, no "presets" array). Elements without a string "name" and an
-// object "ktl" are skipped; every other member is ignored.
-std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text);
+// object "ktl" are skipped; every other member is ignored. problem, when given, is set to why
+// the text is no presets document.
+std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text,
+                                                         std::string *problem = nullptr);
 
 // The elements of a file's "presets" array as they are, or why the text is not a presets
 // document ("it is not valid JSON: …"), for readers that report each element themselves.

@@ -32,12 +32,12 @@ LoadedFile readPresetsFile(const QString &path)
     if (file.state == RegularFileText::State::Unreadable)
         return {{}, file.reason.toStdString()};
     std::string problem;
-    std::optional<PresetsDocument> document = PresetsDocument::parse(
+    std::optional<std::vector<Preset>> presets = decodePresetsDocument(
         std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
         &problem);
-    if (!document)
-        return {{}, problem.empty() ? std::string("it is not a presets file") : problem};
-    return {document->presets(), {}};
+    if (!presets)
+        return {{}, problem};
+    return {std::move(*presets), {}};
 }
 
 QString withoutTrailingSeparators(QString path)
