@@ -9,6 +9,9 @@
 #include "preset_store.h"
 #include "preset_store_error.h"
 
+#include <QDir>
+
+#include <memory>
 #include <ostream>
 
 namespace ktl {
@@ -29,17 +32,37 @@ void refuseThePresetsFile(const QString &file, const PresetStore &store, const c
 std::unique_ptr<PresetStore> CliSession::loadPresets()
 {
     QFuture<std::unique_ptr<PresetStore>> loading = PresetStore::load();
-    if (waitUntil([&] { return loading.isFinished(); }) != WaitEnd::Done) {
+    const WaitEnd end = waitUntil([&] { return loading.isFinished(); });
+    if (end == WaitEnd::Interrupted) {
         m_err << "Stopped while reading the presets file.\n";
+        throw CliExit{kExitFailed};
+    }
+    if (end == WaitEnd::TimedOut) {
+        // The read goes on in a thread of its own, which does not keep the program running.
+        m_err << "The presets file "
+              << printableText(QDir::toNativeSeparators(PresetStore::presetsFolder() +
+                                                        QDir::separator() +
+                                                        QLatin1String(PresetStore::kFileName))
+                                   .toStdString())
+              << " was not read within " << secondsText(m_request.timeoutMs) << ".\n";
         throw CliExit{kExitFailed};
     }
     loading.waitForFinished(); // rethrows a failure
     if (loading.isCanceled() || loading.resultCount() == 0)
         throw std::runtime_error("the presets file was not read");
     std::unique_ptr<PresetStore> store = loading.takeResult();
-    if (store->hasUnreadableFile())
-        m_err << "The presets file " << store->path().toStdString()
-              << " could not be read; it is taken as empty.\n";
+    if (store->hasUnreadableFile()) {
+        const std::string file = printableText(store->path().toStdString());
+        const std::string reason = printableText(store->unreadableReason());
+        // An export of an empty list would look like a good backup and could replace one.
+        if (m_request.command == CliCommand::PresetsExport) {
+            m_err << "The presets file " << file << " could not be read (" << reason
+                  << "); nothing was exported.\n";
+            throw CliExit{kExitFailed};
+        }
+        m_err << "The presets file " << file << " could not be read (" << reason
+              << "); it is taken as empty.\n";
+    }
     return store;
 }
 
@@ -71,7 +94,7 @@ int CliSession::listPresets()
     }
     std::string text;
     for (const Preset &p : store->presets())
-        text += p.name + "\n";
+        text += printableText(p.name) + "\n";
     if (store->presets().empty())
         text = "No presets stored in " + store->path().toStdString() + ".\n";
     printText(text);
@@ -132,31 +155,49 @@ int CliSession::importPresets()
     } catch (const PresetExchangeError &e) {
         throw UsageError(e.what());
     }
-    const PresetImportReport report =
-        ktl::importPresets(store->presets(), content, m_request.replace);
+
+    // The import is applied to the presets file as it is when the save reads it again under the
+    // file's lock, so presets that another program stored meanwhile are kept; the report is the
+    // one of that import.
+    PresetImportReport report;
+    report.refused = content.refused;
     bool saved = true;
-    if (!report.added.empty() || !report.replaced.empty()) {
-        QFuture<void> saving = store->save();
-        if (waitUntil([&] { return saving.isFinished(); }) != WaitEnd::Done) {
-            // The save runs to its end when the store goes; only the wait was cut short.
-            m_err << "Stopped while saving the presets file.\n";
+    if (!content.usable.empty()) {
+        auto applied = std::make_shared<PresetImportReport>();
+        QFuture<std::vector<Preset>> saving = store->change(
+            [content, replace = m_request.replace, applied](PresetsDocument &document) {
+                *applied = ktl::importPresets(document, content, replace);
+            });
+        const WaitEnd end = waitUntil([&] { return saving.isFinished(); });
+        if (end != WaitEnd::Done) {
+            // A save cannot be cut off halfway; its end is waited for and reported.
+            m_err << (end == WaitEnd::Interrupted ? "Stopped" : "Timed out")
+                  << " while saving the presets file; waiting for the save to end.\n";
         }
         try {
             saving.waitForFinished();
+            report = *applied;
         } catch (const std::exception &e) {
-            m_err << e.what() << "\n";
+            m_err << e.what() << "\nNothing was imported.\n";
             saved = false;
         }
     }
+    const std::optional<QString> backup = store->backupPath();
+    if (backup)
+        m_err << "The presets file " << printableText(store->path().toStdString())
+              << " could not be read; it was kept as " << printableText(backup->toStdString())
+              << ".\n";
     std::vector<std::string> lines;
     for (const std::string &name : report.added)
-        lines.push_back("Imported \"" + name + "\"");
+        lines.push_back("Imported \"" + printableText(name) + "\"");
     for (const auto &[from, to] : report.renamed)
-        lines.push_back("\"" + from + "\" exists already: imported as \"" + to + "\"");
+        lines.push_back("\"" + printableText(from) + "\" exists already: imported as \"" +
+                        printableText(to) + "\"");
     for (const std::string &name : report.replaced)
-        lines.push_back("Replaced \"" + name + "\"");
+        lines.push_back("Replaced \"" + printableText(name) + "\"");
     for (const RefusedPreset &refused : report.refused)
-        lines.push_back("Refused \"" + refused.name + "\": " + refused.reason);
+        lines.push_back("Refused \"" + printableText(refused.name) +
+                        "\": " + printableText(refused.reason));
     if (m_request.json) {
         auto renamed = nlohmann::ordered_json::array();
         for (const auto &[from, to] : report.renamed)
@@ -164,17 +205,19 @@ int CliSession::importPresets()
         auto refused = nlohmann::ordered_json::array();
         for (const RefusedPreset &r : report.refused)
             refused.push_back({{"name", r.name}, {"reason", r.reason}});
-        print({{"file", store->path().toStdString()},
-               {"imported", report.added},
-               {"renamed", renamed},
-               {"replaced", report.replaced},
-               {"refused", refused},
-               {"saved", saved}});
+        nlohmann::ordered_json result = {
+            {"file", store->path().toStdString()}, {"imported", report.added}, {"renamed", renamed},
+            {"replaced", report.replaced},         {"refused", refused},       {"saved", saved}};
+        if (backup)
+            result["unreadableFileKeptAs"] = backup->toStdString();
+        print(result);
     } else {
         std::string text;
         for (const std::string &line : lines)
             text += line + "\n";
-        printText(text.empty() ? "Nothing to import.\n" : text);
+        if (text.empty() && saved)
+            text = "Nothing to import.\n";
+        printText(text);
     }
     return saved && report.refused.empty() ? kExitDone : kExitFailed;
 }

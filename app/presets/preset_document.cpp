@@ -1,5 +1,6 @@
 #include "preset_document.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -16,77 +17,211 @@ constexpr const char *kValuesKey = "ktl";
 // thousand levels deep would overflow the stack on every start. Real documents use four or five.
 constexpr int kMaxNesting = 64;
 
+// Whether arrays and objects nest more than limit levels deep anywhere in a JSON text, in one
+// pass over it; brackets inside strings do not count. Text that is not JSON at all is left to
+// the parser.
+bool nestsDeeperThan(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > limit)
+                return true;
+            break;
+        case ']':
+        case '}':
+            if (depth > 0)
+                --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The parsed text, or why it is no presets document.
+std::optional<PresetValues> parsedDocument(std::string_view text, std::string &problem)
+{
+    // Copying, comparing, writing and even destroying a parsed value recurse once per level, so
+    // the depth is checked before anything is built.
+    if (nestsDeeperThan(text, kMaxNesting)) {
+        problem = "it is nested more than " + std::to_string(kMaxNesting) + " levels deep";
+        return std::nullopt;
+    }
+    // The parser checks UTF-8 inside strings, and any other non-ASCII byte is a syntax error, so
+    // text that is not UTF-8 ends up here as a parse failure too.
+    PresetValues document;
+    try {
+        document = PresetValues::parse(text);
+    } catch (const PresetValues::parse_error &error) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: …"
+        std::string_view reason = error.what();
+        if (const auto end = reason.find("] "); reason.starts_with('[') && end != reason.npos)
+            reason.remove_prefix(end + 2);
+        problem = "it is not valid JSON (" + std::string(reason) + ")";
+        return std::nullopt;
+    }
+    if (!document.is_object()) {
+        problem = "it is not a JSON object";
+        return std::nullopt;
+    }
+    const auto list = document.find(kPresetsKey);
+    if (list == document.end() || !list->is_array()) {
+        problem = "it has no \"presets\" list";
+        return std::nullopt;
+    }
+    return document;
+}
+
+bool isUsablePreset(const PresetValues &element)
+{
+    if (!element.is_object())
+        return false;
+    const auto name = element.find(kNameKey);
+    const auto values = element.find(kValuesKey);
+    return name != element.end() && name->is_string() && values != element.end() &&
+           values->is_object();
+}
+
 } // namespace
 
-std::string encodePresetsDocument(const std::vector<Preset> &presets, std::string_view lastUpdated)
+PresetsDocument::PresetsDocument() : m_document(PresetValues::object())
 {
-    PresetValues list = PresetValues::array();
-    for (const Preset &preset : presets) {
-        PresetValues item = PresetValues::object();
-        item[kNameKey] = preset.name;
-        item[kValuesKey] = preset.values;
-        list.push_back(std::move(item));
+    m_document[kPresetsKey] = PresetValues::array();
+}
+
+std::optional<PresetsDocument> PresetsDocument::parse(std::string_view text, std::string *problem)
+{
+    std::string why;
+    std::optional<PresetValues> parsed = parsedDocument(text, why);
+    if (!parsed) {
+        if (problem)
+            *problem = std::move(why);
+        return std::nullopt;
     }
-    PresetValues document = PresetValues::object();
-    document[kPresetsKey] = std::move(list);
+    PresetsDocument document;
+    document.m_document = std::move(*parsed);
+    const PresetValues &list = document.m_document[kPresetsKey];
+    for (std::size_t position = 0; position < list.size(); ++position) {
+        const PresetValues &element = list[position];
+        if (!isUsablePreset(element))
+            continue;
+        document.m_positions.push_back(position);
+        document.m_presets.push_back(
+            Preset{element[kNameKey].get<std::string>(), element[kValuesKey]});
+    }
+    return document;
+}
+
+void PresetsDocument::append(Preset preset)
+{
+    PresetValues &list = m_document[kPresetsKey];
+    PresetValues item = PresetValues::object();
+    item[kNameKey] = preset.name;
+    item[kValuesKey] = preset.values;
+    m_positions.push_back(list.size());
+    list.push_back(std::move(item));
+    m_presets.push_back(std::move(preset));
+}
+
+void PresetsDocument::replace(std::size_t index, Preset preset)
+{
+    PresetValues &item = m_document[kPresetsKey][m_positions.at(index)];
+    item[kNameKey] = preset.name;
+    item[kValuesKey] = preset.values;
+    m_presets[index] = std::move(preset);
+}
+
+void PresetsDocument::remove(std::size_t index)
+{
+    const std::size_t position = m_positions.at(index);
+    m_document[kPresetsKey].erase(position);
+    m_positions.erase(m_positions.begin() + static_cast<std::ptrdiff_t>(index));
+    m_presets.erase(m_presets.begin() + static_cast<std::ptrdiff_t>(index));
+    for (std::size_t i = index; i < m_positions.size(); ++i)
+        --m_positions[i];
+}
+
+std::optional<std::size_t> PresetsDocument::find(const Preset &preset) const
+{
+    const auto found = std::find(m_presets.begin(), m_presets.end(), preset);
+    if (found == m_presets.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - m_presets.begin());
+}
+
+void PresetsDocument::assign(const std::vector<Preset> &presets)
+{
+    while (m_presets.size() > presets.size())
+        remove(m_presets.size() - 1);
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        if (i >= m_presets.size())
+            append(presets[i]);
+        else if (!(m_presets[i] == presets[i]))
+            replace(i, presets[i]);
+    }
+}
+
+std::string PresetsDocument::encode(std::string_view lastUpdated) const
+{
+    PresetValues document = m_document;
     document[kLastUpdatedKey] = std::string(lastUpdated);
     // Texts read from the file are valid UTF-8 already; a broken text from a unit must not make
     // the save fail, so it is written with replacement characters instead.
     return document.dump(2, ' ', false, PresetValues::error_handler_t::replace);
 }
 
-PresetsList presetsListOf(std::string_view text)
+std::string encodePresetsDocument(const std::vector<Preset> &presets, std::string_view lastUpdated)
 {
-    // The parser checks UTF-8 inside strings, and any other non-ASCII byte is a syntax error, so
-    // text that is not UTF-8 ends up here as a parse failure too.
-    // The parser itself does not recurse; containers past the limit are dropped unbuilt and the
-    // whole document counts as unreadable.
-    bool tooDeep = false;
-    const auto limitNesting = [&tooDeep](int depth, PresetValues::parse_event_t event,
-                                         PresetValues &) {
-        const bool opens = event == PresetValues::parse_event_t::object_start ||
-                           event == PresetValues::parse_event_t::array_start;
-        if (opens && depth >= kMaxNesting)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    PresetValues document;
-    try {
-        document = PresetValues::parse(text, limitNesting);
-    } catch (const PresetValues::parse_error &error) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: …"
-        std::string_view reason = error.what();
-        if (const auto end = reason.find("] "); reason.starts_with('[') && end != reason.npos)
-            reason.remove_prefix(end + 2);
-        return {std::nullopt, "it is not valid JSON (" + std::string(reason) + ")"};
-    }
-    if (tooDeep)
-        return {std::nullopt,
-                "it is nested more than " + std::to_string(kMaxNesting) + " levels deep"};
-    if (!document.is_object())
-        return {std::nullopt, "it is not a JSON object"};
-    const auto list = document.find(kPresetsKey);
-    if (list == document.end() || !list->is_array())
-        return {std::nullopt, "it has no \"presets\" list"};
-    return {std::move(*list), {}};
+    PresetsDocument document;
+    for (const Preset &preset : presets)
+        document.append(preset);
+    return document.encode(lastUpdated);
 }
 
-std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text)
+PresetsList presetsListOf(std::string_view text)
 {
-    const PresetsList list = presetsListOf(text);
-    if (!list.elements)
-        return std::nullopt;
+    std::string problem;
+    std::optional<PresetValues> document = parsedDocument(text, problem);
+    if (!document)
+        return {std::nullopt, std::move(problem)};
+    return {std::move((*document)[kPresetsKey]), {}};
+}
 
+std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text,
+                                                         std::string *problem)
+{
+    // Only the list is wanted: the values are moved out of the parsed text, not copied.
+    PresetsList list = presetsListOf(text);
+    if (!list.elements) {
+        if (problem)
+            *problem = std::move(list.problem);
+        return std::nullopt;
+    }
     std::vector<Preset> presets;
-    for (const PresetValues &element : *list.elements) {
-        if (!element.is_object())
+    presets.reserve(list.elements->size());
+    for (PresetValues &element : *list.elements) {
+        if (!isUsablePreset(element))
             continue;
-        const auto name = element.find(kNameKey);
-        const auto values = element.find(kValuesKey);
-        if (name == element.end() || !name->is_string() || values == element.end() ||
-            !values->is_object())
-            continue;
-        presets.push_back(Preset{name->get<std::string>(), *values});
+        presets.push_back(Preset{std::move(element[kNameKey].get_ref<std::string &>()),
+                                 std::move(element[kValuesKey])});
     }
     return presets;
 }

@@ -6,6 +6,7 @@
 #include "preset_mapping.h"
 #include "preset_store.h"
 #include "preset_store_error.h"
+#include "regular_file.h"
 #include "user_characters.h"
 
 #include <QDir>
@@ -146,15 +147,15 @@ void exportPresets(const QString &path, const std::vector<Preset> &presets)
 
 PresetFileContent readPresetsForImport(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFileText file = readRegularFile(path);
+    if (file.state == RegularFileText::State::Missing)
+        throw PresetExchangeError("Could not read " + nativePath(path) +
+                                  ": No such file or directory");
+    if (file.state == RegularFileText::State::Unreadable)
         throw PresetExchangeError("Could not read " + nativePath(path) + ": " +
-                                  file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw PresetExchangeError("Could not read " + nativePath(path) + ": " +
-                                  file.errorString().toStdString());
-    return presetsForImport(std::string_view(bytes.constData(), bytes.size()), nativePath(path));
+                                  file.reason.toStdString());
+    return presetsForImport(std::string_view(file.bytes.constData(), file.bytes.size()),
+                            nativePath(path));
 }
 
 PresetFileContent presetsForImport(std::string_view text, std::string_view source)
@@ -205,6 +206,24 @@ PresetImportReport importPresets(std::vector<Preset> &into, const PresetFileCont
             report.renamed.push_back({preset.name, name});
         report.added.push_back(name);
         into.push_back({std::move(name), preset.values});
+    }
+    return report;
+}
+
+PresetImportReport importPresets(PresetsDocument &into, const PresetFileContent &content,
+                                 bool replace)
+{
+    // The import works on the list; the document then takes over what changed, so the rest of
+    // the file stays as it is and a replaced preset keeps its other members.
+    const std::vector<Preset> &before = into.presets();
+    std::vector<Preset> after = before;
+    PresetImportReport report = importPresets(after, content, replace);
+    const std::size_t kept = before.size();
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i >= kept)
+            into.append(std::move(after[i]));
+        else if (!(after[i] == before[i]))
+            into.replace(i, std::move(after[i]));
     }
     return report;
 }

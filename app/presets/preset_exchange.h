@@ -12,6 +12,7 @@
 #pragma once
 
 #include "preset.h"
+#include "preset_document.h"
 
 #include <QString>
 
@@ -80,6 +81,9 @@ struct PresetImportReport {
 
 // Adds the usable presets of a file to `into`, resolving clashes as the header describes.
 PresetImportReport importPresets(std::vector<Preset> &into, const PresetFileContent &content,
+                                 bool replace);
+// The same for a whole presets document, whose other content stays as it is.
+PresetImportReport importPresets(PresetsDocument &into, const PresetFileContent &content,
                                  bool replace);
 
 } // namespace ktl

@@ -2,10 +2,12 @@
 
 #include "preset_document.h"
 #include "preset_store_error.h"
+#include "regular_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <cerrno>
 #include <cstring>
@@ -26,6 +28,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxBackupNumber = 1000;
+// Links to links are followed this many times at most; a longer chain is taken as a loop.
+constexpr int kMaxLinkHops = 40;
 
 fs::path toFsPath(const QString &path)
 {
@@ -34,6 +38,50 @@ fs::path toFsPath(const QString &path)
 #else
     return fs::path(QFile::encodeName(path).toStdString());
 #endif
+}
+
+QString fromFsPath(const fs::path &path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+#endif
+}
+
+// The file a path leads to through links, which need not exist yet. A path that is no link is
+// returned as it is.
+QString resolvedPath(const QString &path)
+{
+    QString current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::error_code error;
+        const fs::path link = toFsPath(current);
+        if (fs::symlink_status(link, error).type() != fs::file_type::symlink)
+            return current;
+        fs::path target = fs::read_symlink(link, error);
+        if (error)
+            return current;
+        if (target.is_relative())
+            target = link.parent_path() / target;
+        current = QDir::toNativeSeparators(fromFsPath(target));
+    }
+    return current; // a loop: the save fails on it with the system's reason
+}
+
+QString lockFailure(const QLockFile &lock, const QString &lockPath)
+{
+    const QString file = QDir::toNativeSeparators(lockPath);
+    switch (lock.error()) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another program is changing it and holds %1").arg(file);
+    case QLockFile::PermissionError:
+        return QStringLiteral("no permission to create %1").arg(file);
+    case QLockFile::NoError:
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("%1 could not be created").arg(file);
 }
 
 bool existsWithoutFollowing(const QString &path)
@@ -49,7 +97,16 @@ PresetStoreError saveError(const char *what, const QString &path, const QString 
                                 .toStdString());
 }
 
+QString temporaryPathOf(const QString &path)
+{
+    return path + QLatin1String(PresetFileWriter::kTemporarySuffix);
+}
+
 QString reasonOf(const std::error_code &error) { return QString::fromStdString(error.message()); }
+
+#ifndef Q_OS_WIN
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+#endif
 
 #ifdef Q_OS_WIN
 QString lastErrorText()
@@ -79,49 +136,107 @@ std::optional<QString> PresetFileWriter::backupPath() const
     return m_backupPath;
 }
 
+PresetFileWriter::Target PresetFileWriter::target() const
+{
+    const QString resolved = resolvedPath(m_path);
+    if (resolved == m_path)
+        return {m_path, m_folder};
+    return {resolved, QDir::toNativeSeparators(QFileInfo(resolved).absolutePath())};
+}
+
+PresetsDocument PresetFileWriter::update(const Change &change)
+{
+    return commit(target(), change, /*read=*/true);
+}
+
 void PresetFileWriter::write(const std::vector<Preset> &presets)
 {
-    std::lock_guard writeLock(m_writeMutex);
-    createFolder();
-    const std::string text = encodePresetsDocument(presets, lastUpdatedNow());
-    const QString temporaryPath = m_path + QLatin1String(kTemporarySuffix);
-    writeTemporary(temporaryPath, text);
+    // Read only to find out whether an original that must be kept is still unusable.
+    commit(
+        target(),
+        [&presets](PresetsDocument &document) {
+            document = PresetsDocument();
+            for (const Preset &preset : presets)
+                document.append(preset);
+        },
+        /*read=*/keepsOriginal());
+}
 
-    if (keepsOriginal()) {
-        const QString backup = keepOriginal(temporaryPath);
-        std::lock_guard lock(m_stateMutex);
-        m_keepOriginal = false;
+PresetsDocument PresetFileWriter::commit(const Target &target, const Change &change, bool read)
+{
+    std::lock_guard writeLock(m_writeMutex);
+    createFolder(target.folder);
+    // The lock is held from the read to the rename, so no other writer's change falls in between.
+    // A lock left by a writer that crashed is taken over (QLockFile checks whether its process
+    // still runs).
+    const QString lockPath = target.path + QLatin1String(kLockSuffix);
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(kLockWaitMs))
+        throw saveError("Could not change", target.path, lockFailure(lock, lockPath));
+
+    PresetsDocument document;
+    bool unusable = false;
+    bool copyable = false;
+    if (read) {
+        const RegularFileText file = readRegularFile(target.path);
+        if (file.state == RegularFileText::State::Read) {
+            std::optional<PresetsDocument> parsed = PresetsDocument::parse(std::string_view(
+                file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())));
+            if (parsed)
+                document = std::move(*parsed);
+            else
+                unusable = copyable = true;
+        } else if (file.state == RegularFileText::State::Unreadable) {
+            // A folder that appeared in the file's place since loading is no file to keep
+            // aside: the save fails on it. One found at load is moved aside like any other.
+            if (QFileInfo(target.path).isDir() && !keepsOriginal())
+                throw saveError("Could not replace", target.path, QStringLiteral("it is a folder"));
+            unusable = true;
+        }
+    }
+    change(document);
+
+    const std::string text = document.encode(lastUpdatedNow());
+    const QString temporaryPath = temporaryPathOf(target.path);
+    writeTemporary(temporaryPath, text);
+    if (unusable) {
+        const QString backup = keepOriginal(target, copyable);
+        std::lock_guard stateLock(m_stateMutex);
         if (!backup.isEmpty())
             m_backupPath = backup;
     }
-
-    replaceWith(temporaryPath);
+    replaceWith(target, temporaryPath);
+    {
+        std::lock_guard stateLock(m_stateMutex);
+        m_keepOriginal = false;
+    }
+    return document;
 }
 
-void PresetFileWriter::replaceWith(const QString &temporaryPath) const
+void PresetFileWriter::replaceWith(const Target &target, const QString &temporaryPath) const
 {
 #ifdef Q_OS_WIN
     // Write-through: the move returns once it is on the disk, and with it every change of the
     // folder before it (the file system logs them in order), so the folder needs no flush.
     if (!MoveFileExW(reinterpret_cast<const wchar_t *>(temporaryPath.utf16()),
-                     reinterpret_cast<const wchar_t *>(m_path.utf16()),
+                     reinterpret_cast<const wchar_t *>(target.path.utf16()),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const QString reason = lastErrorText();
         // The temporary file holds encryption keys; leave nothing behind that is not needed.
         QFile::remove(temporaryPath);
-        throw saveError("Could not replace", m_path, reason);
+        throw saveError("Could not replace", target.path, reason);
     }
     if (m_flushed)
-        m_flushed(m_folder);
+        m_flushed(target.folder);
 #else
     std::error_code error;
-    fs::rename(toFsPath(temporaryPath), toFsPath(m_path), error);
+    fs::rename(toFsPath(temporaryPath), toFsPath(target.path), error);
     if (error) {
         // The temporary file holds encryption keys; leave nothing behind that is not needed.
         QFile::remove(temporaryPath);
-        throw saveError("Could not replace", m_path, reasonOf(error));
+        throw saveError("Could not replace", target.path, reasonOf(error));
     }
-    flush(m_folder); // the rename itself
+    flush(target.folder); // the rename itself
 #endif
 }
 
@@ -153,18 +268,18 @@ void PresetFileWriter::flush(const QString &path) const
         ::close(fd);
     }
     if (failure != 0)
-        throw saveError("Could not flush", path, QString::fromLocal8Bit(std::strerror(failure)));
+        throw saveError("Could not flush", path, systemReason(failure));
 #endif
     if (m_flushed)
         m_flushed(path);
 }
 
-void PresetFileWriter::createFolder() const
+void PresetFileWriter::createFolder(const QString &folder) const
 {
     std::error_code error;
-    fs::create_directories(toFsPath(m_folder), error);
+    fs::create_directories(toFsPath(folder), error);
     if (error)
-        throw saveError("Could not create the folder", m_folder, reasonOf(error));
+        throw saveError("Could not create the folder", folder, reasonOf(error));
 }
 
 void PresetFileWriter::writeTemporary(const QString &temporaryPath, const std::string &text) const
@@ -178,6 +293,7 @@ void PresetFileWriter::writeTemporary(const QString &temporaryPath, const std::s
                             leftover.errorString());
     }
 
+#ifdef Q_OS_WIN
     QFile file(temporaryPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
@@ -194,6 +310,29 @@ void PresetFileWriter::writeTemporary(const QString &temporaryPath, const std::s
         file.remove();
         throw saveError("Could not write", temporaryPath, reason);
     }
+#else
+    // Written with the system's own calls, so that a failure gives the system's reason ("No
+    // space left on device", "File too large").
+    QFile file(temporaryPath);
+    const int fd = ::open(QFile::encodeName(temporaryPath).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw saveError("Could not write", temporaryPath, systemReason(errno));
+    int failure = 0;
+    for (std::size_t written = 0; written < text.size() && failure == 0;) {
+        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count >= 0)
+            written += static_cast<std::size_t>(count);
+        else if (errno != EINTR)
+            failure = errno;
+    }
+    if (::close(fd) != 0 && failure == 0 && errno != EINTR)
+        failure = errno;
+    if (failure != 0) {
+        file.remove();
+        throw saveError("Could not write", temporaryPath, systemReason(failure));
+    }
+#endif
     // The rename must not reach the disk before the text does.
     try {
         flush(temporaryPath);
@@ -203,47 +342,48 @@ void PresetFileWriter::writeTemporary(const QString &temporaryPath, const std::s
     }
 }
 
-QString PresetFileWriter::keepOriginal(const QString &temporaryPath) const
+QString PresetFileWriter::keepOriginal(const Target &target, bool copy) const
 {
-    if (!existsWithoutFollowing(m_path))
-        return {}; // gone since loading: nothing left to keep
-    const QString backup = freeBackupPath();
+    if (!existsWithoutFollowing(target.path))
+        return {}; // gone since it was read: nothing left to keep
+    const QString backup = freeBackupPath(target.folder);
     if (backup.isEmpty()) {
-        QFile::remove(temporaryPath);
-        throw saveError("Could not keep a backup of", m_path, QStringLiteral("no free file name"));
+        QFile::remove(temporaryPathOf(target.path));
+        throw saveError("Could not keep a backup of", target.path,
+                        QStringLiteral("no free file name"));
     }
-    if (QFile::copy(m_path, backup)) {
+    // Only a regular file is copied: copying anything else could wait for ever.
+    if (copy && QFile::copy(target.path, backup)) {
         QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         // The original is replaced next: the copy must be on the disk before that.
         try {
             flush(backup);
-            flush(m_folder);
+            flush(target.folder);
         } catch (...) {
-            QFile::remove(temporaryPath);
+            QFile::remove(temporaryPathOf(target.path));
             throw;
         }
         return backup;
     }
     // A file that cannot be read cannot be copied, but moving it aside keeps it just as well.
     std::error_code error;
-    fs::rename(toFsPath(m_path), toFsPath(backup), error);
+    fs::rename(toFsPath(target.path), toFsPath(backup), error);
     if (error) {
-        QFile::remove(temporaryPath);
-        throw saveError("Could not keep a backup of", m_path, reasonOf(error));
+        QFile::remove(temporaryPathOf(target.path));
+        throw saveError("Could not keep a backup of", target.path, reasonOf(error));
     }
     // No flush needed here: the original is not replaced, only renamed, and the rename of the
     // new file that follows is flushed with the folder.
     return backup;
 }
 
-QString PresetFileWriter::freeBackupPath() const
+QString PresetFileWriter::freeBackupPath(const QString &folder) const
 {
     for (int number = 1; number <= kMaxBackupNumber; ++number) {
         QString name = QLatin1String(kBackupBaseName);
         if (number > 1)
             name += QLatin1Char('-') + QString::number(number);
-        const QString candidate =
-            m_folder + QDir::separator() + name + QLatin1String(kBackupSuffix);
+        const QString candidate = folder + QDir::separator() + name + QLatin1String(kBackupSuffix);
         if (!existsWithoutFollowing(candidate))
             return candidate;
     }

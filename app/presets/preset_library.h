@@ -1,15 +1,27 @@
 // The user's presets for the rest of the tool: the stored list, the changes made to it, and the
-// save of the whole presets file in the background after each change. A failed save stays known
-// until a later one succeeds, so a view opened later can still say that the file is behind.
+// save of each change in the background. A change shows in the list at once and is then applied
+// to the presets file as it is on disk by then, so presets that another program (the command
+// line, a second window) added meanwhile are kept; the list then becomes what the file holds.
+// A change of the file from outside is noticed and refreshes the list. A failed save stays
+// known until a later one succeeds, so a view opened later can still say that the file is
+// behind.
+//
+// A replace or delete names its preset by name and values as the list showed them: it acts on
+// the first preset of the file with both. When another program changed or removed that preset
+// meanwhile, a delete leaves the file alone and a replace adds the preset at the end, so that
+// neither side's values are lost.
 #pragma once
 
 #include "preset.h"
 #include "preset_exchange.h"
 
+#include <QFileSystemWatcher>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,11 +78,29 @@ signals:
     // A save failed while no view was open to show it.
     void saveFailedUnseen(const QString &error);
 
+public:
+    // Reads the presets file again and shows what it holds, unless a save is still under way
+    // (its end shows the file anyway). Called when the file changed outside.
+    void refresh();
+
 private:
-    void save(const QString &storedName);
-    void finish(int sequence, const QString &storedName, const QString &error);
+    using Change = std::function<void(PresetsDocument &)>;
+    void save(const QString &storedName, Change change);
+    void finish(int sequence, const QString &storedName, const QString &error,
+                const std::optional<std::vector<Preset>> &saved,
+                const std::shared_ptr<std::vector<Change>> &changes);
+    // Shows the presets the file holds, with the changes that could not be saved yet, when
+    // they differ from the list.
+    void adopt(const std::vector<Preset> &presets);
+    void watchFile();
 
     std::unique_ptr<PresetStore> m_store;
+    QFileSystemWatcher m_watcher;
+    // Changes whose save failed, in order: the next save applies them again, so a change is not
+    // lost while the file cannot be written.
+    std::vector<Change> m_unsaved;
+    bool m_refreshing = false;
+    bool m_refreshAgain = false; // the file changed while it was being read
     int m_started = 0;
     int m_finished = 0;
     int m_openViews = 0;

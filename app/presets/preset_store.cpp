@@ -1,6 +1,8 @@
 #include "preset_store.h"
 
 #include "preset_document.h"
+#include "preset_store_error.h"
+#include "regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QPromise>
 
 #include <exception>
+#include <thread>
 
 namespace ktl {
 
@@ -18,25 +21,23 @@ constexpr const char *kConfigHomeVariable = "XDG_CONFIG_HOME";
 
 struct LoadedFile {
     std::vector<Preset> presets;
-    bool unusable = false;
+    std::string problem; // why the file is unusable; empty when it is usable or missing
 };
 
 LoadedFile readPresetsFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    const RegularFileText file = readRegularFile(path);
+    if (file.state == RegularFileText::State::Missing)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, true};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, true};
-    auto presets = decodePresetsDocument(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (file.state == RegularFileText::State::Unreadable)
+        return {{}, file.reason.toStdString()};
+    std::string problem;
+    std::optional<std::vector<Preset>> presets = decodePresetsDocument(
+        std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
+        &problem);
     if (!presets)
-        return {{}, true};
-    return {std::move(*presets), false};
+        return {{}, problem};
+    return {std::move(*presets), {}};
 }
 
 QString withoutTrailingSeparators(QString path)
@@ -48,9 +49,11 @@ QString withoutTrailingSeparators(QString path)
 
 } // namespace
 
-PresetStore::PresetStore(const QString &folder, std::vector<Preset> presets, bool unreadableFile)
+PresetStore::PresetStore(const QString &folder, std::vector<Preset> presets,
+                         std::string unreadableReason)
     : m_path(folder + QDir::separator() + QLatin1String(kFileName)), m_presets(std::move(presets)),
-      m_writer(folder, m_path, unreadableFile)
+      m_unreadableReason(std::move(unreadableReason)),
+      m_writer(folder, m_path, !m_unreadableReason.empty())
 {
 }
 
@@ -80,17 +83,20 @@ QFuture<std::unique_ptr<PresetStore>> PresetStore::load()
     auto promise = std::make_shared<QPromise<std::unique_ptr<PresetStore>>>();
     QFuture<std::unique_ptr<PresetStore>> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([folder, promise] {
+    // A thread of its own, not one of the global pool: the global pool is waited for when the
+    // program ends, and a read that hangs on a slow or stalled file system must not keep the
+    // program from ending once its caller gave up.
+    std::thread([folder, promise] {
         try {
             LoadedFile loaded =
                 readPresetsFile(folder + QDir::separator() + QLatin1String(kFileName));
             promise->addResult(std::unique_ptr<PresetStore>(
-                new PresetStore(folder, std::move(loaded.presets), loaded.unusable)));
+                new PresetStore(folder, std::move(loaded.presets), std::move(loaded.problem))));
         } catch (...) {
             promise->setException(std::current_exception());
         }
         promise->finish();
-    });
+    }).detach();
     return future;
 }
 
@@ -111,26 +117,50 @@ bool PresetStore::isPresetsFile(const QString &path) const
            canonical.compare(presetsFile.canonicalFilePath(), kFileNameCase) == 0;
 }
 
-QFuture<void> PresetStore::save()
+template <typename Work> QFuture<std::vector<Preset>> PresetStore::onSaveThread(Work work)
 {
     if (!m_saveThread) {
         m_saveThread = std::make_unique<QThreadPool>();
         m_saveThread->setMaxThreadCount(1);
     }
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> future = promise->future();
+    auto promise = std::make_shared<QPromise<std::vector<Preset>>>();
+    QFuture<std::vector<Preset>> future = promise->future();
     promise->start();
-    // The list is copied here, on the only thread that changes it; the single save thread then
-    // writes the copies in call order.
-    m_saveThread->start([writer = &m_writer, presets = m_presets, promise] {
+    m_saveThread->start([work = std::move(work), promise] {
         try {
-            writer->write(presets);
+            promise->addResult(work());
         } catch (...) {
             promise->setException(std::current_exception());
         }
         promise->finish();
     });
     return future;
+}
+
+QFuture<std::vector<Preset>> PresetStore::change(PresetFileWriter::Change change)
+{
+    return onSaveThread([writer = &m_writer, change = std::move(change)] {
+        return writer->update(change).presets();
+    });
+}
+
+QFuture<std::vector<Preset>> PresetStore::save()
+{
+    // The list is copied here, on the only thread that changes it.
+    return change([presets = m_presets](PresetsDocument &document) { document.assign(presets); });
+}
+
+QFuture<std::vector<Preset>> PresetStore::reread()
+{
+    return onSaveThread([path = m_path] {
+        LoadedFile loaded = readPresetsFile(path);
+        if (!loaded.problem.empty())
+            throw PresetStoreError(QStringLiteral("Could not read %1: ")
+                                       .arg(QDir::toNativeSeparators(path))
+                                       .toStdString() +
+                                   loaded.problem);
+        return std::move(loaded.presets);
+    });
 }
 
 bool PresetStore::isReservedName(std::string_view name)

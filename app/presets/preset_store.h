@@ -1,7 +1,8 @@
-// The user's stored presets and the presets file that keeps them. Loaded once at start-up; the
-// preset dialog changes presets() in place and then calls save(), which rewrites the whole file
-// away from the UI thread. Paths are QString (they only meet Qt's file and widget APIs); texts
-// read from the file stay UTF-8 std::string like the rest of the settings.
+// The user's stored presets and the presets file that keeps them. Loaded at start-up; every
+// change is applied by change() to the file as it is on disk at that moment, away from the UI
+// thread, so that changes made meanwhile by other programs are kept. Paths are QString (they only
+// meet Qt's file and widget APIs); texts read from the file stay UTF-8 std::string like the rest of
+// the settings.
 #pragma once
 
 #include "preset.h"
@@ -39,11 +40,18 @@ public:
     // store out with takeResult() and owns it alone, so it is never destroyed on the worker.
     static QFuture<std::unique_ptr<PresetStore>> load();
 
-    // Rewrites the whole file with the list as it is now. Saves run one after another in the
-    // order they were called, so the last list wins. The future fails with a PresetStoreError
-    // when a step fails; the presets file then keeps its previous content. Call it from the
-    // thread that changes presets().
-    QFuture<void> save();
+    // Reads the presets file again under its lock, applies the change to what it holds now and
+    // saves it; the future gives the presets of the file as saved. Changes run one after another
+    // in the order they were called. The future fails with a PresetStoreError when a step
+    // fails; the presets file then keeps its previous content. presets() is left as it is: the
+    // caller adopts the result.
+    QFuture<std::vector<Preset>> change(PresetFileWriter::Change change);
+    // A change that makes the file's presets equal to presets() as it is now, replacing them in
+    // place; what else the file holds stays. Call it from the thread that changes presets().
+    QFuture<std::vector<Preset>> save();
+    // The presets of the file as it is now, read after the changes called before; the future
+    // fails with a PresetStoreError when the file cannot be read or used.
+    QFuture<std::vector<Preset>> reread();
 
     const QString &path() const { return m_path; }
     // Whether path names the presets file, also through another spelling or a link. Exporting
@@ -59,14 +67,18 @@ public:
     // The file found at load could not be used and has not been kept as a backup yet; the next
     // save will keep it before replacing it.
     bool hasUnreadableFile() const { return m_writer.keepsOriginal(); }
+    // Why the file found at load could not be used ("it is not valid JSON (…)").
+    const std::string &unreadableReason() const { return m_unreadableReason; }
     // Where that file was kept, once a save has done so.
     std::optional<QString> backupPath() const { return m_writer.backupPath(); }
 
 private:
-    PresetStore(const QString &folder, std::vector<Preset> presets, bool unreadableFile);
+    PresetStore(const QString &folder, std::vector<Preset> presets, std::string unreadableReason);
+    template <typename Work> QFuture<std::vector<Preset>> onSaveThread(Work work);
 
     QString m_path;
     std::vector<Preset> m_presets;
+    std::string m_unreadableReason;
     PresetFileWriter m_writer;
     // One thread, created by the first save on the caller's thread; declared last so that it
     // finishes its queue before the writer goes away.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 namespace ktl {
@@ -123,6 +124,87 @@ TEST(PresetDocument, LastUpdatedHasThreeOrSixFractionDigits)
 
     EXPECT_TRUE(std::regex_match(lastUpdatedNow(),
                                  std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.(\d{3}|\d{6}))")));
+}
+
+} // namespace
+} // namespace ktl
+
+namespace ktl {
+namespace {
+
+// A file written by another version or edited by hand: members and elements this version does
+// not use, around two usable presets.
+constexpr const char *kForeignDocument = R"({"formatVersion": 3, "presets": [
+  {"name": "Broken", "ktl": "oops"},
+  {"name": "A", "ktl": {"delayMs": 1}, "description": "first"},
+  {"name": 7, "ktl": {}},
+  {"ktl": {}},
+  "text",
+  {"name": "B", "ktl": {"delayMs": 2}, "colour": [1, 2]}
+], "lastUpdated": "2020-01-01T00:00:00.000", "owner": "FOH"})";
+
+TEST(PresetsDocument, EveryChangeKeepsWhatTheLoaderSkippedInItsPlace)
+{
+    const PresetValues c = PresetValues::parse(R"({"delayMs": 3})");
+    struct Case {
+        const char *what;
+        std::function<void(PresetsDocument &)> change;
+        const char *presets; // the "presets" array expected in the saved text
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](PresetsDocument &) {},
+         R"([{"name":"Broken","ktl":"oops"},{"name":"A","ktl":{"delayMs":1},"description":"first"},
+             {"name":7,"ktl":{}},{"ktl":{}},"text",
+             {"name":"B","ktl":{"delayMs":2},"colour":[1,2]}])"},
+        {"append",
+         [&](PresetsDocument &d) {
+             d.append({"C", c});
+         },
+         R"([{"name":"Broken","ktl":"oops"},{"name":"A","ktl":{"delayMs":1},"description":"first"},
+             {"name":7,"ktl":{}},{"ktl":{}},"text",
+             {"name":"B","ktl":{"delayMs":2},"colour":[1,2]},{"name":"C","ktl":{"delayMs":3}}])"},
+        {"replace",
+         [&](PresetsDocument &d) {
+             d.replace(0, {"A2", c});
+         },
+         R"([{"name":"Broken","ktl":"oops"},{"name":"A2","ktl":{"delayMs":3},"description":"first"},
+             {"name":7,"ktl":{}},{"ktl":{}},"text",
+             {"name":"B","ktl":{"delayMs":2},"colour":[1,2]}])"},
+        {"remove", [](PresetsDocument &d) { d.remove(0); },
+         R"([{"name":"Broken","ktl":"oops"},{"name":7,"ktl":{}},{"ktl":{}},"text",
+             {"name":"B","ktl":{"delayMs":2},"colour":[1,2]}])"},
+        {"remove then replace",
+         [&](PresetsDocument &d) {
+             d.remove(0);
+             d.replace(0, {"B", c});
+         },
+         R"([{"name":"Broken","ktl":"oops"},{"name":7,"ktl":{}},{"ktl":{}},"text",
+             {"name":"B","ktl":{"delayMs":3},"colour":[1,2]}])"},
+    };
+    for (const Case &test : cases) {
+        std::optional<PresetsDocument> document = PresetsDocument::parse(kForeignDocument);
+        ASSERT_TRUE(document);
+        test.change(*document);
+        const PresetValues saved = PresetValues::parse(document->encode("2025-03-05T14:07:09.123"));
+        const std::vector<std::string> keys = {"formatVersion", "presets", "lastUpdated", "owner"};
+        std::vector<std::string> savedKeys;
+        for (const auto &[key, value] : saved.items())
+            savedKeys.push_back(key);
+        EXPECT_EQ(savedKeys, keys) << test.what;
+        EXPECT_EQ(saved["formatVersion"], 3) << test.what;
+        EXPECT_EQ(saved["owner"], "FOH") << test.what;
+        EXPECT_EQ(saved["lastUpdated"], "2025-03-05T14:07:09.123") << test.what;
+        EXPECT_EQ(saved["presets"], PresetValues::parse(test.presets)) << test.what;
+    }
+}
+
+TEST(PresetsDocument, FindNamesAPresetByNameAndValues)
+{
+    const std::optional<PresetsDocument> document = PresetsDocument::parse(kForeignDocument);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->find({"B", PresetValues::parse(R"({"delayMs": 2})")}), 1u);
+    EXPECT_EQ(document->find({"B", PresetValues::parse(R"({"delayMs": 5})")}), std::nullopt);
+    EXPECT_EQ(document->find({"Broken", PresetValues::parse(R"({})")}), std::nullopt);
 }
 
 } // namespace

@@ -217,3 +217,83 @@ TEST_F(PresetLibraryTest, FailedSaveIsKnownUntilALaterOneSucceeds)
 
 } // namespace
 } // namespace ktl
+
+namespace ktl {
+namespace {
+
+// Another program (the command line, a second window) changes the presets file while this
+// library holds its list: each change of the library is applied to the file as it is then.
+class PresetLibraryBesideAnotherWriter : public PresetLibraryTest {
+protected:
+    void importElsewhere(const char *name, int ms) const
+    {
+        auto other = PresetStore::load().takeResult();
+        other->change([&](PresetsDocument &document) {
+                 document.append({name, delay(ms)});
+             })
+            .waitForFinished();
+    }
+    std::vector<std::string> namesInFile() const
+    {
+        std::vector<std::string> names;
+        for (const Preset &preset : presetsInFile().value_or(std::vector<Preset>{}))
+            names.push_back(preset.name);
+        return names;
+    }
+};
+
+TEST_F(PresetLibraryBesideAnotherWriter, EachChangeKeepsWhatTheOtherWrote)
+{
+    fill({{"Show A", 10}, {"Show B", 20}});
+    importElsewhere("Imported 1", 1);
+
+    // Store of a new preset, replace and delete of presets the list showed before the import.
+    ASSERT_TRUE(library->store("Show C", delay(30)));
+    ASSERT_TRUE(waitForSaves());
+    EXPECT_EQ(namesInFile(),
+              (std::vector<std::string>{"Show A", "Show B", "Imported 1", "Show C"}));
+
+    importElsewhere("Imported 2", 2);
+    ASSERT_TRUE(library->store("Show B", delay(25), 1));
+    ASSERT_TRUE(waitForSaves());
+    importElsewhere("Imported 3", 3);
+    ASSERT_TRUE(library->remove(0));
+    ASSERT_TRUE(waitForSaves());
+    const std::vector<Preset> expected = presets(
+        {{"Show B", 25}, {"Imported 1", 1}, {"Show C", 30}, {"Imported 2", 2}, {"Imported 3", 3}});
+    EXPECT_EQ(presetsInFile(), expected);
+    // The list shows the file once the saves are done.
+    EXPECT_EQ(library->presets(), expected);
+}
+
+TEST_F(PresetLibraryBesideAnotherWriter, PresetChangedOutsideIsNeitherReplacedNorDeleted)
+{
+    fill({{"Show A", 10}, {"Show B", 20}});
+    {
+        auto other = PresetStore::load().takeResult();
+        other
+            ->change([](PresetsDocument &document) {
+                document.replace(0, {"Show A", delay(11)});
+                document.replace(1, {"Show B", delay(21)});
+            })
+            .waitForFinished();
+    }
+    // The list still shows the old values: a replace adds its preset, a delete leaves the file.
+    ASSERT_TRUE(library->store("Show A", delay(12), 0));
+    ASSERT_TRUE(library->remove(1));
+    ASSERT_TRUE(waitForSaves());
+    EXPECT_EQ(presetsInFile(), presets({{"Show A", 11}, {"Show B", 21}, {"Show A", 12}}));
+}
+
+TEST_F(PresetLibraryBesideAnotherWriter, ChangeOutsideRefreshesTheList)
+{
+    fill({{"Show A", 10}});
+    QSignalSpy changed(library.get(), &PresetLibrary::presetsChanged);
+    importElsewhere("Imported 1", 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return library->presets().size() == 2; }, kWaitMs));
+    EXPECT_EQ(library->presets(), presets({{"Show A", 10}, {"Imported 1", 1}}));
+    EXPECT_GE(changed.count(), 1);
+}
+
+} // namespace
+} // namespace ktl

@@ -154,7 +154,7 @@ TEST_F(PresetStoreTest, SavedFileIsExactlyTheEncodedDocument)
     EXPECT_NE(readText(presetsPath()).find("\"presets\": [],"), std::string::npos);
 }
 
-TEST_F(PresetStoreTest, StoredPresetsSurviveLoadAndSaveWithTheirUnknownKeys)
+TEST_F(PresetStoreTest, SaveKeepsEverythingTheFileHoldsInItsPlace)
 {
     installFixture("mixed.json");
     const QByteArray original = readBytes(presetsPath());
@@ -168,13 +168,13 @@ TEST_F(PresetStoreTest, StoredPresetsSurviveLoadAndSaveWithTheirUnknownKeys)
     store->save().waitForFinished();
     const auto reread = nlohmann::ordered_json::parse(readText(presetsPath()));
 
-    std::vector<std::string> keys;
-    for (const auto &[key, value] : reread.items())
-        keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"presets", "lastUpdated"}));
-    EXPECT_EQ(reread["presets"][0].dump(),
-              R"({"name":"Stage A","ktl":{"delayMs":10,"futureKey":{"z":1,"a":[1.5,null,"x"]},)"
-              R"("bootAnnounce":true}})");
+    // Members and elements the loader skips stay, verbatim and in their places; only
+    // "lastUpdated" changes.
+    auto expected = nlohmann::ordered_json::parse(original.toStdString());
+    expected["lastUpdated"] = reread["lastUpdated"];
+    EXPECT_EQ(reread, expected);
+    EXPECT_NE(reread["lastUpdated"],
+              nlohmann::ordered_json::parse(original.toStdString())["lastUpdated"]);
     EXPECT_EQ(load()->presets(), loaded);
     EXPECT_EQ(folderEntries(), QStringList{"presets.json"});
 }
@@ -356,7 +356,7 @@ TEST_F(PresetStoreTest, EachStepIsOnTheDiskBeforeTheNextReliesOnIt)
 TEST_F(PresetStoreTest, SavesBackToBackRunInOrderAndTheLastListWins)
 {
     const auto store = load();
-    std::vector<QFuture<void>> saves;
+    std::vector<QFuture<std::vector<Preset>>> saves;
     for (int i = 0; i < 20; ++i) {
         store->presets().push_back(preset("Preset " + std::to_string(i), i));
         saves.push_back(store->save());

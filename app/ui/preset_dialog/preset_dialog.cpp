@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ktl {
 
 namespace {
@@ -205,12 +207,34 @@ QWidget *PresetDialog::buttonRow()
     return row;
 }
 
+void PresetDialog::rememberChosen()
+{
+    if (const Preset *chosen = chosenPreset())
+        m_chosen = *chosen;
+    else
+        m_chosen.reset();
+}
+
 void PresetDialog::rebuildList()
 {
-    // The chosen preset may have left the list.
-    if (m_selectedEntry >= 0 &&
-        static_cast<std::size_t>(m_selectedEntry) >= m_library.presets().size())
-        m_selectedEntry = PresetList::kNewPresetEntry;
+    // The chosen preset may have moved or left the list: it is found again by name and values,
+    // else by name; gone, "New Preset" is chosen.
+    if (m_selectedEntry >= 0) {
+        const std::vector<Preset> &presets = m_library.presets();
+        const auto at = static_cast<std::size_t>(m_selectedEntry);
+        if (!m_chosen || at >= presets.size() || !(presets[at] == *m_chosen)) {
+            auto found = presets.end();
+            if (m_chosen) {
+                found = std::find(presets.begin(), presets.end(), *m_chosen);
+                if (found == presets.end())
+                    found = std::find_if(presets.begin(), presets.end(),
+                                         [&](const Preset &p) { return p.name == m_chosen->name; });
+            }
+            m_selectedEntry = found == presets.end() ? PresetList::kNewPresetEntry
+                                                     : static_cast<int>(found - presets.begin());
+        }
+        rememberChosen();
+    }
     const bool focusInList = m_list->isAncestorOf(QApplication::focusWidget());
     QStringList names;
     for (const Preset &preset : m_library.presets())
@@ -244,6 +268,7 @@ void PresetDialog::choose(int entry)
         (entry < 0 || static_cast<std::size_t>(entry) >= m_library.presets().size()))
         return;
     m_selectedEntry = entry;
+    rememberChosen();
     m_list->choose(entry);
     QString name;
     if (entry == PresetList::kBuiltInEntry)
@@ -357,6 +382,7 @@ void PresetDialog::store()
         return;
     // The field keeps the text as typed; only the list shows the stored name.
     m_selectedEntry = static_cast<int>(*stored);
+    rememberChosen();
     showChosen(focusInList);
     refreshName();
 }
@@ -365,15 +391,18 @@ void PresetDialog::deleteChosen()
 {
     if (m_selectedEntry < 0)
         return;
-    const auto index = static_cast<std::size_t>(m_selectedEntry);
-    const QString name = fromUtf8(m_library.presets()[index].name);
+    const QString name =
+        fromUtf8(m_library.presets()[static_cast<std::size_t>(m_selectedEntry)].name);
     QPointer<PresetDialog> self = this;
     const bool confirmed = showConfirmDialog(this, tr("Delete preset"),
                                              tr("Delete \"%1\"?").arg(name), ConfirmFocus::Cancel);
-    if (!self || !confirmed)
+    // The list may have changed while the question was open: the chosen preset was followed.
+    if (!self || !confirmed || m_selectedEntry < 0)
         return;
+    const auto chosen = static_cast<std::size_t>(m_selectedEntry);
     m_selectedEntry = PresetList::kNewPresetEntry;
-    m_library.remove(index);
+    m_chosen.reset();
+    m_library.remove(chosen);
     choose(PresetList::kNewPresetEntry);
     m_nameField->setFocus(Qt::OtherFocusReason);
 }

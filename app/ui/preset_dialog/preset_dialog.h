@@ -7,6 +7,7 @@
 #include "overlay_dialog.h"
 #include "preset_exchange.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ private:
     QWidget *nameSection();
     QWidget *buttonRow();
     void rebuildList();
+    // Notes which preset the chosen entry shows.
+    void rememberChosen();
     // Shows the chosen entry as chosen; focusInList: the list had the focus, the entry takes it.
     void showChosen(bool focusInList);
     void updateTabOrder();
@@ -75,6 +78,9 @@ private:
     SettingsEditor &m_editor;
     PresetLibrary &m_library;
     int m_selectedEntry;
+    // The stored preset behind m_selectedEntry, so that it stays chosen when the list changes
+    // (the presets file was changed outside).
+    std::optional<Preset> m_chosen;
     std::vector<std::string> m_unusableKeys;
     bool m_open = false;
 
