@@ -33,10 +33,8 @@ std::unique_ptr<PresetStore> CliSession::loadPresets()
 {
     QFuture<std::unique_ptr<PresetStore>> loading = PresetStore::load();
     const WaitEnd end = waitUntil([&] { return loading.isFinished(); });
-    if (end == WaitEnd::Interrupted) {
-        m_err << "Stopped while reading the presets file.\n";
-        throw CliExit{kExitFailed};
-    }
+    if (end == WaitEnd::Interrupted)
+        stopped("reading the presets file");
     if (end == WaitEnd::TimedOut) {
         // The read goes on in a thread of its own, which does not keep the program running.
         m_err << "The presets file "
