@@ -8,6 +8,7 @@
 #include "preset_recall.h"
 #include "preset_store.h"
 #include "preset_store_error.h"
+#include "value_refusal.h"
 
 #include <ostream>
 
@@ -132,6 +133,7 @@ int CliSession::importPresets()
     } catch (const PresetExchangeError &e) {
         throw UsageError(e.what());
     }
+    refuseUnusablePresets(content.usable);
     const PresetImportReport report =
         ktl::importPresets(store->presets(), content, m_request.replace);
     bool saved = true;
