@@ -8,6 +8,7 @@
 #include "preset_recall.h"
 #include "preset_store.h"
 #include "preset_store_error.h"
+#include "value_refusal.h"
 
 #include <QDir>
 
@@ -153,6 +154,7 @@ int CliSession::importPresets()
     } catch (const PresetExchangeError &e) {
         throw UsageError(e.what());
     }
+    refuseUnusablePresets(content.usable);
 
     // The import is applied to the presets file as it is when the save reads it again under the
     // file's lock, so presets that another program stored meanwhile are kept; the report is the

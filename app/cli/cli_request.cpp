@@ -1,5 +1,7 @@
 #include "cli_request.h"
 
+#include "typed_frequency.h"
+
 #include <QCommandLineParser>
 
 #include <cmath>
@@ -57,17 +59,19 @@ std::uint32_t khzOption(const QCommandLineParser &parser, const char *name, std:
     return number;
 }
 
-// "470-608" or "470.125-476" in MHz.
+QString presetsFileArgument(const QString &argument, const char *command)
+{
+    if (argument.trimmed().isEmpty())
+        throw UsageError(std::string("presets ") + command + " needs a file name, not \"" +
+                         text(argument) + "\".");
+    return argument;
+}
+
+// "470-608" or "470.125-476" in MHz, each end read as every typed frequency is.
 void readRange(const QString &value, CliRequest &request)
 {
     const QStringList ends = value.split('-');
-    const auto mhz = [](const QString &end) -> std::optional<std::uint32_t> {
-        bool ok = false;
-        const double number = end.trimmed().toDouble(&ok);
-        if (!ok || !(number > 0) || number > 100'000)
-            return std::nullopt;
-        return static_cast<std::uint32_t>(std::llround(number * 1000));
-    };
+    const auto mhz = [](const QString &end) { return readTypedFrequency(end.toStdString()).kHz; };
     const auto low = ends.size() == 2 ? mhz(ends[0]) : std::nullopt;
     const auto high = ends.size() == 2 ? mhz(ends[1]) : std::nullopt;
     if (!low || !high || *low >= *high)
@@ -131,9 +135,14 @@ Commands:
                                 file together with --preset NAME
       --set KEY=VALUE           one setting, any number of times: delayMs=20, led=OFF,
                                 bootAnnounce=on, encryption=A1B2C3, name=Drums (one unit only),
-                                channels.3.frequency=486000 (kHz) or 486.000 (MHz),
+                                channels.3.frequency=486.125 (MHz; also 486,125 or
+                                486.125MHz; kHz only with the unit: 486125kHz),
                                 channels.3.channelEnable=on
-      --dry-run                 shows what would change on each unit and writes nothing
+      --dry-run                 shows what would change on each unit, makes every check the
+                                tool can make itself, writes nothing and ends as the write would
+      --allow-dropped-channels  writes although a unit has fewer channels than the values and
+                                some of its missing channels are enabled (they are left out);
+                                without it such a write is not made (exit 1)
   presets list                  the stored presets
   presets show NAME             a preset's values (factory_defaults: the built-in preset)
   presets export FILE [NAME...] writes the named presets (all by default) to FILE in the presets
@@ -152,9 +161,10 @@ Commands:
       --im3 KHZ                 near 2·f1 − f2 (default 100)
       --im5 KHZ                 near 3·f1 − 2·f2 (default 50)
       --im3x3 KHZ               near f1 + f2 − f3 (default 50)
-    A frequency FILE holds one frequency a line in MHz (486.125 or 486,125), optionally after a
-    label and a ",", ";" or tab; "#" starts a comment, and a first line without a frequency is a
-    header.
+    A frequency FILE holds one frequency a line in MHz (486.125 or 486,125; kHz only with the
+    unit: 486125 kHz), optionally after a label and a ",", ";" or tab; "#" starts a comment, and a
+    first line without a frequency is a header. A number outside 1-10,000 MHz, a file without any
+    frequency, one over 1 MB or with more than 2,000 frequencies is refused (exit 2).
 
 A UNIT is a uuid, a serial number, a unit name, or the number that "units" shows.
 
@@ -165,10 +175,20 @@ Options:
   -h, --help                    shows this help
   --version                     shows the version
 
+Values of --file, --preset and presets import are taken as they are written: an unknown key, a
+value of the wrong type or outside its range, or a channel out of its place is named
+("channels.3.frequency: not a whole number of kHz") and nothing is written.
+
 Exit codes: 0 when everything asked was done (for a write: every unit confirmed; for a check: no
-conflict; for find: all N found), 1 when a write was refused, failed or not confirmed in time, an
-import refused a preset, a check found conflicts or find found fewer than N, 2 for a usage error,
-3 when the device library cannot be started.
+conflict; for find: all N found). 1 when what the command was given was refused by the units or by
+files: a write was refused, failed, not confirmed in time or would leave out enabled channels, an
+import refused a preset or could not be saved, the unit list or the presets file was not complete
+within --timeout, the output could not be written, a check found conflicts or find found fewer
+than N. 2 for a usage error: anything given to the command (an option, a unit, a preset, a --set
+value or a value of a --file or preset) that is not acceptable, wherever it is found, and nothing
+was written. 3 when the device library cannot be started. 130 after Ctrl-C and 143 after SIGTERM
+(while a write waits for its confirmations, the first one ends the wait with 1, naming the units
+that had not confirmed).
 )help";
 }
 
@@ -187,6 +207,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"file", "", "FILE"},
         {"set", "", "KEY=VALUE"},
         {"dry-run", ""},
+        {"allow-dropped-channels", ""},
         {"replace", ""},
         {"spacing", "", "KHZ"},
         {"im3", "", "KHZ"},
@@ -219,7 +240,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QStringList rest = positional.mid(1);
 
     if (command != "write") {
-        for (const char *option : {"all", "preset", "set", "dry-run"})
+        for (const char *option : {"all", "preset", "set", "dry-run", "allow-dropped-channels"})
             refuseOption(parser, option, "write");
     }
     if (command != "write" && command != "frequencies")
@@ -249,7 +270,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         request.allUnits = parser.isSet("all");
         expectArguments(rest, request.allUnits ? 0 : 1, request.allUnits ? 0 : 1,
                         "write UNIT | --all [--preset NAME] [--file FILE] [--set KEY=VALUE]... "
-                        "[--dry-run]");
+                        "[--dry-run] [--allow-dropped-channels]");
         if (!request.allUnits)
             request.unit = text(rest.front());
         if (parser.values("preset").size() > 1 || parser.values("file").size() > 1)
@@ -261,6 +282,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         for (const QString &assignment : parser.values("set"))
             request.assignments.push_back(text(assignment));
         request.dryRun = parser.isSet("dry-run");
+        request.allowDroppedChannels = parser.isSet("allow-dropped-channels");
     } else if (command == "presets") {
         const QString what = rest.isEmpty() ? QString() : rest.front();
         const QStringList args = rest.mid(1);
@@ -275,13 +297,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
             expectArguments(args, 1, std::numeric_limits<qsizetype>::max(),
                             "presets export FILE [NAME...]");
             request.command = CliCommand::PresetsExport;
-            request.presetsFile = args.front();
+            request.presetsFile = presetsFileArgument(args.front(), "export");
             for (const QString &name : args.mid(1))
                 request.presetNames.push_back(text(name));
         } else if (what == "import") {
             expectArguments(args, 1, 1, "presets import FILE [--replace]");
             request.command = CliCommand::PresetsImport;
-            request.presetsFile = args.front();
+            request.presetsFile = presetsFileArgument(args.front(), "import");
             request.replace = parser.isSet("replace");
         } else if (what.isEmpty()) {
             throw UsageError("presets needs list, show, export or import.");

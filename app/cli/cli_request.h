@@ -49,6 +49,8 @@ struct CliRequest {
     std::optional<QString> file;
     std::vector<std::string> assignments; // KEY=VALUE, as typed
     bool dryRun = false;
+    // Whether a write goes ahead although some unit cannot take enabled channels of it.
+    bool allowDroppedChannels = false;
 
     // presets show, export and import.
     std::string presetName;

@@ -12,6 +12,8 @@
 #include "preset_store.h"
 #include "setting_assignment.h"
 #include "settings_report.h"
+#include "strict_preset_values.h"
+#include "value_refusal.h"
 #include "write_review.h"
 
 #include <QFile>
@@ -19,6 +21,62 @@
 #include <ostream>
 
 namespace ktl {
+
+namespace {
+
+// What the tool can tell before a write about how the units would take it.
+struct WriteProblems {
+    // Values that a unit would refuse, asked for by the request: usage errors, like --set values.
+    std::vector<std::string> fieldErrors; // "Delay: must be 0 to 400"
+    std::vector<std::string> refusals;    // "LED …", "Bravo: Channel 1: … is outside …"
+    // Enabled channels that some unit cannot take; written only with --allow-dropped-channels.
+    std::vector<std::string> dropped;
+
+    // The values' problems under the window's headings; empty when there are none.
+    std::vector<std::string> refusedLines() const
+    {
+        std::vector<std::string> lines;
+        if (!fieldErrors.empty()) {
+            lines.emplace_back(kFixFieldsHeading);
+            lines.insert(lines.end(), fieldErrors.begin(), fieldErrors.end());
+        }
+        if (!refusals.empty()) {
+            lines.emplace_back(kWriteAllRefusedHeading);
+            lines.insert(lines.end(), refusals.begin(), refusals.end());
+        }
+        return lines;
+    }
+};
+
+WriteProblems writeProblems(const AppController &controller)
+{
+    WriteProblems problems;
+    const SettingsEditor &editor = controller.editor();
+    for (const auto &[label, message] : editor.fieldErrors())
+        problems.fieldErrors.push_back(label + ": " + message);
+    problems.refusals = choiceProblemsOf(editor.working(), controller.settingOptions());
+    for (const UnitInfo *u : controller.roster().targetUnits()) {
+        if (!u->settings)
+            continue;
+        for (const std::string &problem : channelProblemsFor(editor.working(), *u->settings))
+            problems.refusals.push_back(controller.roster().displayName(u->uuid) + ": " + problem);
+    }
+    problems.dropped = controller.channelNotes().warnings;
+    return problems;
+}
+
+std::string printableLines(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += printableText(line) + "\n";
+    return text;
+}
+
+constexpr char kDroppedChannelsLine[] =
+    "Nothing was written: give --allow-dropped-channels to write without these channels.";
+
+} // namespace
 
 PresetValues CliSession::fileValues()
 {
@@ -52,11 +110,11 @@ PresetValues CliSession::fileValues()
     for (const Preset &p : *presets)
         if (p.name == *m_request.preset)
             found.push_back(&p);
+    const std::string name = printableText(*m_request.preset);
     if (found.size() != 1)
-        throw UsageError(found.empty()
-                             ? "No preset named \"" + *m_request.preset + "\" in " + shown + "."
-                             : std::to_string(found.size()) + " presets are named \"" +
-                                   *m_request.preset + "\" in " + shown + ".");
+        throw UsageError(found.empty() ? "No preset named \"" + name + "\" in " + shown + "."
+                                       : std::to_string(found.size()) + " presets are named \"" +
+                                             name + "\" in " + shown + ".");
     return found.front()->values;
 }
 
@@ -80,9 +138,12 @@ void CliSession::prepareWorkingCopy(bool allUnits)
     // window's working copy does.
     editor.loadWorking(controller.roster().referenceSettings());
     if (values) {
-        const std::vector<std::string> unusable = applyPreset(editor, *values);
-        if (!unusable.empty())
-            throw UsageError("These values were not usable: " + joinedTexts(unusable, ", "));
+        // A script is told of every value that would not be taken as written; the window's
+        // recall, which takes what it can, then has nothing left to skip.
+        refuseUnusableValues(
+            unusablePresetValues(*values, {editor.showRfMode(), editor.working().channels.size()}));
+        refuseUnusableValues(applyPreset(editor, *values));
+        editor.update([&](WorkingSettings &w) { applyChannelsPastPresetLimit(w, *values); });
     }
     const SettingOptions options = controller.settingOptions();
     for (const SettingAssignment &assignment : assignments) {
@@ -90,7 +151,8 @@ void CliSession::prepareWorkingCopy(bool allUnits)
             if (allUnits)
                 throw UsageError("--set name=… names one unit; it cannot go with --all.");
             if (!isValidUnitName(assignment.value))
-                throw UsageError("--set name=" + assignment.value + ": " + kUnitNameMessage + ".");
+                throw UsageError("--set name=" + printableText(assignment.value) + ": " +
+                                 kUnitNameMessage + ".");
             controller.setName(assignment.value);
             continue;
         }
@@ -121,9 +183,19 @@ int CliSession::writeUnits()
     if (m_request.dryRun)
         return showChanges();
 
-    const ChannelNotes notes = controller.channelNotes();
-    for (const std::string &warning : notes.warnings)
-        m_err << kPartialWriteTitle << ": " << warning << "\n";
+    const WriteProblems problems = writeProblems(controller);
+    for (const std::string &warning : problems.dropped)
+        m_err << kPartialWriteTitle << ": " << printableText(warning) << "\n";
+    const std::vector<std::string> refused = problems.refusedLines();
+    std::vector<std::string> notSent = refused;
+    if (notSent.empty() && !problems.dropped.empty() && !m_request.allowDroppedChannels)
+        notSent.emplace_back(kDroppedChannelsLine);
+    if (!notSent.empty()) {
+        m_err << printableLines(notSent);
+        if (m_request.json)
+            print({{"written", false}, {"lines", notSent}});
+        return refused.empty() ? kExitFailed : kExitUsage;
+    }
     // Listening before the call: with a fast library every unit may confirm before the call's
     // own answer has been handled.
     const WriteBatch &batch = controller.batch();
@@ -152,7 +224,7 @@ int CliSession::writeUnits()
         return kExitFailed; // the controller has reported it
     }
     if (!lines.empty()) {
-        m_err << kNotWrittenTitle << ":\n" << joinedTexts(lines, "\n") << "\n";
+        m_err << kNotWrittenTitle << ":\n" << printableLines(lines);
         if (m_request.json)
             print({{"written", false}, {"lines", lines}});
         return kExitFailed;
@@ -163,34 +235,45 @@ int CliSession::writeUnits()
 int CliSession::showChanges()
 {
     AppController &controller = *m_controller;
-    std::vector<std::string> errors;
-    for (const auto &[label, message] : controller.editor().fieldErrors())
-        errors.push_back(label + ": " + message);
     auto units = nlohmann::ordered_json::array();
     std::string text;
     for (const UnitReview &unit : reviewWrite(controller.roster(), controller.editor()).units) {
+        const std::string name = printableText(unit.name);
         if (!unit.changes) {
-            text += unit.name + ": settings not read yet\n";
+            text += name + ": settings not read yet\n";
             units.push_back({{"uuid", unit.uuid}, {"name", unit.name}, {"changes", nullptr}});
             continue;
         }
-        text += changesText(unit.name, *unit.changes);
+        std::vector<SettingChange> shown = *unit.changes;
+        for (SettingChange &c : shown)
+            c = {printableText(c.setting), printableText(c.before), printableText(c.after)};
+        text += changesText(name, shown);
         auto list = nlohmann::ordered_json::array();
         for (const SettingChange &c : *unit.changes)
             list.push_back({{"setting", c.setting}, {"before", c.before}, {"after", c.after}});
         units.push_back({{"uuid", unit.uuid}, {"name", unit.name}, {"changes", std::move(list)}});
     }
     const std::vector<std::string> notes = controller.channelNotes().notes;
+    const WriteProblems problems = writeProblems(controller);
     if (m_request.json) {
-        print({{"dryRun", true}, {"units", units}, {"notes", notes}, {"fieldErrors", errors}});
+        print({{"dryRun", true},
+               {"units", units},
+               {"notes", notes},
+               {"fieldErrors", problems.fieldErrors},
+               {"refused", problems.refusals},
+               {"droppedChannels", problems.dropped}});
     } else {
-        printText(text);
-        for (const std::string &note : notes)
-            printText(note + "\n");
-        printText("Nothing was written (dry run).\n");
+        printText(text + printableLines(notes) + "Nothing was written (dry run).\n");
     }
-    if (!errors.empty()) {
-        m_err << kFixFieldsHeading << "\n" << joinedTexts(errors, "\n") << "\n";
+    // The same end as the write itself would have.
+    for (const std::string &warning : problems.dropped)
+        m_err << kPartialWriteTitle << ": " << printableText(warning) << "\n";
+    if (const std::vector<std::string> refused = problems.refusedLines(); !refused.empty()) {
+        m_err << printableLines(refused);
+        return kExitUsage;
+    }
+    if (!problems.dropped.empty() && !m_request.allowDroppedChannels) {
+        m_err << "A write would not be made: it needs --allow-dropped-channels.\n";
         return kExitFailed;
     }
     return kExitDone;
@@ -225,10 +308,10 @@ int CliSession::awaitBatch(const std::vector<std::pair<std::string, std::string>
                 {{"uuid", uuid}, {"name", name}, {"confirmed", m_confirmed.count(uuid) > 0}});
         print({{"written", true}, {"confirmed", allOk}, {"units", units}, {"lines", lines}});
     } else {
-        printText(joinedTexts(lines, "\n") + "\n");
+        printText(printableLines(lines));
     }
     if (!allOk && m_request.json)
-        m_err << joinedTexts(lines, "\n") << "\n";
+        m_err << printableLines(lines);
     return allOk ? kExitDone : kExitFailed;
 }
 

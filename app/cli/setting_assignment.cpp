@@ -1,6 +1,7 @@
 #include "setting_assignment.h"
 
 #include "cli_request.h"
+#include "cli_support.h"
 #include "option_label.h"
 #include "settings_table.h"
 #include "typed_frequency.h"
@@ -18,7 +19,7 @@ namespace {
 
 [[noreturn]] void refuse(const SettingAssignment &a, const std::string &reason)
 {
-    throw UsageError("--set " + a.key + "=" + a.value + ": " + reason);
+    throw UsageError("--set " + printableText(a.key + "=" + a.value) + ": " + reason);
 }
 
 template <typename T> std::optional<T> wholeNumber(const std::string &text)
@@ -139,7 +140,7 @@ SettingAssignment parseAssignment(const std::string &text)
 {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
-        throw UsageError("--set takes KEY=VALUE, not \"" + text + "\".");
+        throw UsageError("--set takes KEY=VALUE, not \"" + printableText(text) + "\".");
     return {text.substr(0, equals), text.substr(equals + 1)};
 }
 

@@ -1,5 +1,6 @@
 #include "field_checks.h"
 
+#include "mhz_text.h"
 #include "settings_table.h"
 
 #include <algorithm>
@@ -56,6 +57,46 @@ SettingsEditor::FieldErrors fieldErrorsOf(const WorkingSettings &working)
         });
     }
     return errors;
+}
+
+std::vector<std::string> choiceProblemsOf(const WorkingSettings &working,
+                                          const SettingOptions &options)
+{
+    std::vector<std::string> problems;
+    for (const GeneralSetting &setting : generalSettings()) {
+        if (setting.kind != SettingKind::Choice ||
+            (setting.presence == SettingPresence::OnceChosen && !working.chargeSet))
+            continue;
+        const std::vector<std::string> &accepted = options.*setting.options;
+        const std::string &value = working.*std::get<std::string UnitSettings::*>(setting.member);
+        if (accepted.empty() ||
+            std::find(accepted.begin(), accepted.end(), value) != accepted.end())
+            continue;
+        std::string list;
+        for (const std::string &option : accepted)
+            list += (list.empty() ? "" : ", ") + option;
+        problems.push_back(std::string(setting.label) + " \"" + value + "\" is not one of " + list);
+    }
+    return problems;
+}
+
+std::vector<std::string> channelProblemsFor(const WorkingSettings &working,
+                                            const UnitSettings &unit)
+{
+    std::vector<std::string> problems;
+    const std::size_t written = std::min(working.channels.size(), unit.channels.size());
+    const auto mhz = [](std::uint32_t kHz) { return formatMhz(kHz).toStdString(); };
+    for (std::size_t i = 0; i < written; ++i) {
+        const std::uint32_t frequency = working.channels[i].frequency;
+        const std::string channel = "Channel " + std::to_string(i + 1) + ": " + mhz(frequency);
+        if (frequency < unit.frequencyMin || frequency > unit.frequencyMax)
+            problems.push_back(channel + " MHz is outside " + mhz(unit.frequencyMin) + "\u2013" +
+                               mhz(unit.frequencyMax) + " MHz");
+        else if (frequency % kFrequencyGridKhz != 0)
+            problems.push_back(channel + " MHz is not on the " + std::to_string(kFrequencyGridKhz) +
+                               " kHz grid");
+    }
+    return problems;
 }
 
 } // namespace ktl

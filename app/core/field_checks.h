@@ -3,10 +3,12 @@
 // stopped for the same reasons wherever the values came from.
 #pragma once
 
+#include "setting_options.h"
 #include "settings_editor.h"
 #include "working_settings.h"
 
 #include <string>
+#include <vector>
 
 namespace ktl {
 
@@ -24,5 +26,16 @@ bool isHexKey(const std::string &text);
 // The field errors the window's fields would report for these values, label → message, in the
 // order of the settings table. Only settings that take part are checked.
 SettingsEditor::FieldErrors fieldErrorsOf(const WorkingSettings &working);
+
+// What else a unit refuses that the application can tell before it writes, in the device
+// library's words: a choice that is not among the library's options for it (only when the
+// library lists some), "LED \"BLINK\" is not one of OFF, ON"; the charge only once chosen.
+std::vector<std::string> choiceProblemsOf(const WorkingSettings &working,
+                                          const SettingOptions &options);
+
+// The channels of `working` that `unit` would be written (as many as both have) tuned outside
+// the unit's range or off the grid: "Channel 1: 400.000 MHz is outside 470.000–698.000 MHz".
+std::vector<std::string> channelProblemsFor(const WorkingSettings &working,
+                                            const UnitSettings &unit);
 
 } // namespace ktl

@@ -127,14 +127,23 @@ TEST_F(CliProgram, ExportAndImportKeepThePresetsFilesForm)
 
     const QString exported = home.filePath("out/exported.json");
     ASSERT_EQ(run({"presets", "export", exported, "Show"}).code, 0);
+    QFile exportedFile(exported);
+    ASSERT_TRUE(exportedFile.open(QIODevice::ReadOnly));
+    EXPECT_THAT(exportedFile.readAll().toStdString(),
+                HasSubstr("\"ktl\": {\n        \"delayMs\": 20,\n        \"future\": [\n"
+                          "          1,\n          2.5\n        ]\n      }"));
+    // A value this version cannot use is named, and nothing is imported.
+    const Finished refused = run({"presets", "import", exported});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("\"Show\": future: not a setting"));
+    EXPECT_EQ(run({"presets", "list"}).out, "Show\nRehearsal\n");
+
+    ASSERT_EQ(run({"presets", "export", exported, "Rehearsal"}).code, 0);
     const Finished imported = run({"presets", "import", exported});
     ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
-    EXPECT_THAT(imported.out.toStdString(), HasSubstr("imported as \"Show (2)\""));
-
-    const Finished list = run({"presets", "list"});
-    EXPECT_EQ(list.out, "Show\nRehearsal\nShow (2)\n");
-    const Finished shown = run({"presets", "show", "Show (2)"});
-    EXPECT_EQ(shown.out, "{\n  \"delayMs\": 20,\n  \"future\": [\n    1,\n    2.5\n  ]\n}\n");
+    EXPECT_THAT(imported.out.toStdString(), HasSubstr("imported as \"Rehearsal (2)\""));
+    EXPECT_EQ(run({"presets", "list"}).out, "Show\nRehearsal\nRehearsal (2)\n");
+    EXPECT_EQ(run({"presets", "show", "Rehearsal (2)"}).out, "{\n  \"led\": \"OFF\"\n}\n");
 
     // The presets file itself is refused, under any spelling: an export over it would leave only
     // the exported presets.

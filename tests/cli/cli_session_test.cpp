@@ -117,15 +117,15 @@ TEST_F(CliSessionTest, DryRunShowsTheChangesPerUnitAndCallsNoWrite)
 
 TEST_F(CliSessionTest, AFieldOutOfRangeIsRefusedWithTheFieldsMessage)
 {
-    EXPECT_EQ(run({"write", "Bravo", "--set", "delayMs=401"}), kExitFailed);
+    EXPECT_EQ(run({"write", "Bravo", "--set", "delayMs=401"}), kExitUsage);
     EXPECT_THAT(err.str(), HasSubstr("Fix these fields first:\nDelay: must be 0 to 400"));
     EXPECT_THAT(callLog(), Not(HasSubstr(kWriteUnitCall)));
     EXPECT_THAT(out.str(), Not(HasSubstr("saved and confirmed")));
 }
 
-TEST_F(CliSessionTest, TheLibrarysRefusalIsPrintedWithItsReasons)
+TEST_F(CliSessionTest, AFrequencyOutsideAUnitsRangeIsRefusedBeforeAnythingIsSent)
 {
-    EXPECT_EQ(run({"write", "--all", "--set", "channels.1.frequency=400"}), kExitFailed);
+    EXPECT_EQ(run({"write", "--all", "--set", "channels.1.frequency=400"}), kExitUsage);
     EXPECT_THAT(err.str(), HasSubstr("Nothing was written. These units cannot take the settings:\n"
                                      "Alpha: Channel 1: 400.000 MHz is outside"));
 }
@@ -170,7 +170,8 @@ TEST_F(CliSessionTest, ValuesThatAPresetCannotUseAreAUsageError)
 {
     writeFile(appData.filePath("values.json"), R"({"delayMs": "20", "led": 3})");
     EXPECT_EQ(run({"write", "1", "--file", appData.filePath("values.json")}), kExitUsage);
-    EXPECT_THAT(err.str(), HasSubstr("These values were not usable: delayMs, led"));
+    EXPECT_THAT(err.str(), HasSubstr("These values cannot be used:\n  delayMs: not a whole number\n"
+                                     "  led: not a text"));
     EXPECT_THAT(callLog(), Not(HasSubstr(kWriteUnitCall)));
 }
 

@@ -1,0 +1,290 @@
+// What the write command and presets import do with the values they are given, and how the
+// command line ends: in process, over the real bridge and the stand-in device library.
+#include "bridge_fixture.h"
+#include "cli_interrupt.h"
+#include "cli_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+using namespace ktl;
+using namespace ktl::test;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// Asynchronous write calls (writeAll and writeUnit) in the library's call log.
+constexpr const char *kWriteAllCall = "async:13";
+constexpr const char *kWriteUnitCall = "async:14";
+
+class CliWriteValues : public BridgeTest {
+protected:
+    void SetUp() override
+    {
+        BridgeTest::SetUp();
+        control.setStepMs(5);
+        ASSERT_TRUE(appData.isValid());
+        qputenv("APPDATA", appData.path().toLocal8Bit());
+        clearInterrupt();
+        control.connect("KTL-T-1", "Alpha", 8, 470000, 698000);
+        control.connect("KTL-T-2", "Bravo", 6, 470000, 698000);
+    }
+
+    void TearDown() override { clearInterrupt(); }
+
+    // As the program runs it: a command line that cannot be read is a usage error too.
+    int run(QStringList arguments)
+    {
+        out.str("");
+        err.str("");
+        CommandLine line;
+        try {
+            line = parseCommandLine(arguments);
+        } catch (const UsageError &e) {
+            err << e.what() << "\n";
+            return kExitUsage;
+        }
+        CliSession session(bridge, *line.request, out, err);
+        return session.run();
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = appData.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+
+    // How many writes the library was asked for so far.
+    std::size_t writeCalls()
+    {
+        const std::string log = control.callLog();
+        std::size_t count = 0;
+        for (const char *call : {kWriteAllCall, kWriteUnitCall})
+            for (auto at = log.find(call); at != std::string::npos; at = log.find(call, at + 1))
+                ++count;
+        return count;
+    }
+
+    QTemporaryDir appData;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+struct UnusableCase {
+    const char *name;
+    const char *values;             // a "ktl" object
+    std::vector<std::string> named; // how the unusable values are named, in this order
+};
+
+// The lines that name them, each after the prefix.
+std::string namedLines(const std::vector<std::string> &named, const std::string &prefix)
+{
+    std::string text;
+    for (const std::string &line : named)
+        text += "\n  " + prefix + line;
+    return text;
+}
+
+// Names the case in test listings.
+void PrintTo(const UnusableCase &c, std::ostream *os) { *os << c.name; }
+
+class UnusableValues : public CliWriteValues, public ::testing::WithParamInterface<UnusableCase> {};
+
+// The same values from a file, a stored preset and a presets file to import.
+TEST_P(UnusableValues, AreNamedAndNothingIsWrittenOrImported)
+{
+    const UnusableCase &c = GetParam();
+    const QByteArray values(c.values);
+    const QString file = writeFile("values.json", values);
+    const QByteArray presets = R"({"presets": [{"name": "Show", "ktl": )" + values + "}]}";
+    writeFile("Morvel/KTL/presets.json", presets);
+    const QString importFile = writeFile("import.json", presets);
+
+    for (const QStringList &arguments :
+         {QStringList{"write", "Alpha", "--file", file},
+          QStringList{"write", "Alpha", "--preset", "Show", "--dry-run"},
+          QStringList{"write", "--all", "--file", importFile, "--preset", "Show"}}) {
+        EXPECT_EQ(run(arguments), kExitUsage) << arguments.join(' ').toStdString();
+        EXPECT_THAT(err.str(), HasSubstr("Nothing was written. These values cannot be used:" +
+                                         namedLines(c.named, "")));
+        EXPECT_THAT(out.str(), Not(HasSubstr("saved")));
+    }
+    EXPECT_EQ(writeCalls(), 0u);
+
+    QFile::remove(appData.filePath("Morvel/KTL/presets.json"));
+    EXPECT_EQ(run({"presets", "import", importFile}), kExitUsage);
+    EXPECT_THAT(err.str(), HasSubstr("Nothing was imported. These values cannot be used:" +
+                                     namedLines(c.named, "\"Show\": ")));
+    EXPECT_FALSE(QFile::exists(appData.filePath("Morvel/KTL/presets.json")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliWrite, UnusableValues,
+    ::testing::Values(
+        UnusableCase{"channel number out of place",
+                     R"({"channels": [{"channelNumber": 3, "frequency": 490000}]})",
+                     {"channels.1.channelNumber: 3, but this is channel 1 of the list (channels "
+                      "are listed in order from 1)"}},
+        UnusableCase{"frequency as text",
+                     R"({"channels": [{"frequency": "490000"}]})",
+                     {"channels.1.frequency: not a whole number of kHz"}},
+        UnusableCase{"frequency as a real",
+                     R"({"channels": [{"frequency": 490000.5}]})",
+                     {"channels.1.frequency: not a whole number of kHz"}},
+        UnusableCase{
+            "misspelt key", R"({"delayMS": 20})", {"delayMS: not a setting (the key is delayMs)"}},
+        UnusableCase{"pasted preset element",
+                     R"({"name": "Show", "ktl": {"delayMs": 20}})",
+                     {"name: not a setting",
+                      "ktl: not a setting; these look like a preset of a presets file, whose "
+                      "values are the object under \"ktl\""}},
+        UnusableCase{"channels past ten",
+                     R"({"channels": [{}, {}, {}, {}, {}, {}, {}, {}, {"frequency": 500000},
+                                      {"frequency": 501000}, {"frequency": 502000},
+                                      {"frequency": 503000}]})",
+                     {"channels.11: there are at most 10 channels",
+                      "channels.12: there are at most 10 channels"}}));
+
+TEST_F(CliWriteValues, WhatReadJsonPrintsWritesBackUnchanged)
+{
+    for (const char *unit : {"Alpha", "Bravo"}) {
+        ASSERT_EQ(run({"read", unit, "--json"}), kExitDone) << err.str();
+        const std::string before = out.str();
+        const QString file = writeFile("read.json", QByteArray::fromStdString(before));
+
+        EXPECT_EQ(run({"write", unit, "--file", file, "--dry-run"}), kExitDone) << err.str();
+        EXPECT_THAT(out.str(), HasSubstr(std::string(unit) + ": no changes\n"));
+        EXPECT_EQ(run({"write", unit, "--file", file}), kExitDone) << err.str();
+        EXPECT_EQ(out.str(), std::string(unit) + ": saved and confirmed\n");
+
+        ASSERT_EQ(run({"read", unit, "--json"}), kExitDone) << err.str();
+        EXPECT_EQ(out.str(), before) << unit;
+    }
+}
+
+struct DroppedCase {
+    QStringList options;
+    int exitCode;
+    bool written;
+};
+
+// Bravo has six channels; the working copy has Alpha's eight.
+TEST_F(CliWriteValues, EnabledChannelsAUnitCannotTakeStopTheWriteUnlessAllowed)
+{
+    const QStringList write{"write", "--all", "--set", "channels.7.channelEnable=on"};
+    for (const DroppedCase &c : {
+             DroppedCase{{"--json"}, kExitFailed, false},
+             DroppedCase{{"--dry-run"}, kExitFailed, false},
+             DroppedCase{{"--dry-run", "--allow-dropped-channels"}, kExitDone, false},
+             DroppedCase{{"--allow-dropped-channels", "--json"}, kExitDone, true},
+         }) {
+        const std::size_t writesBefore = writeCalls();
+        EXPECT_EQ(run(write + c.options), c.exitCode) << c.options.join(' ').toStdString();
+        EXPECT_THAT(err.str(), HasSubstr("Bravo has 6 channels: channels 7–8 not written "
+                                         "(enabled: 7)"));
+        EXPECT_EQ(writeCalls() - writesBefore, c.written ? 1u : 0u)
+            << c.options.join(' ').toStdString();
+        if (c.options.contains("--json") && !c.written) {
+            EXPECT_THAT(out.str(), HasSubstr("\"written\": false"));
+        }
+    }
+    EXPECT_THAT(out.str(), HasSubstr("\"confirmed\": true"));
+}
+
+struct CheckedCase {
+    const char *name;
+    QStringList options; // {file} stands for the values file
+    const char *values;
+    const char *refusal;
+};
+
+// The checks the device library would make are made before anything is sent, in the dry run too;
+// what they find is a value of the request, so a usage error.
+TEST_F(CliWriteValues, TheDryRunAndTheWriteMakeTheChecksTheUnitsWouldMake)
+{
+    for (const CheckedCase &c : {
+             CheckedCase{"out of the tuning range",
+                         {"--all"},
+                         R"({"channels": [{"frequency": 400000}]})",
+                         "Nothing was written. These units cannot take the settings:\n"
+                         "Alpha: Channel 1: 400.000 MHz is outside 470.000–698.000 MHz\n"
+                         "Bravo: Channel 1: 400.000 MHz is outside"},
+             CheckedCase{"off the grid",
+                         {"Bravo"},
+                         R"({"channels": [{}, {"frequency": 486002}]})",
+                         "Bravo: Channel 2: 486.002 MHz is not on the 5 kHz grid"},
+             CheckedCase{
+                 "not an option", {"Bravo"}, R"({"led": "NOPE"})", "LED \"NOPE\" is not one of"},
+             CheckedCase{"out of the field's range",
+                         {"Bravo", "--set", "delayMs=401"},
+                         "{}",
+                         "Fix these fields first:\nDelay: must be 0 to 400"},
+         }) {
+        const QString file = writeFile("values.json", c.values);
+        for (const QStringList &extra : {QStringList{"--dry-run"}, QStringList{}}) {
+            const QStringList arguments = QStringList{"write", "--file", file} + c.options + extra;
+            EXPECT_EQ(run(arguments), kExitUsage) << c.name << " " << extra.join(' ').toStdString();
+            EXPECT_THAT(err.str(), HasSubstr(c.refusal)) << c.name;
+        }
+    }
+    EXPECT_EQ(writeCalls(), 0u);
+}
+
+struct ExitCase {
+    QStringList arguments;
+    int exitCode;
+};
+
+// 2 for whatever the command was given that is not acceptable, wherever it is found; 1 for what
+// the units or the files refused.
+TEST_F(CliWriteValues, ExitCodesTellAValueGivenFromARefusal)
+{
+    const QString notAFolder = writeFile("plain.txt", "text");
+    for (const ExitCase &c : {
+             ExitCase{{"write", "Bravo", "--set", "delayMs=401"}, kExitUsage},
+             ExitCase{{"write", "Bravo", "--set", "delayMs=65536"}, kExitUsage},
+             ExitCase{{"write", "Bravo", "--set", "encryption=XYZ"}, kExitUsage},
+             ExitCase{{"write", "Bravo", "--set", "delayMS=20"}, kExitUsage},
+             ExitCase{{"write", "Bravo", "--set", "led=BLINKING"}, kExitUsage},
+             ExitCase{{"write", "Bravo", "--set", "delayMs"}, kExitUsage},
+             ExitCase{{"write", "--all", "--set", "name=Drums"}, kExitUsage},
+             ExitCase{{"write", "Charlie", "--set", "delayMs=20"}, kExitUsage},
+             ExitCase{{"read", "Bravo", "--allow-dropped-channels"}, kExitUsage},
+             ExitCase{{"presets", "export", ""}, kExitUsage},
+             ExitCase{{"presets", "import", " "}, kExitUsage},
+             ExitCase{{"presets", "export", notAFolder + "/presets.json"}, kExitFailed},
+             ExitCase{{"write", "--all", "--set", "channels.8.channelEnable=on"}, kExitFailed},
+             ExitCase{{"write", "Bravo", "--set", "delayMs=20"}, kExitDone},
+         }) {
+        EXPECT_EQ(run(c.arguments), c.exitCode) << c.arguments.join(' ').toStdString() << "\n"
+                                                << err.str();
+    }
+}
+
+// Unit names come from the units: in the write's text output they stay on their line and send no
+// escape sequence to the terminal.
+TEST_F(CliWriteValues, ControlCharactersOfUnitNamesAreEscapedInTheWritesOutput)
+{
+    control.connect("KTL-T-3", "Esc\x1b[2J\nName", 8, 470000, 698000);
+    ASSERT_EQ(run({"write", "--all", "--set", "delayMs=21", "--dry-run"}), kExitDone) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("Esc\\e[2J\\nName:\n  Delay (ms): "));
+    ASSERT_EQ(run({"write", "KTL-T-3", "--set", "delayMs=21"}), kExitDone) << err.str();
+    EXPECT_EQ(out.str(), "Esc\\e[2J\\nName: saved and confirmed\n");
+    ASSERT_EQ(run({"write", "KTL-T-3", "--file",
+                   writeFile("far.json", R"({"channels": [{"frequency": 1}]})")}),
+              kExitUsage);
+    EXPECT_THAT(err.str(), HasSubstr("Esc\\e[2J\\nName: Channel 1: 0.001 MHz is outside"));
+}
+
+} // namespace
