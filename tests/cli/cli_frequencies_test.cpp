@@ -1,6 +1,6 @@
 // The frequencies commands over frequency files: what a list says is read as it was meant, a list
 // that says nothing is no pass, and any list is answered in bounded time and memory.
-#include "bridge_fixture.h"
+#include "cli_run_fixture.h"
 #include "cli_session.h"
 #include "frequency_check.h"
 #include "frequency_list.h"
@@ -19,35 +19,14 @@ using ::testing::Not;
 
 namespace {
 
-class CliFrequenciesTest : public BridgeTest {
+class CliFrequenciesTest : public CliRunTest {
 protected:
-    void SetUp() override
-    {
-        BridgeTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        qputenv("APPDATA", folder.path().toLocal8Bit());
-    }
-
     // Checks (or searches around) a list written to a file; its output is in out and err.
     int run(const QByteArray &list, QStringList arguments)
     {
-        const QString path = folder.filePath("plan.txt");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(list);
-        file.close();
-        out.str("");
-        err.str("");
-        arguments << "--file" << path;
-        const CommandLine line = parseCommandLine(arguments);
-        EXPECT_TRUE(line.request);
-        CliSession session(bridge, *line.request, out, err);
-        return session.run();
+        arguments << "--file" << writeFile("plan.txt", list);
+        return CliRunTest::run(arguments);
     }
-
-    QTemporaryDir folder;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 // Carriers spread over the UHF band from a fixed seed, one a line.

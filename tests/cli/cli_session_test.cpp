@@ -1,7 +1,7 @@
 // One command-line run in process, over the real bridge and the stand-in device library, so the
 // test can steer the units and read the library's call log.
-#include "bridge_fixture.h"
 #include "cli_interrupt.h"
+#include "cli_run_fixture.h"
 #include "cli_session.h"
 
 #include <QDir>
@@ -25,46 +25,16 @@ namespace {
 constexpr const char *kWriteAllCall = "async:13";
 constexpr const char *kWriteUnitCall = "async:14";
 
-class CliSessionTest : public BridgeTest {
+class CliSessionTest : public CliRunTest {
 protected:
     void SetUp() override
     {
-        BridgeTest::SetUp();
-        control.setStepMs(5);
-        ASSERT_TRUE(appData.isValid());
-        qputenv("APPDATA", appData.path().toLocal8Bit());
-        clearInterrupt();
+        CliRunTest::SetUp();
         control.connect("KTL-T-1", "Alpha", 8, 470000, 698000);
         control.connect("KTL-T-2", "Bravo", 6, 470000, 698000);
     }
 
-    void TearDown() override { clearInterrupt(); }
-
-    // Each run starts from empty output; the bridge stays started from the first run on, as the
-    // library keeps its units and what was written to them.
-    int run(const QStringList &arguments)
-    {
-        out.str("");
-        err.str("");
-        const CommandLine line = parseCommandLine(arguments);
-        EXPECT_TRUE(line.request);
-        CliSession session(bridge, *line.request, out, err);
-        return session.run();
-    }
-
-    void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
     std::string callLog() { return control.callLog(); }
-
-    QTemporaryDir appData;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // The wait for a named unit, in process over the stand-in library: a unit named by its uuid or
 // serial number is taken as soon as its settings are known, while a name or a list number needs
 // the whole list to be complete.
-#include "bridge_fixture.h"
 #include "cli_interrupt.h"
+#include "cli_run_fixture.h"
 #include "cli_session.h"
 
 #include <QElapsedTimer>
@@ -22,33 +22,13 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class CliUnitWait : public BridgeTest {
+class CliUnitWait : public CliRunTest {
 protected:
     void SetUp() override
     {
-        BridgeTest::SetUp();
-        control.setStepMs(5);
-        ASSERT_TRUE(appData.isValid());
-        qputenv("APPDATA", appData.path().toLocal8Bit());
-        clearInterrupt();
+        CliRunTest::SetUp();
         control.connect("KTL-T-1", "Alpha", 8, 470000, 698000);
     }
-
-    void TearDown() override { clearInterrupt(); }
-
-    int run(const QStringList &arguments)
-    {
-        out.str("");
-        err.str("");
-        const CommandLine line = parseCommandLine(arguments);
-        EXPECT_TRUE(line.request);
-        CliSession session(bridge, *line.request, out, err);
-        return session.run();
-    }
-
-    QTemporaryDir appData;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // What the write command and presets import do with the values they are given, and how the
 // command line ends: in process, over the real bridge and the stand-in device library.
-#include "bridge_fixture.h"
 #include "cli_interrupt.h"
+#include "cli_run_fixture.h"
 #include "cli_session.h"
 
 #include <QDir>
@@ -24,45 +24,13 @@ namespace {
 constexpr const char *kWriteAllCall = "async:13";
 constexpr const char *kWriteUnitCall = "async:14";
 
-class CliWriteValues : public BridgeTest {
+class CliWriteValues : public CliRunTest {
 protected:
     void SetUp() override
     {
-        BridgeTest::SetUp();
-        control.setStepMs(5);
-        ASSERT_TRUE(appData.isValid());
-        qputenv("APPDATA", appData.path().toLocal8Bit());
-        clearInterrupt();
+        CliRunTest::SetUp();
         control.connect("KTL-T-1", "Alpha", 8, 470000, 698000);
         control.connect("KTL-T-2", "Bravo", 6, 470000, 698000);
-    }
-
-    void TearDown() override { clearInterrupt(); }
-
-    // As the program runs it: a command line that cannot be read is a usage error too.
-    int run(QStringList arguments)
-    {
-        out.str("");
-        err.str("");
-        CommandLine line;
-        try {
-            line = parseCommandLine(arguments);
-        } catch (const UsageError &e) {
-            err << e.what() << "\n";
-            return kExitUsage;
-        }
-        CliSession session(bridge, *line.request, out, err);
-        return session.run();
-    }
-
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = appData.filePath(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
     }
 
     // How many writes the library was asked for so far.
@@ -75,10 +43,6 @@ protected:
                 ++count;
         return count;
     }
-
-    QTemporaryDir appData;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 struct UnusableCase {
