@@ -17,6 +17,10 @@
 
 namespace ktl::test {
 
+// Asynchronous write calls (writeAll and writeUnit) in the library's call log.
+inline constexpr const char *kWriteAllCall = "async:13";
+inline constexpr const char *kWriteUnitCall = "async:14";
+
 class CliRunTest : public BridgeTest {
 protected:
     void SetUp() override
@@ -29,6 +33,13 @@ protected:
     }
 
     void TearDown() override { clearInterrupt(); }
+
+    // Alpha with 8 channels and Bravo with 6, both tuning 470 to 698 MHz.
+    void connectTwoUnits()
+    {
+        control.connect("KTL-T-1", "Alpha", 8, 470000, 698000);
+        control.connect("KTL-T-2", "Bravo", 6, 470000, 698000);
+    }
 
     // As the program runs it, each from empty output: a command line that cannot be read is a
     // usage error too. The bridge stays started from the first run on, as the library keeps its

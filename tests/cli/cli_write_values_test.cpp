@@ -20,17 +20,12 @@ using ::testing::Not;
 
 namespace {
 
-// Asynchronous write calls (writeAll and writeUnit) in the library's call log.
-constexpr const char *kWriteAllCall = "async:13";
-constexpr const char *kWriteUnitCall = "async:14";
-
 class CliWriteValues : public CliRunTest {
 protected:
     void SetUp() override
     {
         CliRunTest::SetUp();
-        control.connect("KTL-T-1", "Alpha", 8, 470000, 698000);
-        control.connect("KTL-T-2", "Bravo", 6, 470000, 698000);
+        connectTwoUnits();
     }
 
     // How many writes the library was asked for so far.
