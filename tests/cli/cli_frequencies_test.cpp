@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <regex>
 #include <sstream>
 
 using namespace ktl;
@@ -109,7 +110,8 @@ TEST_F(CliFrequenciesTest, AHugeNumberOfConflictsIsCountedAndShownShort)
     // Each carrier: its twelve nearest conflicts, then how many more it has.
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("line 1 ("));
-    EXPECT_THAT(text, testing::ContainsRegex("\n  and [0-9]+ more\nline 2 \\("));
+    // std::regex: GoogleTest's own regular expressions on Windows know no character classes.
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n  and [0-9]+ more\nline 2 \\(")));
     EXPECT_LT(text.size(), 300u * 14u * 200u);
 
     EXPECT_EQ(run(list, kCheck + QStringList{"--json"}), kExitFailed);
