@@ -8,16 +8,16 @@ namespace ktl {
 
 namespace {
 
-void addChannels(std::vector<FrequencyCarrier> &carriers, const std::string &unitName,
-                 const std::vector<ChannelSettings> &channels, std::size_t count,
-                 bool fromWorkingCopy)
+void addChannels(std::vector<FrequencyCarrier> &carriers, const std::string &unitUuid,
+                 const std::string &unitName, const std::vector<ChannelSettings> &channels,
+                 std::size_t count, bool fromWorkingCopy)
 {
     const std::string prefix = unitName.empty() ? std::string("ch ") : unitName + " ch ";
     for (std::size_t i = 0; i < std::min(count, channels.size()); ++i) {
         if (!channels[i].channelEnable)
             continue;
         carriers.push_back({channels[i].frequency, prefix + std::to_string(i + 1),
-                            fromWorkingCopy ? std::optional(i) : std::nullopt});
+                            fromWorkingCopy ? std::optional(i) : std::nullopt, unitUuid, i});
     }
 }
 
@@ -38,18 +38,20 @@ std::vector<FrequencyCarrier> frequencyCarriers(const UnitRoster &roster,
     if (!editedKnown) {
         // Until an edited unit's channel count is known the working copy counts once, whole.
         const UnitInfo *selected = edited.empty() ? nullptr : edited.front();
-        addChannels(carriers, selected ? roster.displayName(selected->uuid) : std::string(),
-                    working.channels, working.channels.size(), true);
+        addChannels(carriers, selected ? selected->uuid : std::string(),
+                    selected ? roster.displayName(selected->uuid) : std::string(), working.channels,
+                    working.channels.size(), true);
     }
     for (const UnitInfo *unit : roster.sortedUnits()) {
         if (!unit->settings)
             continue;
         const std::string name = roster.displayName(unit->uuid);
         if (isEdited(edited, unit))
-            addChannels(carriers, name, working.channels, unit->settings->channels.size(), true);
+            addChannels(carriers, unit->uuid, name, working.channels,
+                        unit->settings->channels.size(), true);
         else
-            addChannels(carriers, name, unit->settings->channels, unit->settings->channels.size(),
-                        false);
+            addChannels(carriers, unit->uuid, name, unit->settings->channels,
+                        unit->settings->channels.size(), false);
     }
     return carriers;
 }
@@ -72,10 +74,17 @@ FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
     FrequencyReport report;
     report.carrierCount = carriers.size();
     report.channelConflicts.resize(workingChannelCount);
+    report.carrierConflicts.resize(carriers.size());
     const FrequencyCheck check = checkFrequencies(khz, rules, {kConflictLinesPerChannel, 0});
     report.carriersInConflict = check.carriersInConflict;
     std::vector<std::uint64_t> hidden(workingChannelCount, 0);
     for (std::size_t hit = 0; hit < carriers.size(); ++hit) {
+        std::vector<std::string> &own = report.carrierConflicts[hit];
+        for (const Conflict &conflict : check.nearest[hit])
+            own.push_back(conflictText(conflict, khz, labels));
+        if (check.conflictCounts[hit] > own.size())
+            own.push_back("and " + std::to_string(check.conflictCounts[hit] - own.size()) +
+                          " more");
         const std::optional<std::size_t> channel = carriers[hit].workingChannel;
         if (!channel || *channel >= workingChannelCount)
             continue;

@@ -21,6 +21,10 @@ struct FrequencyCarrier {
     std::uint32_t frequencyKhz = 0;
     std::string label; // "Stage Left ch 1"
     std::optional<std::size_t> workingChannel;
+    // The unit whose channel this is (empty for the working copy alone) and the channel's index
+    // in that unit's table.
+    std::string unitUuid = {};
+    std::size_t unitChannel = 0;
 
     bool operator==(const FrequencyCarrier &) const = default;
 };
@@ -36,6 +40,9 @@ struct FrequencyReport {
     // By working channel: the conflicts of the carriers that come from it, in words, one a line.
     // A channel that stands for several carriers (one per unit edited) names the hit carrier first.
     std::vector<std::vector<std::string>> channelConflicts;
+    // By carrier, in the order of the carriers checked: its conflicts in words, the nearest
+    // first, at most kConflictLinesPerChannel of them, then "and N more".
+    std::vector<std::vector<std::string>> carrierConflicts;
 };
 
 FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,

@@ -39,30 +39,32 @@ TEST(FrequencyCarriersTest, EditedUnitsTakeTheWorkingCopyAndTheOthersTheirReadSe
         {"no unit: the working copy alone",
          {},
          nullptr,
-         {{500000, "ch 1", 0}, {520000, "ch 3", 2}}},
+         {{500000, "ch 1", 0, "", 0}, {520000, "ch 3", 2, "", 2}}},
         {"one unit edited, up to its own count; the other as read",
          {two, four},
          "U1",
-         {{500000, "Left ch 1", 0},
-          {470000, "Right ch 1", std::nullopt},
-          {480000, "Right ch 2", std::nullopt},
-          {490000, "Right ch 3", std::nullopt},
-          {495000, "Right ch 4", std::nullopt}}},
+         {{500000, "Left ch 1", 0, "U1", 0},
+          {470000, "Right ch 1", std::nullopt, "U2", 0},
+          {480000, "Right ch 2", std::nullopt, "U2", 1},
+          {490000, "Right ch 3", std::nullopt, "U2", 2},
+          {495000, "Right ch 4", std::nullopt, "U2", 3}}},
         {"all units: the working copy on each",
          {four, two},
          "*",
-         {{500000, "Left ch 1", 0}, {500000, "Right ch 1", 0}, {520000, "Right ch 3", 2}}},
+         {{500000, "Left ch 1", 0, "U1", 0},
+          {500000, "Right ch 1", 0, "U2", 0},
+          {520000, "Right ch 3", 2, "U2", 2}}},
         {"a unit still being read counts for nothing",
          {two, unread},
          "U1",
-         {{500000, "Left ch 1", 0}}},
+         {{500000, "Left ch 1", 0, "U1", 0}}},
         {"the edited unit still being read: the working copy once, under its uuid",
          {two, unread},
          "U3",
-         {{500000, "U3 ch 1", 0},
-          {520000, "U3 ch 3", 2},
-          {600000, "Left ch 1", std::nullopt},
-          {610000, "Left ch 2", std::nullopt}}},
+         {{500000, "U3 ch 1", 0, "U3", 0},
+          {520000, "U3 ch 3", 2, "U3", 2},
+          {600000, "Left ch 1", std::nullopt, "U1", 0},
+          {610000, "Left ch 2", std::nullopt, "U1", 1}}},
     };
     for (const RosterCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,11 +80,11 @@ TEST(FrequencyCarriersTest, EditedUnitsTakeTheWorkingCopyAndTheOthersTheirReadSe
 TEST(FrequencyCarriersTest, TheReportCountsCarriersAndWordsTheConflictsOfEachChannel)
 {
     // Working channels 0 and 1 on two units each; channel 1 is 100 kHz from another unit's.
-    const std::vector<FrequencyCarrier> carriers = {{500000, "A ch 1", 0},
-                                                    {600000, "A ch 2", 1},
-                                                    {500000, "B ch 1", 0},
-                                                    {600100, "C ch 1", std::nullopt},
-                                                    {700000, "C ch 2", std::nullopt}};
+    const std::vector<FrequencyCarrier> carriers = {{500000, "A ch 1", 0, "A", 0},
+                                                    {600000, "A ch 2", 1, "A", 1},
+                                                    {500000, "B ch 1", 0, "B", 0},
+                                                    {600100, "C ch 1", std::nullopt, "C", 0},
+                                                    {700000, "C ch 2", std::nullopt, "C", 1}};
     const FrequencyRules spacingOnly{350, 0, 0, 0};
     const FrequencyReport report = checkCarriers(carriers, 3, spacingOnly);
     EXPECT_EQ(report.carrierCount, 5u);
@@ -95,17 +97,23 @@ TEST(FrequencyCarriersTest, TheReportCountsCarriersAndWordsTheConflictsOfEachCha
     EXPECT_EQ(report.channelConflicts[1],
               (std::vector<std::string>{"600.100 MHz, 0.100 MHz from this channel (C ch 1)"}));
     EXPECT_TRUE(report.channelConflicts[2].empty());
+    // Every carrier's own conflicts, a unit's channel that is not edited included.
+    ASSERT_EQ(report.carrierConflicts.size(), 5u);
+    EXPECT_EQ(report.carrierConflicts[3],
+              (std::vector<std::string>{"600.000 MHz, 0.100 MHz from this channel (A ch 2)"}));
+    EXPECT_TRUE(report.carrierConflicts[4].empty());
     EXPECT_EQ(frequencyReportLine(report), "Frequency check: 4 channels in conflict");
 
     // A long list is cut short and says how much is left out.
     std::vector<FrequencyCarrier> crowd;
     for (std::uint32_t i = 0; i < 20; ++i)
         crowd.push_back(
-            {500000 + 10 * i, "ch", i == 0 ? std::optional<std::size_t>(0) : std::nullopt});
+            {500000 + 10 * i, "ch", i == 0 ? std::optional<std::size_t>(0) : std::nullopt, "A", i});
     const FrequencyReport crowded = checkCarriers(crowd, 1, spacingOnly);
     ASSERT_EQ(crowded.channelConflicts[0].size(), kConflictLinesPerChannel + 1);
     EXPECT_EQ(crowded.channelConflicts[0].back(),
               "and " + std::to_string(19 - kConflictLinesPerChannel) + " more");
+    EXPECT_EQ(crowded.carrierConflicts[0], crowded.channelConflicts[0]);
 }
 
 TEST(FrequencyCarriersTest, TheLineSaysHowManyChannelsAreInConflictOrChecked)
