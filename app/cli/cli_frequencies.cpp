@@ -6,6 +6,7 @@
 #include "cli_support.h"
 #include "frequency_check.h"
 #include "frequency_list.h"
+#include "shared_carriers.h"
 
 #include <QFile>
 
@@ -28,6 +29,99 @@ const char *kindName(ConflictKind kind)
         return "im3x3";
     }
     return "";
+}
+
+// The labels of a carrier's channels, in their order.
+nlohmann::ordered_json carrierLabels(const std::vector<TunedChannel> &channels,
+                                     const SharedCarriers &shared, std::size_t carrier)
+{
+    auto labels = nlohmann::ordered_json::array();
+    for (const std::size_t c : shared.channels[carrier])
+        labels.push_back(channels[c].label);
+    return labels;
+}
+
+// Every conflict while they are few; past that, how many hit each carrier. Each carrier is named
+// by its frequency and the labels of its channels, and each repeat by its unit and channels.
+nlohmann::ordered_json checkDocument(const std::vector<TunedChannel> &channels,
+                                     const SharedCarriers &shared, const FrequencyCheck &check,
+                                     std::size_t channelsInConflict)
+{
+    auto list = nlohmann::ordered_json::array();
+    for (const Conflict &c : check.conflicts) {
+        auto sources = nlohmann::ordered_json::array();
+        auto sourceLabels = nlohmann::ordered_json::array();
+        for (std::size_t s : c.sources) {
+            sources.push_back(shared.kHz[s]);
+            sourceLabels.push_back(carrierLabels(channels, shared, s));
+        }
+        list.push_back({{"kind", kindName(c.kind)},
+                        {"hit", shared.kHz[c.hit]},
+                        {"sources", sources},
+                        {"product", c.productKhz},
+                        {"offset", c.offsetKhz},
+                        {"hitLabels", carrierLabels(channels, shared, c.hit)},
+                        {"sourceLabels", sourceLabels}});
+    }
+    nlohmann::ordered_json document = {{"carriers", shared.kHz.size()},
+                                       {"conflictCount", check.conflictCount},
+                                       {"carriersInConflict", check.carriersInConflict},
+                                       {"truncated", !check.complete},
+                                       {"conflicts", list}};
+    if (!check.complete) {
+        auto hits = nlohmann::ordered_json::array();
+        for (std::size_t i = 0; i < shared.kHz.size(); ++i)
+            if (check.conflictCounts[i] > 0)
+                hits.push_back({{"hit", shared.kHz[i]},
+                                {"label", shared.labels[i]},
+                                {"conflicts", check.conflictCounts[i]},
+                                {"labels", carrierLabels(channels, shared, i)}});
+        document["hits"] = hits;
+    }
+    document["channels"] = channels.size();
+    document["channelsInConflict"] = channelsInConflict;
+    auto carriers = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < shared.kHz.size(); ++i)
+        carriers.push_back(
+            {{"frequency", shared.kHz[i]}, {"labels", carrierLabels(channels, shared, i)}});
+    document["carrierLabels"] = carriers;
+    auto repeats = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (const std::optional<std::size_t> earlier = shared.repeats[i])
+            repeats.push_back({{"label", channels[i].label},
+                               {"frequency", channels[i].kHz},
+                               {"unit", channels[i].unit.value_or("")},
+                               {"channel", channels[i].channel + 1},
+                               {"repeatsChannel", channels[*earlier].channel + 1}});
+    document["repeats"] = repeats;
+    return document;
+}
+
+// Each carrier in conflict with its nearest conflicts, then how many more it has, and each
+// repeat after the carrier it repeats.
+std::string checkText(const std::vector<TunedChannel> &channels, const SharedCarriers &shared,
+                      const FrequencyCheck &check)
+{
+    std::vector<std::string> labels;
+    labels.reserve(shared.labels.size());
+    for (const std::string &label : shared.labels)
+        labels.push_back(printableText(label));
+    std::string text;
+    for (std::size_t hit = 0; hit < shared.kHz.size(); ++hit) {
+        const std::string mhz = " (" + mhzText(shared.kHz[hit]) + " MHz):\n";
+        if (check.conflictCounts[hit] > 0) {
+            text += labels[hit] + mhz;
+            for (const Conflict &c : check.nearest[hit])
+                text += "  " + conflictText(c, shared.kHz, labels) + "\n";
+            if (const std::uint64_t more = check.conflictCounts[hit] - check.nearest[hit].size())
+                text += "  and " + std::to_string(more) + " more\n";
+        }
+        for (const std::size_t c : shared.channels[hit])
+            if (const std::optional<std::size_t> earlier = shared.repeats[c])
+                text += printableText(channels[c].label) + mhz + "  " +
+                        repeatText(channels[c].channel, channels[*earlier].channel) + "\n";
+    }
+    return text;
 }
 
 } // namespace
@@ -81,10 +175,9 @@ CliSession::Carriers CliSession::fileCarriers(const QString &path)
                          " frequencies; at most " + std::to_string(kMaxCheckedCarriers) +
                          " are checked.");
     Carriers carriers;
-    for (const ListedFrequency &f : list.frequencies) {
-        carriers.kHz.push_back(f.kHz);
-        carriers.labels.push_back(f.label.empty() ? "line " + std::to_string(f.line) : f.label);
-    }
+    for (const ListedFrequency &f : list.frequencies)
+        carriers.push_back({f.kHz, f.label.empty() ? "line " + std::to_string(f.line) : f.label,
+                            std::nullopt, f.line - 1});
     return carriers;
 }
 
@@ -95,75 +188,41 @@ CliSession::Carriers CliSession::unitCarriers()
     for (const UnitInfo *u : settledUnits(true)) {
         const std::string name = m_controller->roster().displayName(u->uuid);
         for (std::size_t i = 0; i < u->settings->channels.size(); ++i)
-            if (u->settings->channels[i].channelEnable) {
-                carriers.kHz.push_back(u->settings->channels[i].frequency);
-                carriers.labels.push_back(name + " ch " + std::to_string(i + 1));
-            }
+            if (u->settings->channels[i].channelEnable)
+                carriers.push_back({u->settings->channels[i].frequency,
+                                    name + " ch " + std::to_string(i + 1), u->uuid, i});
     }
     return carriers;
 }
 
 int CliSession::checkFrequencies()
 {
-    const Carriers carriers = m_request.file ? fileCarriers(*m_request.file) : unitCarriers();
+    const Carriers channels = m_request.file ? fileCarriers(*m_request.file) : unitCarriers();
+    const SharedCarriers shared = shareCarriers(channels, m_request.rules.separateUnits);
     const FrequencyCheckLimits limits{m_request.json ? 0 : kConflictLinesPerChannel,
                                       m_request.json ? kMaxListedConflicts : 0};
-    const FrequencyCheck check = ktl::checkFrequencies(carriers.kHz, m_request.rules, limits);
-    if (m_request.json) {
-        // Every conflict while they are few; past that, how many hit each carrier.
-        auto list = nlohmann::ordered_json::array();
-        for (const Conflict &c : check.conflicts) {
-            auto sources = nlohmann::ordered_json::array();
-            for (std::size_t s : c.sources)
-                sources.push_back(carriers.kHz[s]);
-            list.push_back({{"kind", kindName(c.kind)},
-                            {"hit", carriers.kHz[c.hit]},
-                            {"sources", sources},
-                            {"product", c.productKhz},
-                            {"offset", c.offsetKhz}});
-        }
-        nlohmann::ordered_json document = {{"carriers", carriers.kHz.size()},
-                                           {"conflictCount", check.conflictCount},
-                                           {"carriersInConflict", check.carriersInConflict},
-                                           {"truncated", !check.complete},
-                                           {"conflicts", list}};
-        if (!check.complete) {
-            auto hits = nlohmann::ordered_json::array();
-            for (std::size_t i = 0; i < carriers.kHz.size(); ++i)
-                if (check.conflictCounts[i] > 0)
-                    hits.push_back({{"hit", carriers.kHz[i]},
-                                    {"label", carriers.labels[i]},
-                                    {"conflicts", check.conflictCounts[i]}});
-            document["hits"] = hits;
-        }
-        print(document);
-    } else {
-        // Each carrier in conflict with its nearest conflicts, then how many more it has.
-        std::vector<std::string> labels;
-        labels.reserve(carriers.labels.size());
-        for (const std::string &label : carriers.labels)
-            labels.push_back(printableText(label));
-        std::string text;
-        for (std::size_t hit = 0; hit < carriers.kHz.size(); ++hit) {
-            if (check.conflictCounts[hit] == 0)
-                continue;
-            text += labels[hit] + " (" + mhzText(carriers.kHz[hit]) + " MHz):\n";
-            for (const Conflict &c : check.nearest[hit])
-                text += "  " + conflictText(c, carriers.kHz, labels) + "\n";
-            if (const std::uint64_t more = check.conflictCounts[hit] - check.nearest[hit].size())
-                text += "  and " + std::to_string(more) + " more\n";
-        }
-        printText(text + frequencyCheckSummary(carriers.kHz.size(), check.carriersInConflict) +
-                  "\n");
+    const FrequencyCheck check = ktl::checkFrequencies(shared.kHz, m_request.rules, limits);
+    // The channels to change: every one on a carrier in conflict, and every repeat.
+    std::size_t inConflict = 0;
+    bool repeated = false;
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        repeated = repeated || shared.repeats[i];
+        inConflict += check.conflictCounts[shared.carrierOf[i]] > 0 || shared.repeats[i] ? 1 : 0;
     }
-    return check.conflictCount == 0 ? kExitDone : kExitFailed;
+    if (m_request.json)
+        print(checkDocument(channels, shared, check, inConflict));
+    else
+        printText(checkText(channels, shared, check) +
+                  frequencyCheckSummary(channels.size(), inConflict) + "\n");
+    return check.conflictCount == 0 && !repeated ? kExitDone : kExitFailed;
 }
 
 int CliSession::findFrequencies()
 {
     FrequencySearch search;
     if (m_request.file)
-        search.fixedKhz = fileCarriers(*m_request.file).kHz;
+        search.fixedKhz =
+            shareCarriers(fileCarriers(*m_request.file), m_request.rules.separateUnits).kHz;
     search.lowKhz = m_request.lowKhz;
     search.highKhz = m_request.highKhz;
     search.stepKhz = m_request.stepKhz;

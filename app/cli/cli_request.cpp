@@ -91,6 +91,7 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
     request.rules.im3Khz = khzOption(parser, "im3", request.rules.im3Khz);
     request.rules.im5Khz = khzOption(parser, "im5", request.rules.im5Khz);
     request.rules.im3x3Khz = khzOption(parser, "im3x3", request.rules.im3x3Khz);
+    request.rules.separateUnits = parser.isSet("separate-units");
     if (parser.isSet("file"))
         request.file = parser.value("file");
     if (what == "check") {
@@ -151,7 +152,12 @@ Commands:
       [--replace]               already is imported as "NAME (2)" unless --replace is given
   frequencies check             checks every enabled channel of every connected unit, or the
       [--file FILE]             frequencies of FILE, for channels too close together and for
-                                intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3)
+                                intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3);
+                                channels of different units on one frequency listen to one
+                                transmitter, one carrier labelled with all of them (as is a
+                                frequency listed twice), and a unit's channel on the frequency of
+                                an earlier one is named as a repeat ("Channel 3 repeats channel
+                                1's frequency")
   frequencies find --count N    finds N clean frequencies in LOW-HIGH MHz (e.g. 470-608) on the
       --range LOW-HIGH          --step grid (kHz, default 25), free of conflict with each other
       [--file FIXED]            and with the frequencies of FIXED
@@ -161,6 +167,9 @@ Commands:
       --im3 KHZ                 near 2·f1 − f2 (default 100)
       --im5 KHZ                 near 3·f1 − 2·f2 (default 50)
       --im3x3 KHZ               near f1 + f2 − f3 (default 50)
+      --separate-units          every unit's channels (every line of a FILE) are transmitters
+                                of their own: channels of different units on one frequency
+                                conflict
     A frequency FILE holds one frequency a line in MHz (486.125 or 486,125; kHz only with the
     unit: 486125 kHz), optionally after a label and a ",", ";" or tab; "#" starts a comment, and a
     first line without a frequency is a header. A number outside 1-10,000 MHz, a file without any
@@ -180,15 +189,15 @@ value of the wrong type or outside its range, or a channel out of its place is n
 ("channels.3.frequency: not a whole number of kHz") and nothing is written.
 
 Exit codes: 0 when everything asked was done (for a write: every unit confirmed; for a check: no
-conflict; for find: all N found). 1 when what the command was given was refused by the units or by
-files: a write was refused, failed, not confirmed in time or would leave out enabled channels, an
-import refused a preset or could not be saved, the unit list or the presets file was not complete
-within --timeout, the output could not be written, a check found conflicts or find found fewer
-than N. 2 for a usage error: anything given to the command (an option, a unit, a preset, a --set
-value or a value of a --file or preset) that is not acceptable, wherever it is found, and nothing
-was written. 3 when the device library cannot be started. 130 after Ctrl-C and 143 after SIGTERM
-(while a write waits for its confirmations, the first one ends the wait with 1, naming the units
-that had not confirmed).
+conflict or repeat; for find: all N found). 1 when what the command was given was refused by the
+units or by files: a write was refused, failed, not confirmed in time or would leave out enabled
+channels, an import refused a preset or could not be saved, the unit list or the presets file was
+not complete within --timeout, the output could not be written, a check found conflicts or
+repeats or find found fewer than N. 2 for a usage error: anything given to the command (an
+option, a unit, a preset, a --set value or a value of a --file or preset) that is not acceptable,
+wherever it is found, and nothing was written. 3 when the device library cannot be started. 130
+after Ctrl-C and 143 after SIGTERM (while a write waits for its confirmations, the first one ends
+the wait with 1, naming the units that had not confirmed).
 )help";
 }
 
@@ -213,6 +222,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"im3", "", "KHZ"},
         {"im5", "", "KHZ"},
         {"im3x3", "", "KHZ"},
+        {"separate-units", ""},
         {"count", "", "N"},
         {"range", "", "LOW-HIGH"},
         {"step", "", "KHZ"},
@@ -247,7 +257,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         refuseOption(parser, "file", "write and frequencies");
     const bool isFind = command == "frequencies" && !rest.isEmpty() && rest.front() == "find";
     if (command != "frequencies") {
-        for (const char *option : {"spacing", "im3", "im5", "im3x3"})
+        for (const char *option : {"spacing", "im3", "im5", "im3x3", "separate-units"})
             refuseOption(parser, option, "frequencies");
     }
     if (!isFind) {

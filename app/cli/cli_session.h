@@ -6,6 +6,7 @@
 
 #include "cli_request.h"
 #include "preset_values.h"
+#include "shared_carriers.h"
 #include "unit_info.h"
 #include "write_batch_result.h"
 
@@ -80,11 +81,8 @@ private:
     int exportPresets();
     int importPresets();
 
-    // Carriers to check: their frequencies and, by index, what they are.
-    struct Carriers {
-        std::vector<std::uint32_t> kHz;
-        std::vector<std::string> labels;
-    };
+    // What is checked: the lines of a file, or the enabled channels of the units.
+    using Carriers = std::vector<TunedChannel>;
     Carriers fileCarriers(const QString &path);
     Carriers unitCarriers();
     int checkFrequencies();

@@ -1,6 +1,7 @@
 #include "frequency_carriers.h"
 
 #include "frequency_list.h"
+#include "shared_carriers.h"
 
 #include <algorithm>
 
@@ -24,6 +25,60 @@ void addChannels(std::vector<FrequencyCarrier> &carriers, const std::string &uni
 bool isEdited(const std::vector<const UnitInfo *> &edited, const UnitInfo *unit)
 {
     return std::find(edited.begin(), edited.end(), unit) != edited.end();
+}
+
+// What each row of the channel table shows. A working channel on one carrier (one unit edited,
+// or several that share their frequencies) shows that carrier's lines. One that stands for
+// carriers of their own (each unit's channels separate) names the carrier of each line, and shows
+// the nearest few of them all, then how many more there are.
+std::vector<std::vector<std::string>>
+workingChannelLines(const std::vector<FrequencyCarrier> &carriers, const SharedCarriers &shared,
+                    const FrequencyCheck &check,
+                    const std::vector<std::vector<std::string>> &carrierLines,
+                    std::size_t workingChannelCount)
+{
+    // By working channel: one carrier given for each carrier in the air it stands for.
+    std::vector<std::vector<std::size_t>> standsFor(workingChannelCount);
+    for (std::size_t i = 0; i < carriers.size(); ++i) {
+        const std::optional<std::size_t> channel = carriers[i].workingChannel;
+        if (!channel || *channel >= workingChannelCount)
+            continue;
+        std::vector<std::size_t> &given = standsFor[*channel];
+        const auto sameCarrier = [&](std::size_t j) {
+            return shared.carrierOf[j] == shared.carrierOf[i];
+        };
+        if (std::none_of(given.begin(), given.end(), sameCarrier))
+            given.push_back(i);
+    }
+
+    std::vector<std::vector<std::string>> lines(workingChannelCount);
+    for (std::size_t channel = 0; channel < workingChannelCount; ++channel) {
+        const std::vector<std::size_t> &given = standsFor[channel];
+        if (given.size() == 1) {
+            lines[channel] = carrierLines[given.front()];
+            continue;
+        }
+        std::uint64_t hidden = 0;
+        for (const std::size_t i : given) {
+            const std::string prefix = carriers[i].label + ": ";
+            if (const std::optional<std::size_t> earlier = shared.repeats[i])
+                lines[channel].push_back(
+                    prefix + repeatText(carriers[i].unitChannel, carriers[*earlier].unitChannel));
+            const std::size_t t = shared.carrierOf[i];
+            std::uint64_t shown = 0;
+            for (const Conflict &conflict : check.nearest[t]) {
+                if (lines[channel].size() >= kConflictLinesPerChannel)
+                    break;
+                lines[channel].push_back(prefix +
+                                         conflictText(conflict, shared.kHz, shared.labels));
+                ++shown;
+            }
+            hidden += check.conflictCounts[t] - shown;
+        }
+        if (hidden > 0)
+            lines[channel].push_back("and " + std::to_string(hidden) + " more");
+    }
+    return lines;
 }
 
 } // namespace
@@ -59,51 +114,37 @@ std::vector<FrequencyCarrier> frequencyCarriers(const UnitRoster &roster,
 FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
                               std::size_t workingChannelCount, const FrequencyRules &rules)
 {
-    std::vector<std::uint32_t> khz;
-    std::vector<std::string> labels;
-    khz.reserve(carriers.size());
-    labels.reserve(carriers.size());
-    std::vector<std::size_t> carriersOfChannel(workingChannelCount, 0);
-    for (const FrequencyCarrier &c : carriers) {
-        khz.push_back(c.frequencyKhz);
-        labels.push_back(c.label);
-        if (c.workingChannel && *c.workingChannel < workingChannelCount)
-            ++carriersOfChannel[*c.workingChannel];
+    std::vector<TunedChannel> tuned;
+    tuned.reserve(carriers.size());
+    for (const FrequencyCarrier &c : carriers)
+        tuned.push_back({c.frequencyKhz, c.label, c.unitUuid, c.unitChannel});
+    const SharedCarriers shared = shareCarriers(tuned, rules.separateUnits);
+    const FrequencyCheck check = checkFrequencies(shared.kHz, rules, {kConflictLinesPerChannel, 0});
+
+    // Each carrier in the air: its conflicts in words, then how many more it has.
+    std::vector<std::vector<std::string>> airLines(shared.kHz.size());
+    for (std::size_t t = 0; t < shared.kHz.size(); ++t) {
+        for (const Conflict &conflict : check.nearest[t])
+            airLines[t].push_back(conflictText(conflict, shared.kHz, shared.labels));
+        if (check.conflictCounts[t] > check.nearest[t].size())
+            airLines[t].push_back(
+                "and " + std::to_string(check.conflictCounts[t] - check.nearest[t].size()) +
+                " more");
     }
 
     FrequencyReport report;
     report.carrierCount = carriers.size();
-    report.channelConflicts.resize(workingChannelCount);
     report.carrierConflicts.resize(carriers.size());
-    const FrequencyCheck check = checkFrequencies(khz, rules, {kConflictLinesPerChannel, 0});
-    report.carriersInConflict = check.carriersInConflict;
-    std::vector<std::uint64_t> hidden(workingChannelCount, 0);
-    for (std::size_t hit = 0; hit < carriers.size(); ++hit) {
-        std::vector<std::string> &own = report.carrierConflicts[hit];
-        for (const Conflict &conflict : check.nearest[hit])
-            own.push_back(conflictText(conflict, khz, labels));
-        if (check.conflictCounts[hit] > own.size())
-            own.push_back("and " + std::to_string(check.conflictCounts[hit] - own.size()) +
-                          " more");
-        const std::optional<std::size_t> channel = carriers[hit].workingChannel;
-        if (!channel || *channel >= workingChannelCount)
-            continue;
-        std::vector<std::string> &lines = report.channelConflicts[*channel];
-        std::uint64_t shown = 0;
-        for (const Conflict &conflict : check.nearest[hit]) {
-            if (lines.size() >= kConflictLinesPerChannel)
-                break;
-            std::string line = conflictText(conflict, khz, labels);
-            if (carriersOfChannel[*channel] > 1)
-                line = carriers[hit].label + ": " + line;
-            lines.push_back(std::move(line));
-            ++shown;
-        }
-        hidden[*channel] += check.conflictCounts[hit] - shown;
+    for (std::size_t i = 0; i < carriers.size(); ++i) {
+        std::vector<std::string> &own = report.carrierConflicts[i];
+        if (const std::optional<std::size_t> earlier = shared.repeats[i])
+            own.push_back(repeatText(carriers[i].unitChannel, carriers[*earlier].unitChannel));
+        const std::vector<std::string> &air = airLines[shared.carrierOf[i]];
+        own.insert(own.end(), air.begin(), air.end());
+        report.carriersInConflict += own.empty() ? 0 : 1;
     }
-    for (std::size_t i = 0; i < workingChannelCount; ++i)
-        if (hidden[i] > 0)
-            report.channelConflicts[i].push_back("and " + std::to_string(hidden[i]) + " more");
+    report.channelConflicts =
+        workingChannelLines(carriers, shared, check, report.carrierConflicts, workingChannelCount);
     return report;
 }
 

@@ -33,15 +33,23 @@ struct FrequencyCarrier {
 std::vector<FrequencyCarrier> frequencyCarriers(const UnitRoster &roster,
                                                 const WorkingSettings &working);
 
-// The check's result as the window shows it.
+// The check's result as the window shows it. Carriers on one frequency are one transmitter in the
+// air, labelled with all of them ("Stage Left ch 1, Stage Right ch 1"), unless the rules give
+// each unit transmitters of its own; the spacing and the products are weighed between those
+// transmitters, and every carrier on one gets its conflicts. A unit's carrier on a frequency that
+// an earlier channel of the same unit uses is a mistake of its own, a repeat ("Channel 3 repeats
+// channel 1's frequency"); the earlier channel is not in conflict for it.
 struct FrequencyReport {
+    // The carriers given, and those with a line below: each repeat and each carrier whose
+    // transmitter has a conflict, as every channel of every unit is one the user must change.
     std::size_t carrierCount = 0;
     std::size_t carriersInConflict = 0;
-    // By working channel: the conflicts of the carriers that come from it, in words, one a line.
-    // A channel that stands for several carriers (one per unit edited) names the hit carrier first.
+    // By working channel: what its row shows, one a line. A channel that stands for carriers of
+    // their own (one per unit edited, each unit separate) names the carrier of each line.
     std::vector<std::vector<std::string>> channelConflicts;
-    // By carrier, in the order of the carriers checked: its conflicts in words, the nearest
-    // first, at most kConflictLinesPerChannel of them, then "and N more".
+    // By carrier, in the order of the carriers checked: a repeat first, then its transmitter's
+    // conflicts in words, the nearest first, at most kConflictLinesPerChannel of them, then
+    // "and N more".
     std::vector<std::vector<std::string>> carrierConflicts;
 };
 

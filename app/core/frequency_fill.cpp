@@ -2,8 +2,10 @@
 
 #include "frequency_carriers.h"
 #include "mhz_text.h"
+#include "shared_carriers.h"
 
 #include <algorithm>
+#include <map>
 
 namespace ktl {
 
@@ -18,17 +20,25 @@ FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings 
     search.highKhz = fill.highKhz;
     search.stepKhz = kFillStepKhz;
     search.rules = rules;
+    // The other units' channels stay: the search places around their carriers, counted as the
+    // check counts them.
+    std::vector<TunedChannel> fixed;
+    std::map<std::size_t, std::size_t> unitsOfChannel;
     for (const FrequencyCarrier &carrier : frequencyCarriers(roster, working)) {
         if (!carrier.workingChannel)
-            search.fixedKhz.push_back(carrier.frequencyKhz);
+            fixed.push_back({carrier.frequencyKhz, {}, carrier.unitUuid, carrier.unitChannel});
         // A working channel counts once, however many edited units it stands for.
-        else if (std::find(fill.channels.begin(), fill.channels.end(), *carrier.workingChannel) ==
-                 fill.channels.end())
+        else if (++unitsOfChannel[*carrier.workingChannel] == 1)
             fill.channels.push_back(*carrier.workingChannel);
     }
+    search.fixedKhz = shareCarriers(fixed, rules.separateUnits).kHz;
+    if (rules.separateUnits)
+        for (const auto &entry : unitsOfChannel)
+            if (entry.second > 1)
+                fill.twinUnits = std::max(fill.twinUnits, entry.second);
     std::sort(fill.channels.begin(), fill.channels.end());
     search.count = fill.channels.size();
-    if (search.count > 0 && fill.lowKhz <= fill.highKhz)
+    if (search.count > 0 && fill.lowKhz <= fill.highKhz && fill.twinUnits == 0)
         fill.found = findFrequencies(search).foundKhz;
     fill.found.resize(std::min(fill.found.size(), fill.channels.size()));
     return fill;
@@ -47,6 +57,11 @@ std::string frequencyFillMessage(const FrequencyFill &fill)
     const std::size_t placed = fill.found.size();
     if (asked == 0)
         return "No enabled channels to place frequencies on.";
+    if (fill.twinUnits > 1)
+        return "No frequencies placed: the " + std::to_string(fill.twinUnits) +
+               " units being edited would all get the same frequencies, and the rules count each "
+               "unit's channels as separate transmitters, so every channel would clash with its "
+               "twin. Edit one unit at a time, or change that rule under \"Rules\u2026\".";
     if (placed == asked)
         return "Placed " + std::to_string(placed) +
                (placed == 1 ? " clean frequency." : " clean frequencies.");

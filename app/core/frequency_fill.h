@@ -23,6 +23,10 @@ struct FrequencyFill {
     std::vector<std::uint32_t> found; // ascending
     std::uint32_t lowKhz = 0;
     std::uint32_t highKhz = 0;
+    // While the rules count each unit's channels as separate transmitters: how many edited units
+    // get the same working channels. Past one, no frequency can be clean (each would clash with
+    // its twin on another unit), and none is placed.
+    std::size_t twinUnits = 0;
 };
 
 FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings &working,

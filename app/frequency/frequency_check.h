@@ -18,6 +18,10 @@ struct FrequencyRules {
     std::uint32_t im3Khz = 100;     // within this of 2·f1 − f2
     std::uint32_t im5Khz = 50;      // within this of 3·f1 − 2·f2
     std::uint32_t im3x3Khz = 50;    // within this of f1 + f2 − f3
+    // Whether every unit has transmitters of its own, so that channels of different units on one
+    // frequency are carriers of their own (shareCarriers). The check of a list of carriers does
+    // not use it.
+    bool separateUnits = false;
 
     bool operator==(const FrequencyRules &) const = default;
 };

@@ -131,3 +131,84 @@ TEST_F(CliFrequenciesTest, AHugeNumberOfConflictsIsCountedAndShownShort)
     EXPECT_EQ(few["truncated"], false);
     EXPECT_EQ(few["conflicts"].size(), few["conflictCount"].get<std::size_t>());
 }
+
+TEST_F(CliFrequenciesTest, AFrequencyListedTwiceIsOneCarrierNamedByBothLabels)
+{
+    // 2 × 478 − 486 = 470, 0.040 MHz from Vox; "Spare" is on IEM 1's transmitter.
+    const QByteArray list = "IEM 1;478\nSpare;478\nIEM 2;486\nVox;470.040\n";
+    const QStringList im3Only = kCheck + QStringList{"--im5", "0", "--im3x3", "0"};
+    EXPECT_EQ(run(list, im3Only), kExitFailed);
+    EXPECT_EQ(out.str(), "IEM 2 (486.000 MHz):\n"
+                         "  2 × 478.000 − 470.040 = 485.960 MHz, 0.040 MHz from this channel "
+                         "(IEM 1, Spare, Vox)\n"
+                         "Vox (470.040 MHz):\n"
+                         "  2 × 478.000 − 486.000 = 470.000 MHz, 0.040 MHz from this channel "
+                         "(IEM 1, Spare, IEM 2)\n"
+                         "Frequency check: 2 channels in conflict\n");
+
+    EXPECT_EQ(run(list, im3Only + QStringList{"--json"}), kExitFailed);
+    const auto document = nlohmann::json::parse(out.str());
+    EXPECT_EQ(document["carriers"], 3);
+    EXPECT_EQ(document["channels"], 4);
+    EXPECT_EQ(document["carriersInConflict"], 2);
+    EXPECT_EQ(document["channelsInConflict"], 2);
+    EXPECT_EQ(document["carrierLabels"][0],
+              nlohmann::json::parse(R"({"frequency": 478000, "labels": ["IEM 1", "Spare"]})"));
+    const auto &vox = document["conflicts"][1];
+    EXPECT_EQ(vox["hit"], 470040);
+    EXPECT_EQ(vox["hitLabels"], nlohmann::json::parse(R"(["Vox"])"));
+    EXPECT_EQ(vox["sourceLabels"], nlohmann::json::parse(R"([["IEM 1", "Spare"], ["IEM 2"]])"));
+    EXPECT_TRUE(document["repeats"].empty());
+
+    // Each line its own transmitter: the twins conflict, as they did before lines were joined.
+    EXPECT_EQ(run(list, im3Only + QStringList{"--separate-units"}), kExitFailed);
+    EXPECT_THAT(out.str(), HasSubstr("IEM 1 (478.000 MHz):\n  478.000 MHz, 0.000 MHz from this "
+                                     "channel (Spare)\n"));
+    EXPECT_THAT(out.str(), HasSubstr("Frequency check: 4 channels in conflict\n"));
+
+    // The option belongs to the frequencies commands.
+    EXPECT_EQ(CliRunTest::run({"units", "--separate-units"}), kExitUsage);
+    EXPECT_THAT(err.str(), HasSubstr("--separate-units only goes with frequencies."));
+}
+
+TEST_F(CliFrequenciesTest, UnitsOnOneFrequencyShareACarrierAndAUnitsRepeatIsNamed)
+{
+    connectTwoUnits();
+    // Alpha's channels 1 and 3 and Bravo's channel 1 on 500 MHz; both units' channel 2 as made.
+    ASSERT_EQ(CliRunTest::run({"write", "Alpha", "--set", "channels.1.frequency=500", "--set",
+                               "channels.3.frequency=500", "--set", "channels.3.channelEnable=on"}),
+              kExitDone)
+        << err.str();
+    ASSERT_EQ(CliRunTest::run({"write", "Bravo", "--set", "channels.1.frequency=500"}), kExitDone)
+        << err.str();
+
+    EXPECT_EQ(CliRunTest::run(kCheck), kExitFailed) << err.str();
+    EXPECT_EQ(out.str(), "Alpha ch 3 (500.000 MHz):\n"
+                         "  Channel 3 repeats channel 1's frequency\n"
+                         "Frequency check: 1 channel in conflict\n");
+    EXPECT_EQ(CliRunTest::run(kCheck + QStringList{"--json"}), kExitFailed);
+    const auto document = nlohmann::json::parse(out.str());
+    EXPECT_EQ(document["conflictCount"], 0);
+    EXPECT_EQ(document["channels"], 5);
+    EXPECT_EQ(document["carrierLabels"][0]["labels"],
+              nlohmann::json::parse(R"(["Alpha ch 1", "Alpha ch 3", "Bravo ch 1"])"));
+    EXPECT_EQ(document["repeats"],
+              nlohmann::json::parse(R"([{"label": "Alpha ch 3", "frequency": 500000,
+                  "unit": "KTL-T-1", "channel": 3, "repeatsChannel": 1}])"));
+
+    // Each unit with its own transmitters: Alpha's carrier and Bravo's are twins.
+    EXPECT_EQ(CliRunTest::run(kCheck + QStringList{"--separate-units"}), kExitFailed);
+    EXPECT_EQ(out.str(), "Alpha ch 1, Alpha ch 3 (500.000 MHz):\n"
+                         "  500.000 MHz, 0.000 MHz from this channel (Bravo ch 1)\n"
+                         "Alpha ch 3 (500.000 MHz):\n"
+                         "  Channel 3 repeats channel 1's frequency\n"
+                         "Bravo ch 1 (500.000 MHz):\n"
+                         "  500.000 MHz, 0.000 MHz from this channel (Alpha ch 1, Alpha ch 3)\n"
+                         "Frequency check: 3 channels in conflict\n");
+
+    // Without the repeat, the shared frequency is no conflict.
+    ASSERT_EQ(CliRunTest::run({"write", "Alpha", "--set", "channels.3.channelEnable=off"}),
+              kExitDone);
+    EXPECT_EQ(CliRunTest::run(kCheck), kExitDone);
+    EXPECT_EQ(out.str(), "Frequency check: no conflicts among 4 channels\n");
+}

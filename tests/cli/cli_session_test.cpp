@@ -147,7 +147,7 @@ TEST_F(CliSessionTest, TheFrequencyCheckCoversEveryConnectedUnit)
                        "channels.1.channelEnable=on"}),
                   kExitDone)
             << err.str();
-    EXPECT_EQ(run({"frequencies", "check"}), kExitFailed) << err.str();
+    EXPECT_EQ(run({"frequencies", "check", "--separate-units"}), kExitFailed) << err.str();
     EXPECT_THAT(out.str(), HasSubstr("Alpha ch 1 (500.000 MHz):\n"
                                      "  500.000 MHz, 0.000 MHz from this channel (Bravo ch 1)\n"));
     EXPECT_THAT(out.str(), HasSubstr("Bravo ch 1 (500.000 MHz):\n"

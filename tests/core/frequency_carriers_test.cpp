@@ -77,7 +77,7 @@ TEST(FrequencyCarriersTest, EditedUnitsTakeTheWorkingCopyAndTheOthersTheirReadSe
     }
 }
 
-TEST(FrequencyCarriersTest, TheReportCountsCarriersAndWordsTheConflictsOfEachChannel)
+TEST(FrequencyCarriersTest, WithSeparateUnitsTheReportCountsEveryUnitsChannelAsACarrier)
 {
     // Working channels 0 and 1 on two units each; channel 1 is 100 kHz from another unit's.
     const std::vector<FrequencyCarrier> carriers = {{500000, "A ch 1", 0, "A", 0},
@@ -85,7 +85,7 @@ TEST(FrequencyCarriersTest, TheReportCountsCarriersAndWordsTheConflictsOfEachCha
                                                     {500000, "B ch 1", 0, "B", 0},
                                                     {600100, "C ch 1", std::nullopt, "C", 0},
                                                     {700000, "C ch 2", std::nullopt, "C", 1}};
-    const FrequencyRules spacingOnly{350, 0, 0, 0};
+    const FrequencyRules spacingOnly{350, 0, 0, 0, true};
     const FrequencyReport report = checkCarriers(carriers, 3, spacingOnly);
     EXPECT_EQ(report.carrierCount, 5u);
     EXPECT_EQ(report.carriersInConflict, 4u);
@@ -114,6 +114,92 @@ TEST(FrequencyCarriersTest, TheReportCountsCarriersAndWordsTheConflictsOfEachCha
     EXPECT_EQ(crowded.channelConflicts[0].back(),
               "and " + std::to_string(19 - kConflictLinesPerChannel) + " more");
     EXPECT_EQ(crowded.carrierConflicts[0], crowded.channelConflicts[0]);
+}
+
+TEST(FrequencyCarriersTest, ChannelsOfUnitsOnOneFrequencyAreOneCarrierNamedByAllOfThem)
+{
+    // A and B share working channel 1 (500.000); C's channel 1 is 100 kHz from their channel 2,
+    // and D listens to that same transmitter.
+    const std::vector<FrequencyCarrier> carriers = {{500000, "A ch 1", 0, "A", 0},
+                                                    {600000, "A ch 2", 1, "A", 1},
+                                                    {500000, "B ch 1", 0, "B", 0},
+                                                    {600000, "B ch 2", 1, "B", 1},
+                                                    {600100, "C ch 1", std::nullopt, "C", 0},
+                                                    {600000, "D ch 4", std::nullopt, "D", 3}};
+    const FrequencyReport report = checkCarriers(carriers, 3, {350, 0, 0, 0});
+    EXPECT_EQ(report.carrierCount, 6u);
+    // Every channel on the transmitter in conflict, and the one beside it.
+    EXPECT_EQ(report.carriersInConflict, 4u);
+    const std::vector<std::string> nearC = {"600.100 MHz, 0.100 MHz from this channel (C ch 1)"};
+    EXPECT_TRUE(report.channelConflicts[0].empty());
+    EXPECT_EQ(report.channelConflicts[1], nearC);
+    EXPECT_TRUE(report.channelConflicts[2].empty());
+    ASSERT_EQ(report.carrierConflicts.size(), 6u);
+    for (std::size_t i : {1u, 3u, 5u})
+        EXPECT_EQ(report.carrierConflicts[i], nearC) << i;
+    EXPECT_EQ(report.carrierConflicts[4],
+              (std::vector<std::string>{
+                  "600.000 MHz, 0.100 MHz from this channel (A ch 2, B ch 2, D ch 4)"}));
+    EXPECT_TRUE(report.carrierConflicts[0].empty());
+
+    // Products are formed between transmitters: two units on 478 are no f1 + f2 − f3 of their
+    // own, as they are when each unit has its own transmitter.
+    const std::vector<FrequencyCarrier> twins = {{478000, "A ch 1", 0, "A", 0},
+                                                 {478000, "B ch 1", 0, "B", 0},
+                                                 {486000, "C ch 1", std::nullopt, "C", 0},
+                                                 {470000, "C ch 2", std::nullopt, "C", 1}};
+    const FrequencyRules threeCarrierOnly{0, 0, 0, 50};
+    EXPECT_EQ(checkCarriers(twins, 1, threeCarrierOnly).carriersInConflict, 0u);
+    FrequencyRules separate = threeCarrierOnly;
+    separate.separateUnits = true;
+    const FrequencyReport apart = checkCarriers(twins, 1, separate);
+    EXPECT_EQ(apart.carriersInConflict, 4u); // 486 is 478 + 478 − 470 too
+    EXPECT_EQ(apart.carrierConflicts[3],
+              (std::vector<std::string>{"478.000 + 478.000 \u2212 486.000 = 470.000 MHz, 0.000 "
+                                        "MHz from this channel (A ch 1, B ch 1, C ch 1)"}));
+}
+
+TEST(FrequencyCarriersTest, AUnitsChannelOnTheFrequencyOfAnEarlierOneIsARepeat)
+{
+    // Working channels 1 and 3 on one frequency, on one unit or on two edited together.
+    const std::vector<FrequencyCarrier> one = {{500000, "A ch 1", 0, "A", 0},
+                                               {550000, "A ch 2", 1, "A", 1},
+                                               {500000, "A ch 3", 2, "A", 2}};
+    std::vector<FrequencyCarrier> two = one;
+    for (const FrequencyCarrier &c : one)
+        two.push_back(
+            {c.frequencyKhz, "B" + c.label.substr(1), c.workingChannel, "B", c.unitChannel});
+    const std::string repeat = "Channel 3 repeats channel 1's frequency";
+    const struct {
+        const char *what;
+        const std::vector<FrequencyCarrier> &carriers;
+        bool separate;
+        std::size_t inConflict;
+        std::vector<std::string> channel3;
+    } cases[] = {
+        {"one unit", one, false, 1, {repeat}},
+        {"one unit, separate units", one, true, 1, {repeat}},
+        {"two units sharing the table: the row once", two, false, 2, {repeat}},
+        {"two units, separate: each unit's line, and the twins",
+         two,
+         true,
+         6,
+         {"A ch 3: " + repeat, "A ch 3: 500.000 MHz, 0.000 MHz from this channel (B ch 1, B ch 3)",
+          "B ch 3: " + repeat,
+          "B ch 3: 500.000 MHz, 0.000 MHz from this channel (A ch 1, A ch 3)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const FrequencyReport report = checkCarriers(c.carriers, 3, {350, 0, 0, 0, c.separate});
+        EXPECT_EQ(report.carriersInConflict, c.inConflict);
+        EXPECT_EQ(report.channelConflicts[2], c.channel3);
+        // The earlier channel is not in conflict for the repeat.
+        if (!c.separate || c.carriers.size() == 3) {
+            EXPECT_TRUE(report.channelConflicts[0].empty());
+            EXPECT_TRUE(report.carrierConflicts[0].empty());
+        }
+        EXPECT_EQ(report.carrierConflicts[2].front(), repeat);
+    }
 }
 
 TEST(FrequencyCarriersTest, TheLineSaysHowManyChannelsAreInConflictOrChecked)
@@ -163,6 +249,57 @@ TEST(FrequencyFillTest, FillsTheEditedChannelsAroundTheOthersWithinTheRange)
     EXPECT_EQ(planFrequencyFill(roster, working, FrequencyRules{}).found.size(), 2u);
 }
 
+TEST(FrequencyFillTest, UnderAllUnitsTheFillAndTheCheckAgreeUnderEitherRule)
+{
+    // Both units' channels crowded together and onto each other.
+    UnitRoster roster(sampleSettings());
+    roster.applyList(roster.nextListNumber(),
+                     {unitInfo("U1", withFrequencies("Left", {606000, 606025, 606050, 606075})),
+                      unitInfo("U2", withFrequencies("Right", {606000, 606025, 606050, 606075})),
+                      unitInfo("U3", withFrequencies("Side", {478000, 486000}))});
+    ASSERT_TRUE(roster.select(kAllUnitsKey));
+    const WorkingSettings before = WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
+    const std::size_t count = before.channels.size();
+
+    // Shared: the table is one set of transmitters, placed clean once for every unit.
+    WorkingSettings working = before;
+    const FrequencyFill fill = planFrequencyFill(roster, working, FrequencyRules{});
+    ASSERT_EQ(fill.found.size(), 4u);
+    applyFrequencyFill(fill, working);
+    EXPECT_EQ(frequencyFillMessage(fill), "Placed 4 clean frequencies.");
+    const FrequencyReport after =
+        checkCarriers(frequencyCarriers(roster, working), count, FrequencyRules{});
+    EXPECT_EQ(frequencyReportLine(after), "Frequency check: no conflicts among 10 channels");
+
+    // Separate: every unit would get the same frequencies, twins that always clash, so nothing
+    // is placed and the message says why, as the line does.
+    FrequencyRules separate;
+    separate.separateUnits = true;
+    working = before;
+    const FrequencyFill refused = planFrequencyFill(roster, working, separate);
+    EXPECT_TRUE(refused.found.empty());
+    EXPECT_EQ(refused.twinUnits, 3u);
+    EXPECT_EQ(frequencyFillMessage(refused),
+              "No frequencies placed: the 3 units being edited would all get the same "
+              "frequencies, and the rules count each unit's channels as separate transmitters, "
+              "so every channel would clash with its twin. Edit one unit at a time, or change "
+              "that rule under \"Rules\u2026\".");
+    applyFrequencyFill(refused, working);
+    EXPECT_EQ(working, before);
+    EXPECT_GT(checkCarriers(frequencyCarriers(roster, working), count, separate).carriersInConflict,
+              0u);
+
+    // One unit edited at a time, the fill places clean ones under this rule too.
+    ASSERT_TRUE(roster.select("U1"));
+    const FrequencyFill one = planFrequencyFill(roster, working, separate);
+    ASSERT_EQ(one.found.size(), 4u);
+    applyFrequencyFill(one, working);
+    const FrequencyReport single =
+        checkCarriers(frequencyCarriers(roster, working), count, separate);
+    for (std::size_t i = 0; i < count; ++i)
+        EXPECT_TRUE(single.channelConflicts[i].empty()) << i;
+}
+
 TEST(FrequencyFillTest, TheMessageSaysHowManyWerePlaced)
 {
     const struct {
@@ -196,6 +333,9 @@ TEST(FrequencyRulesSettingTest, AnnouncesAChangeOnlyWhenTheRulesChange)
     setting.setRules({200, 0, 50, 50});
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(setting.rules(), (FrequencyRules{200, 0, 50, 50}));
+    setting.setRules({200, 0, 50, 50, true});
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(setting.rules().separateUnits);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "labels.h"
 #include "theme.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +63,18 @@ FrequencyRulesDialog::FrequencyRulesDialog(QWidget *parent, const FrequencyRules
     hint->setWordWrap(true);
     setTextColour(hint, QColor::fromRgb(kMutedColour));
 
+    const QString separateCaption = tr("Treat each unit's channels as separate transmitters");
+    m_separateUnits = new QCheckBox(separateCaption, this);
+    m_separateUnits->setObjectName(QStringLiteral("separateUnits"));
+    m_separateUnits->setAccessibleName(separateCaption);
+    m_separateUnits->setChecked(rules.separateUnits);
+    QLabel *separateHint =
+        plainLabel(tr("For rigs where every receiver has transmitters of its own. Off: "
+                      "channels of different units on one frequency listen to one transmitter."));
+    separateHint->setWordWrap(true);
+    setTextColour(separateHint, QColor::fromRgb(kMutedColour));
+    m_separateUnits->setAccessibleDescription(separateHint->text());
+
     auto *cancel = new QPushButton(tr("Cancel"));
     auto *ok = new QPushButton(tr("OK"));
     applyPrimaryStyle(ok);
@@ -77,6 +90,8 @@ FrequencyRulesDialog::FrequencyRulesDialog(QWidget *parent, const FrequencyRules
     layout->addWidget(headingLabel(title));
     layout->addWidget(hint);
     layout->addLayout(form);
+    layout->addWidget(m_separateUnits);
+    layout->addWidget(separateHint);
     layout->addLayout(buttons);
     m_spacing->setFocus();
     new HeldEnterGuard(this);
@@ -87,7 +102,7 @@ FrequencyRules FrequencyRulesDialog::rules() const
     const auto khz = [](const QSpinBox *field) {
         return static_cast<std::uint32_t>(field->value());
     };
-    return {khz(m_spacing), khz(m_im3), khz(m_im5), khz(m_im3x3)};
+    return {khz(m_spacing), khz(m_im3), khz(m_im5), khz(m_im3x3), m_separateUnits->isChecked()};
 }
 
 std::optional<FrequencyRules> FrequencyRulesDialog::ask(QWidget *context,

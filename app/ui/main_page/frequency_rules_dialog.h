@@ -1,5 +1,5 @@
-// The frequency check's distances, one field each in kHz (0 turns a rule off), with "Cancel" and
-// the primary "OK".
+// The frequency check's distances, one field each in kHz (0 turns a rule off), and whether every
+// unit has transmitters of its own, with "Cancel" and the primary "OK".
 #pragma once
 
 #include "frequency_check.h"
@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QSpinBox;
 
 namespace ktl {
@@ -28,6 +29,7 @@ private:
     QSpinBox *m_im3;
     QSpinBox *m_im5;
     QSpinBox *m_im3x3;
+    QCheckBox *m_separateUnits;
 };
 
 } // namespace ktl
