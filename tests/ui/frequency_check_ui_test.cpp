@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -101,17 +102,37 @@ TEST_F(FrequencyCheckTest, AChannelInConflictIsMarkedAndItsTipSaysWhy)
     EXPECT_EQ(summary(), "Frequency check: no conflicts among 3 channels");
 }
 
-TEST_F(FrequencyCheckTest, UnderAllUnitsEachUnitsChannelsAreNamedInTheTip)
+TEST_F(FrequencyCheckTest, UnderAllUnitsTheSharedTableIsOneSetOfTransmitters)
 {
     // The same working copy goes to both units: their channel 1s share one frequency.
     start({unitInfo("U1", withFrequencies("Alpha", {470000, 520000})),
            unitInfo("U2", withFrequencies("Bravo", {600000}))});
     controller->selectUnit(kAllUnitsKey);
+    EXPECT_EQ(summary(), "Frequency check: no conflicts among 3 channels");
+    EXPECT_FALSE(mark(1)->isVisible());
+
+    // With each unit's channels as separate transmitters, each clashes with its twin.
+    rules->setRules({350, 100, 0, 0, true});
     EXPECT_EQ(summary(), "Frequency check: 2 channels in conflict");
+    EXPECT_TRUE(mark(1)->isVisible());
     EXPECT_EQ(plainToolTip(mark(1)),
               "Alpha ch 1: 470.000 MHz, 0.000 MHz from this channel (Bravo ch 1)\n"
               "Bravo ch 1: 470.000 MHz, 0.000 MHz from this channel (Alpha ch 1)");
     EXPECT_FALSE(mark(2)->isVisible());
+}
+
+TEST_F(FrequencyCheckTest, AChannelOnAnEarlierChannelsFrequencyIsMarkedAsARepeat)
+{
+    start({unitInfo("U1", withFrequencies("Alpha", {470000, 520000, 470000})),
+           unitInfo("U2", withFrequencies("Bravo", {600000}))});
+    for (const char *selected : {"U1", kAllUnitsKey}) {
+        SCOPED_TRACE(selected);
+        controller->selectUnit(selected);
+        EXPECT_EQ(summary(), "Frequency check: 1 channel in conflict");
+        EXPECT_FALSE(mark(1)->isVisible());
+        EXPECT_TRUE(mark(3)->isVisible());
+        EXPECT_EQ(plainToolTip(mark(3)), "Channel 3 repeats channel 1's frequency");
+    }
 }
 
 TEST_F(FrequencyCheckTest, FindFrequenciesFillsTheWorkingCopyWithCleanOnes)
@@ -144,6 +165,69 @@ TEST_F(FrequencyCheckTest, FindFrequenciesFillsTheWorkingCopyWithCleanOnes)
     // Nothing is written until "Write KTL".
     EXPECT_TRUE(fake.writeUnits.empty());
     EXPECT_TRUE(fake.writeAlls.empty());
+}
+
+TEST_F(FrequencyCheckTest, UnderAllUnitsFindAndTheLineAgreeUnderEitherRule)
+{
+    rules->setRules({});
+    // Both units' four channels within 75 kHz of each other, the same on both.
+    const std::vector<std::uint32_t> crowded = {606000, 606025, 606050, 606075};
+    start({unitInfo("U1", withFrequencies("Alpha", crowded)),
+           unitInfo("U2", withFrequencies("Bravo", crowded))});
+    controller->selectUnit(kAllUnitsKey);
+    EXPECT_EQ(summary(), "Frequency check: 8 channels in conflict");
+
+    // Each unit with its own transmitters: twins can never be clean, and Find says so.
+    rules->setRules({350, 100, 50, 50, true});
+    const WorkingSettings before = controller->editor().working();
+    {
+        ModalAnswerer refused(ModalAnswerer::press("OK"));
+        QTest::mouseClick(table->checkLine()->findButton(), Qt::LeftButton);
+        ASSERT_EQ(refused.count(), 1);
+        EXPECT_TRUE(
+            refused.seen()[0].texts.value(1).startsWith("No frequencies placed: the 2 units"))
+            << refused.seen()[0].texts.value(1).toStdString();
+    }
+    EXPECT_EQ(controller->editor().working(), before);
+    EXPECT_EQ(summary(), "Frequency check: 8 channels in conflict");
+
+    // Shared: placed once for both units, and the line finds them clean.
+    rules->setRules({});
+    ModalAnswerer placed(ModalAnswerer::press("OK"));
+    QTest::mouseClick(table->checkLine()->findButton(), Qt::LeftButton);
+    ASSERT_EQ(placed.count(), 1);
+    EXPECT_TRUE(placed.seen()[0].texts.contains("Placed 4 clean frequencies."));
+    EXPECT_EQ(summary(), "Frequency check: no conflicts among 8 channels");
+    for (int channel = 1; channel <= 4; ++channel)
+        EXPECT_FALSE(mark(channel)->isVisible()) << channel;
+}
+
+TEST_F(FrequencyCheckTest, TheRulesDialogSetsWhetherEachUnitHasItsOwnTransmitters)
+{
+    start({unitInfo("U1", withFrequencies("Alpha", {470000})),
+           unitInfo("U2", withFrequencies("Bravo", {470000}))});
+    ASSERT_EQ(summary(), "Frequency check: no conflicts among 2 channels");
+    QString name;
+    ModalAnswerer answer([&](QWidget *dialog) {
+        // The keyboard alone: past the four distances to the box, Space, Enter.
+        QWidget *focus = dialog->focusWidget();
+        for (int i = 0; i < 4 && focus; ++i) {
+            QTest::keyClick(focus, Qt::Key_Tab);
+            focus = dialog->focusWidget();
+        }
+        auto *box = qobject_cast<QCheckBox *>(focus);
+        ASSERT_NE(box, nullptr);
+        name = accessibleName(box);
+        EXPECT_EQ(box->text(), name);
+        EXPECT_FALSE(box->isChecked());
+        QTest::keyClick(box, Qt::Key_Space);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(table->checkLine()->rulesButton(), Qt::LeftButton);
+    ASSERT_EQ(answer.count(), 1);
+    EXPECT_EQ(name, "Treat each unit's channels as separate transmitters");
+    EXPECT_TRUE(rules->rules().separateUnits);
+    EXPECT_EQ(summary(), "Frequency check: 2 channels in conflict");
 }
 
 TEST_F(FrequencyCheckTest, TheRulesDialogChangesTheCheck)
