@@ -31,8 +31,8 @@ struct SharedCarriers {
     std::vector<std::uint32_t> kHz;
     std::vector<std::string> labels;
     std::vector<std::vector<std::size_t>> channels;
-    // By channel: its carrier, and for a unit's channel on a frequency one of its earlier
-    // channels already uses, that earlier channel (the first of them).
+    // By channel given: its carrier, and for a unit's channel on a frequency one of its earlier
+    // channels already uses, the first of those (its index among the channels given).
     std::vector<std::size_t> carrierOf;
     std::vector<std::optional<std::size_t>> repeats;
 };
