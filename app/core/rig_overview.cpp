@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace ktl {
 
@@ -32,14 +33,47 @@ bool RigRow::inConflict() const
                        [](const RigFrequency &f) { return !f.conflicts.empty(); });
 }
 
+namespace {
+
+// The parts of a row that follow the editor: whether it is edited, its name and whether a write
+// would change it.
+void showEdits(RigRow &row, const UnitInfo &unit, const UnitRoster &roster,
+               const SettingsEditor &editor, const std::vector<const UnitInfo *> &edited)
+{
+    row.edited = std::find(edited.begin(), edited.end(), &unit) != edited.end();
+    // A rename goes only to a unit selected alone.
+    const bool renamed = row.edited && editor.nameEdit().has_value() && !roster.isAllUnits();
+    row.name = renamed ? *editor.nameEdit() : roster.displayName(unit.uuid);
+    row.unwritten =
+        row.edited && unit.settings && writeChanges(*unit.settings, editor.working(), renamed);
+}
+
+} // namespace
+
+std::vector<std::size_t> updateRigRowEdits(std::vector<RigRow> &rows, const UnitRoster &roster,
+                                           const SettingsEditor &editor)
+{
+    const std::vector<const UnitInfo *> edited = roster.targetUnits();
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const UnitInfo *unit = roster.unit(rows[i].uuid);
+        if (!unit)
+            continue;
+        const auto before = std::tie(rows[i].edited, rows[i].name, rows[i].unwritten);
+        const std::tuple<bool, std::string, bool> was = before;
+        showEdits(rows[i], *unit, roster, editor, edited);
+        if (was != before)
+            changed.push_back(i);
+    }
+    return changed;
+}
+
 std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEditor &editor,
                                     const std::vector<FrequencyCarrier> &carriers,
                                     const FrequencyReport &report)
 {
     const std::vector<const UnitInfo *> units = roster.sortedUnits();
     const std::vector<const UnitInfo *> edited = roster.targetUnits();
-    // A rename goes only to a unit selected alone.
-    const bool renaming = editor.nameEdit().has_value() && !roster.isAllUnits();
     std::map<std::string, std::size_t> rowOf;
     std::vector<RigRow> rows;
     rows.reserve(units.size());
@@ -48,9 +82,6 @@ std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEdit
         RigRow row;
         row.number = i + 1;
         row.uuid = unit.uuid;
-        row.edited = std::find(edited.begin(), edited.end(), &unit) != edited.end();
-        const bool renamed = row.edited && renaming;
-        row.name = renamed ? *editor.nameEdit() : roster.displayName(unit.uuid);
         if (unit.settings) {
             const UnitSettings &s = *unit.settings;
             row.settingsKnown = true;
@@ -58,8 +89,8 @@ std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEdit
             row.frequencyMin = s.frequencyMin;
             row.frequencyMax = s.frequencyMax;
             row.channelCount = s.channels.size();
-            row.unwritten = row.edited && writeChanges(s, editor.working(), renamed);
         }
+        showEdits(row, unit, roster, editor, edited);
         rowOf[unit.uuid] = rows.size();
         rows.push_back(std::move(row));
     }

@@ -48,6 +48,12 @@ std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEdit
                                     const std::vector<FrequencyCarrier> &carriers,
                                     const FrequencyReport &report);
 
+// Brings rows from rigOverviewRows up to the editor after a change that left the roster and the
+// working channels as they were: which rows are edited, their names and unwritten marks. Gives
+// the indices of the rows that changed.
+std::vector<std::size_t> updateRigRowEdits(std::vector<RigRow> &rows, const UnitRoster &roster,
+                                           const SettingsEditor &editor);
+
 // What a screen reader says for a row: the unit, its state and every frequency with its marks.
 std::string rigRowSpokenText(const RigRow &row);
 // "Stage Left channel 3, 494.000 MHz, in frequency conflict, unwritten".

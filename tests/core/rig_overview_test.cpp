@@ -1,5 +1,7 @@
 #include "rig_overview.h"
 
+#include "frequency_check_cache.h"
+
 #include "sample_settings.h"
 #include "settings_editor.h"
 #include "unit_roster.h"
@@ -148,6 +150,40 @@ TEST_F(RigOverviewTest, EachFrequencyCarriesItsCarriersConflicts)
     EXPECT_EQ(rigFrequencySpokenText(shown[1], shown[1].frequencies[0]),
               "Right channel 1, 480.000 MHz, in frequency conflict");
     EXPECT_EQ(rigOverviewSummary(shown), "3 units, 2 in frequency conflict");
+}
+
+TEST_F(RigOverviewTest, UpdatingOnlyTheEditsGivesWhatAFullRebuildGives)
+{
+    select("U2");
+    std::vector<RigRow> updated = rows();
+    editor.update([](WorkingSettings &w) { w.delayMs = 5; });
+    editor.editName("Drums");
+    EXPECT_EQ(updateRigRowEdits(updated, roster, editor), std::vector<std::size_t>{1});
+    EXPECT_EQ(updated, rows());
+    EXPECT_TRUE(updateRigRowEdits(updated, roster, editor).empty());
+}
+
+TEST_F(RigOverviewTest, TheCheckRunsAgainOnlyWhenWhatItRunsOverChanged)
+{
+    select("U1");
+    FrequencyCheckCache cache;
+    FrequencyRules rules;
+    const auto runsAfter = [&](const std::function<void()> &change) {
+        change();
+        cache.update(roster, editor.working(), rules);
+        return cache.runs();
+    };
+    EXPECT_EQ(runsAfter([] {}), 1u);
+    EXPECT_EQ(cache.carriers(), frequencyCarriers(roster, editor.working()));
+    EXPECT_EQ(runsAfter([] {}), 1u);
+    EXPECT_EQ(runsAfter([&] { editor.update([](WorkingSettings &w) { w.delayMs = 5; }); }), 1u);
+    EXPECT_EQ(runsAfter([&] {
+                  editor.update([](WorkingSettings &w) { w.channels[0].frequency = 501000; });
+              }),
+              2u);
+    EXPECT_EQ(cache.carriers().front().frequencyKhz, 501000u);
+    EXPECT_EQ(runsAfter([&] { rules.spacingKhz = 400; }), 3u);
+    EXPECT_EQ(runsAfter([&] { ASSERT_TRUE(roster.select("U2")); }), 4u);
 }
 
 } // namespace

@@ -101,24 +101,36 @@ void RigOverviewSection::refresh()
 {
     const UnitRoster &roster = m_controller.roster();
     const SettingsEditor &editor = m_controller.editor();
-    const std::vector<FrequencyCarrier> carriers = frequencyCarriers(roster, editor.working());
-    const FrequencyReport report =
-        checkCarriers(carriers, editor.working().channels.size(), m_rules.rules());
-    const std::vector<RigRow> rows = rigOverviewRows(roster, editor, carriers, report);
+    const std::uint64_t runs = m_check.runs();
+    m_check.update(roster, editor.working(), m_rules.rules());
+    if (m_check.runs() == runs && m_shown > 0) {
+        // Neither the units nor the frequencies changed: only the editor's marks can have.
+        for (const std::size_t i : updateRigRowEdits(m_lastRows, roster, editor))
+            m_rows[i]->setRow(m_lastRows[i]);
+        showSummary();
+        return;
+    }
+    m_lastRows = rigOverviewRows(roster, editor, m_check.carriers(), m_check.report());
     // A rig is two units or more; one unit is the editor itself.
-    const bool show = rows.size() >= 2;
+    const bool show = m_lastRows.size() >= 2;
     if (isHidden() == show)
         setVisible(show);
-    const QString summary = QString::fromStdString(rigOverviewSummary(rows));
-    if (m_summary->text() != summary) {
-        m_summary->setText(summary);
-        m_toggle->setAccessibleDescription(summary);
-    }
-    showRows(rows);
+    showSummary();
+    showRows();
 }
 
-void RigOverviewSection::showRows(const std::vector<RigRow> &rows)
+void RigOverviewSection::showSummary()
 {
+    const QString summary = QString::fromStdString(rigOverviewSummary(m_lastRows));
+    if (m_summary->text() == summary)
+        return;
+    m_summary->setText(summary);
+    m_toggle->setAccessibleDescription(summary);
+}
+
+void RigOverviewSection::showRows()
+{
+    const std::vector<RigRow> &rows = m_lastRows;
     const std::size_t made = m_rows.size();
     while (m_rows.size() < rows.size())
         m_rows.push_back(createRow());
@@ -149,6 +161,7 @@ void RigOverviewSection::showRows(const std::vector<RigRow> &rows)
 RigOverviewRow *RigOverviewSection::createRow()
 {
     auto *row = new RigOverviewRow(m_rowsWidget);
+    row->setObjectName(QStringLiteral("rigOverviewRow"));
     auto *layout = static_cast<QVBoxLayout *>(m_rowsWidget->layout());
     layout->insertWidget(layout->count() - 1, row); // before the stretch
     row->setFocusPolicy(Qt::ClickFocus);

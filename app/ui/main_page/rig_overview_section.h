@@ -5,6 +5,7 @@
 // section is a single Tab stop: Up and Down move between the rows, Return or Space selects.
 #pragma once
 
+#include "frequency_check_cache.h"
 #include "rig_overview_row.h"
 
 #include <QWidget>
@@ -47,7 +48,9 @@ protected:
 
 private:
     QWidget *headerLine();
-    void showRows(const std::vector<RigRow> &rows);
+    void showSummary();
+    // Shows m_lastRows.
+    void showRows();
     RigOverviewRow *createRow();
     void orderRows(std::size_t from);
     void moveFocus(RigOverviewRow *from, int step);
@@ -57,6 +60,7 @@ private:
 
     AppController &m_controller;
     FrequencyRulesSetting &m_rules;
+    FrequencyCheckCache m_check;
     QToolButton *m_toggle = nullptr;
     QLabel *m_summary = nullptr;
     QScrollArea *m_body = nullptr;
@@ -65,6 +69,7 @@ private:
     // while one of its own signals may still be running.
     std::vector<RigOverviewRow *> m_rows;
     std::size_t m_shown = 0;
+    std::vector<RigRow> m_lastRows; // as the rows show them
     std::size_t m_tabStop = 0;
 };
 
