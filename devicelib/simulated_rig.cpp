@@ -45,7 +45,8 @@ SimulatedUnitProfile generatedUnit(std::int32_t number)
     s.frequencyMin = low;
     s.frequencyMax = high;
     const std::int32_t count = kChannelCounts[index % kChannelCounts.size()];
-    const std::int32_t enabled = std::min(count, 2 + number % 3);
+    // Two enabled channels: evenly spread, a third would sit on their intermodulation product.
+    const std::int32_t enabled = 2;
     // Units of one band would otherwise tune the same frequencies.
     const auto shift = static_cast<std::uint32_t>((number * 7) % 11) * 150;
     s.channels = spreadChannels(count, low, high, enabled, shift);
