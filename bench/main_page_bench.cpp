@@ -1,7 +1,8 @@
 // Cost of the main page's refresh after one controller notification, with four units of ten
-// channels each selected all at once, over the real bridge and the stand-in device library (so
-// the synchronous option-list call of the general settings panel is included). Reported as a
-// fraction of a 16.7 ms frame.
+// channels each selected all at once, then with a rig of 32 such units (the rig overview shows a
+// row for each), over the real bridge and the stand-in device library (so the synchronous
+// option-list call of the general settings panel is included). Reported as a fraction of a
+// 16.7 ms frame.
 #include "app_controller.h"
 #include "bridge.h"
 #include "bridge_device_library.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace ktl {
 namespace {
@@ -82,6 +84,38 @@ Page &page()
     return page;
 }
 
+// The same page with 28 more units connected: 32 units of ten channels, every channel of the
+// shared table enabled, all units selected. Built after the four-unit benchmarks have run.
+AppController &rigOf32()
+{
+    static AppController &controller = []() -> AppController & {
+        AppController &c = *page().controller;
+        test::DevicelibControl control(KTL_DEVICELIB_PATH);
+        for (int i = 5; i <= 32; ++i) {
+            const std::string uuid = "BENCH-" + std::to_string(i);
+            control.connect(uuid.c_str(), uuid.c_str(), 10, 470000, 608000);
+        }
+        waitFor(
+            [&] {
+                int read = 0;
+                for (const UnitInfo &unit : c.roster().units())
+                    read += unit.settings ? 1 : 0;
+                return read == 32;
+            },
+            "32 units with settings");
+        c.selectUnit(kAllUnitsKey);
+        c.editor().update([](WorkingSettings &w) {
+            for (std::size_t i = 0; i < w.channels.size(); ++i) {
+                w.channels[i].channelEnable = true;
+                w.channels[i].frequency = 470000 + static_cast<std::uint32_t>(i) * 13000;
+            }
+        });
+        QCoreApplication::processEvents();
+        return c;
+    }();
+    return controller;
+}
+
 // Percent of a 60 Hz frame that one iteration takes, from the loop's own wall-clock time.
 void setFramePercent(benchmark::State &state, std::chrono::steady_clock::duration elapsed)
 {
@@ -118,6 +152,36 @@ void BM_MainPageRefreshAndPaint(benchmark::State &state)
     setFramePercent(state, std::chrono::steady_clock::now() - begin);
 }
 BENCHMARK(BM_MainPageRefreshAndPaint);
+
+// One edit with 32 units: the general settings, the channel table and its check, and the rig
+// overview with its 32 rows.
+void BM_RigOf32RefreshAfterOneNotification(benchmark::State &state)
+{
+    AppController &controller = rigOf32();
+    bool flip = false;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        flip = !flip;
+        controller.editor().update([flip](WorkingSettings &w) { w.gainBoost = flip; });
+    }
+    setFramePercent(state, std::chrono::steady_clock::now() - begin);
+}
+BENCHMARK(BM_RigOf32RefreshAfterOneNotification);
+
+// One frequency changed with 32 units: the check runs again over every unit's channels.
+void BM_RigOf32RefreshAfterAFrequencyEdit(benchmark::State &state)
+{
+    AppController &controller = rigOf32();
+    bool flip = false;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        flip = !flip;
+        controller.editor().update(
+            [flip](WorkingSettings &w) { w.channels[0].frequency = flip ? 470025 : 470000; });
+    }
+    setFramePercent(state, std::chrono::steady_clock::now() - begin);
+}
+BENCHMARK(BM_RigOf32RefreshAfterAFrequencyEdit);
 
 } // namespace
 } // namespace ktl

@@ -1,6 +1,7 @@
 #include "device_simulation.h"
 
 #include "factory_settings.h"
+#include "simulated_rig.h"
 #include "write_rules.h"
 
 #include <utility>
@@ -33,13 +34,13 @@ void DeviceSimulation::reset()
     m_simulating = false;
 }
 
-void DeviceSimulation::start(bool simulate)
+void DeviceSimulation::start(bool simulate, std::int32_t unitCount)
 {
     if (!simulate || m_simulating)
         return;
     m_simulating = true;
-    m_schedule(1, [](DeviceSimulation &simulation, Events &events) {
-        for (const SimulatedUnitProfile &profile : builtInSimulatedUnits())
+    m_schedule(1, [unitCount](DeviceSimulation &simulation, Events &events) {
+        for (const SimulatedUnitProfile &profile : simulatedRig(unitCount))
             simulation.connect(profile, events);
     });
 }

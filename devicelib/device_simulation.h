@@ -30,9 +30,9 @@ public:
     // Back to no units, no scripts, not started.
     void reset();
 
-    // With simulate, the built-in units connect a step later (once per run); without, detection
-    // runs and finds nothing.
-    void start(bool simulate);
+    // With simulate, the simulated rig of unitCount units connects a step later (once per run);
+    // without, detection runs and finds nothing.
+    void start(bool simulate, std::int32_t unitCount);
     // A unit that is already connected under this uuid is first disconnected (plugged again).
     void connect(const SimulatedUnitProfile &profile, Events &events);
     // Nothing happens for a uuid that is not connected. A write in progress is lost.

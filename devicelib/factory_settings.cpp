@@ -6,25 +6,6 @@ namespace ktl {
 
 namespace {
 
-// Channels spread evenly over the range on a 25 kHz raster, the first `enabled` of them on.
-std::vector<ChannelSettings> spreadChannels(std::int32_t count, std::uint32_t frequencyMin,
-                                            std::uint32_t frequencyMax, std::int32_t enabled)
-{
-    const std::uint64_t low = frequencyMin;
-    const std::uint64_t high = std::max(frequencyMin, frequencyMax);
-    const std::uint64_t firstOnGrid = (low + 4) / 5 * 5;
-    const std::uint64_t lastOnGrid = high / 5 * 5;
-    std::vector<ChannelSettings> channels;
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::uint64_t frequency = low + (high - low) * static_cast<std::uint64_t>(i + 1) /
-                                            static_cast<std::uint64_t>(count + 1);
-        frequency = frequency / 25 * 25;
-        frequency = std::clamp(frequency, firstOnGrid, std::max(firstOnGrid, lastOnGrid));
-        channels.push_back({static_cast<std::uint32_t>(frequency), i == 0, i < 2, i < enabled});
-    }
-    return channels;
-}
-
 std::uint32_t serialFor(const std::string &uuid)
 {
     std::uint32_t hash = 2166136261u; // FNV-1a
@@ -36,6 +17,26 @@ std::uint32_t serialFor(const std::string &uuid)
 }
 
 } // namespace
+
+std::vector<ChannelSettings> spreadChannels(std::int32_t count, std::uint32_t frequencyMin,
+                                            std::uint32_t frequencyMax, std::int32_t enabled,
+                                            std::uint32_t shift)
+{
+    const std::uint64_t low = frequencyMin;
+    const std::uint64_t high = std::max(frequencyMin, frequencyMax);
+    const std::uint64_t firstOnGrid = (low + 4) / 5 * 5;
+    const std::uint64_t lastOnGrid = high / 5 * 5;
+    std::vector<ChannelSettings> channels;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::uint64_t frequency = low + shift +
+                                  (high - low) * static_cast<std::uint64_t>(i + 1) /
+                                      static_cast<std::uint64_t>(count + 1);
+        frequency = frequency / 25 * 25;
+        frequency = std::clamp(frequency, firstOnGrid, std::max(firstOnGrid, lastOnGrid));
+        channels.push_back({static_cast<std::uint32_t>(frequency), i == 0, i < 2, i < enabled});
+    }
+    return channels;
+}
 
 SettingOptions settingOptions()
 {

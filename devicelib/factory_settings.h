@@ -16,9 +16,16 @@ namespace ktl {
 inline constexpr std::int32_t kMaxTestChannels = 64;
 
 SettingOptions settingOptions();
+
+// count channels spread evenly over the range on a 25 kHz raster, the first `enabled` of them on;
+// shift (kHz, smaller than the distance between two channels) moves them all up, within range.
+std::vector<ChannelSettings> spreadChannels(std::int32_t count, std::uint32_t frequencyMin,
+                                            std::uint32_t frequencyMax, std::int32_t enabled,
+                                            std::uint32_t shift = 0);
+
 UnitSettings defaultSettings();
 
-// The two units that start(simulate) connects: different names, versions, channel counts,
+// The two units a simulation starts with by default: different names, versions, channel counts,
 // tuning ranges and settings, so that every difference between units shows.
 std::vector<SimulatedUnitProfile> builtInSimulatedUnits();
 

@@ -1,6 +1,7 @@
 #include "library_runtime.h"
 
 #include "factory_settings.h"
+#include "simulated_rig.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -202,9 +203,17 @@ std::optional<Bytes> LibraryRuntime::answerAsync(std::int32_t function, const Re
     case FunctionId::ReadSettings:
         m_simulation.readSettings(decodeValue<ReadSettingsArgs>(reader).uuid);
         return emptySuccessReply();
-    case FunctionId::Start:
-        m_simulation.start(decodeValue<StartArgs>(reader).simulate);
+    case FunctionId::Start: {
+        const bool simulate = decodeValue<StartArgs>(reader).simulate;
+        // Read at every start, so that a test can change it between runs. A rig that cannot be
+        // built as asked is refused rather than replaced by another.
+        const SimulatedUnitCount rig =
+            simulate ? simulatedUnitCountFromEnvironment() : SimulatedUnitCount{};
+        if (!rig.problem.empty())
+            return panicReply(name + ": " + rig.problem);
+        m_simulation.start(simulate, rig.count);
         return emptySuccessReply();
+    }
     case FunctionId::ListUnits:
         return successReply(m_simulation.listUnits());
     case FunctionId::WriteAll:

@@ -5,7 +5,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -35,6 +37,10 @@ protected:
         env.insert("KTL_SIMULATION_STEP_MS", "1");
         env.insert("APPDATA", home.path());
         env.remove("KTL_SIMULATE");
+        env.remove("KTL_SIMULATE_UNITS");
+        for (auto variable = extraEnvironment.begin(); variable != extraEnvironment.end();
+             ++variable)
+            env.insert(variable.key(), variable.value());
         process.setProcessEnvironment(env);
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(60'000)) << arguments.join(' ').toStdString();
@@ -44,6 +50,7 @@ protected:
     }
 
     QTemporaryDir home;
+    QMap<QString, QString> extraEnvironment;
 };
 
 } // namespace
@@ -58,6 +65,38 @@ TEST_F(CliProgram, ListsTheSimulatedUnits)
     EXPECT_EQ(list[0]["name"].toString(), "Stage Left");
     EXPECT_EQ(list[1]["uuid"].toString(), "KTL-0002-B");
     EXPECT_TRUE(list[1]["settingsRead"].toBool());
+}
+
+TEST_F(CliProgram, ListsThirtyTwoSimulatedUnitsWhenAskedFor)
+{
+    extraEnvironment["KTL_SIMULATE_UNITS"] = "32";
+    const Finished units = run({"units", "--simulate", "--json"});
+    ASSERT_EQ(units.code, 0) << units.err.toStdString();
+    const QJsonArray list = QJsonDocument::fromJson(units.out.toUtf8())["units"].toArray();
+    ASSERT_EQ(list.size(), 32) << units.out.toStdString();
+    QSet<QString> names;
+    for (const QJsonValue &unit : list) {
+        EXPECT_TRUE(unit["settingsRead"].toBool()) << unit["uuid"].toString().toStdString();
+        names.insert(unit["name"].toString());
+    }
+    EXPECT_EQ(names.size(), 32);
+    EXPECT_EQ(list[0]["name"].toString(), "Stage Left");
+    EXPECT_EQ(list[31]["uuid"].toString(), "KTL-0032-F");
+
+    const Finished table = run({"units", "--simulate"});
+    ASSERT_EQ(table.code, 0) << table.err.toStdString();
+    EXPECT_EQ(table.out.count('\n'), 33) << table.out.toStdString(); // the heading and a line each
+}
+
+TEST_F(CliProgram, AnUnusableUnitCountEndsWithCode3AndSaysWhy)
+{
+    extraEnvironment["KTL_SIMULATE_UNITS"] = "65";
+    const Finished units = run({"units", "--simulate"});
+    EXPECT_EQ(units.code, 3);
+    EXPECT_TRUE(units.out.isEmpty()) << units.out.toStdString();
+    EXPECT_THAT(units.err.toStdString(),
+                HasSubstr("KTL_SIMULATE_UNITS must be a whole number of units from 1 to 64, not "
+                          "\"65\""));
 }
 
 TEST_F(CliProgram, WritesEveryUnitAndWaitsForEachConfirmation)

@@ -115,4 +115,34 @@ TEST_F(EndToEnd, WritingToAllSimulatedUnitsEndsWithWriteComplete)
     EXPECT_THAT(result.texts, Contains(QString("Stage Right: saved and confirmed")));
 }
 
+TEST_F(EndToEnd, ThirtyTwoSimulatedUnitsStartAndAreListedInTheWindow)
+{
+    qputenv("KTL_SIMULATE", "1");
+    qputenv("KTL_SIMULATE_UNITS", "32");
+    control();
+    ASSERT_TRUE(start("data/app.so"));
+    FrameLog log;
+    ASSERT_TRUE(waitForFrame(log));
+    ASSERT_EQ(className(page()), "ktl::MainPage");
+    QComboBox *selector = unitSelector();
+    ASSERT_NE(selector, nullptr);
+    // Every unit in the drop-down and a row for each in the rig overview, all read.
+    QWidget *overview = page()->findChild<QWidget *>("rigOverview");
+    ASSERT_NE(overview, nullptr);
+    const auto rowsRead = [&] {
+        int read = 0;
+        for (const QAbstractButton *row :
+             overview->findChildren<QAbstractButton *>("rigOverviewRow"))
+            read += row->accessibleName().contains("serial") ? 1 : 0;
+        return read;
+    };
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return selector->count() == 33 && rowsRead() == 32; }, kWaitMs))
+        << selector->count() << " " << rowsRead();
+    EXPECT_EQ(selector->itemText(0), "KTL 1. Stage Left");
+    EXPECT_EQ(selector->itemText(31), "KTL 32. Choir 2");
+    EXPECT_EQ(selector->itemText(32), "All 32 units");
+    qunsetenv("KTL_SIMULATE_UNITS");
+}
+
 } // namespace

@@ -17,6 +17,7 @@ protected:
         ASSERT_TRUE(m_appData.isValid());
         qputenv("APPDATA", m_appData.path().toUtf8());
         qunsetenv("KTL_SIMULATE");
+        qunsetenv("KTL_SIMULATE_UNITS");
         qputenv("KTL_DEVICE_LIBRARY_DIR", KTL_DEVICELIB_DIR);
     }
 

@@ -157,9 +157,8 @@ void ChannelTable::refresh()
 
 void ChannelTable::checkFrequencies()
 {
-    const WorkingSettings &working = m_editor.working();
-    const FrequencyReport report = checkCarriers(frequencyCarriers(m_roster, working),
-                                                 working.channels.size(), m_rules->rules());
+    m_check.update(m_roster, m_editor.working(), m_rules->rules());
+    const FrequencyReport &report = m_check.report();
     for (std::size_t i = 0; i < m_shown; ++i)
         m_rows[i]->setConflicts(report.channelConflicts[i]);
     m_checkLine->showReport(report);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "channel_row.h"
+#include "frequency_check_cache.h"
 
 #include <QWidget>
 
@@ -62,6 +63,7 @@ private:
     SettingsEditor &m_editor;
     const UnitRoster &m_roster;
     FrequencyRulesSetting *m_rules = nullptr;
+    FrequencyCheckCache m_check;
     FrequencyCheckLine *m_checkLine = nullptr;
     ChannelRow::Columns m_columns;
     QLabel *m_range = nullptr;

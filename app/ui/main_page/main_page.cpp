@@ -10,6 +10,7 @@
 #include "info_dialog.h"
 #include "preset_dialog.h"
 #include "read_button_handler.h"
+#include "rig_overview_section.h"
 #include "status_banner.h"
 #include "theme.h"
 #include "write_button_handler.h"
@@ -98,6 +99,8 @@ QWidget *MainPage::scrollingColumn()
     m_banner = new StatusBanner(m_controller.roster());
     column->addWidget(m_connectionPanel);
     column->addWidget(m_banner);
+    // Above the channel table, so the whole rig is in view while its channels are edited.
+    column->addWidget(new RigOverviewSection(m_controller, *m_frequencyRules));
     column->addWidget(
         new ChannelTable(m_controller.editor(), m_controller.roster(), *m_frequencyRules));
     column->addWidget(new GeneralSettingsPanel(

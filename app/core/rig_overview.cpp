@@ -1,0 +1,172 @@
+#include "rig_overview.h"
+
+#include "mhz_text.h"
+#include "settings_editor.h"
+#include "unit_roster.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace ktl {
+
+namespace {
+
+std::string mhz(std::uint32_t khz) { return formatMhz(khz).toStdString(); }
+
+std::string counted(std::size_t count, const char *one, const char *many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+bool writeChanges(const UnitSettings &unit, const WorkingSettings &working, bool renamed)
+{
+    return renamed || working.differsFrom(unit) ||
+           (working.chargeSet && working.charge != unit.charge);
+}
+
+} // namespace
+
+bool RigRow::inConflict() const
+{
+    return std::any_of(frequencies.begin(), frequencies.end(),
+                       [](const RigFrequency &f) { return !f.conflicts.empty(); });
+}
+
+namespace {
+
+// The parts of a row that follow the editor: whether it is edited, its name and whether a write
+// would change it.
+void showEdits(RigRow &row, const UnitInfo &unit, const UnitRoster &roster,
+               const SettingsEditor &editor, const std::vector<const UnitInfo *> &edited)
+{
+    row.edited = std::find(edited.begin(), edited.end(), &unit) != edited.end();
+    // A rename goes only to a unit selected alone.
+    const bool renamed = row.edited && editor.nameEdit().has_value() && !roster.isAllUnits();
+    row.name = renamed ? *editor.nameEdit() : roster.displayName(unit.uuid);
+    row.unwritten =
+        row.edited && unit.settings && writeChanges(*unit.settings, editor.working(), renamed);
+}
+
+} // namespace
+
+std::vector<std::size_t> updateRigRowEdits(std::vector<RigRow> &rows, const UnitRoster &roster,
+                                           const SettingsEditor &editor)
+{
+    const std::vector<const UnitInfo *> edited = roster.targetUnits();
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const UnitInfo *unit = roster.unit(rows[i].uuid);
+        if (!unit)
+            continue;
+        const auto before = std::tie(rows[i].edited, rows[i].name, rows[i].unwritten);
+        const std::tuple<bool, std::string, bool> was = before;
+        showEdits(rows[i], *unit, roster, editor, edited);
+        if (was != before)
+            changed.push_back(i);
+    }
+    return changed;
+}
+
+std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEditor &editor,
+                                    const std::vector<FrequencyCarrier> &carriers,
+                                    const FrequencyReport &report)
+{
+    const std::vector<const UnitInfo *> units = roster.sortedUnits();
+    const std::vector<const UnitInfo *> edited = roster.targetUnits();
+    std::map<std::string, std::size_t> rowOf;
+    std::vector<RigRow> rows;
+    rows.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const UnitInfo &unit = *units[i];
+        RigRow row;
+        row.number = i + 1;
+        row.uuid = unit.uuid;
+        if (unit.settings) {
+            const UnitSettings &s = *unit.settings;
+            row.settingsKnown = true;
+            row.serial = s.serial;
+            row.frequencyMin = s.frequencyMin;
+            row.frequencyMax = s.frequencyMax;
+            row.channelCount = s.channels.size();
+        }
+        showEdits(row, unit, roster, editor, edited);
+        rowOf[unit.uuid] = rows.size();
+        rows.push_back(std::move(row));
+    }
+    for (std::size_t c = 0; c < carriers.size(); ++c) {
+        const FrequencyCarrier &carrier = carriers[c];
+        const auto found = rowOf.find(carrier.unitUuid);
+        if (found == rowOf.end())
+            continue;
+        const UnitInfo *unit = roster.unit(carrier.unitUuid);
+        RigFrequency frequency;
+        frequency.channel = carrier.unitChannel;
+        frequency.frequencyKhz = carrier.frequencyKhz;
+        if (carrier.workingChannel && unit && unit->settings) {
+            const std::vector<ChannelSettings> &held = unit->settings->channels;
+            frequency.unwritten = carrier.unitChannel >= held.size() ||
+                                  !held[carrier.unitChannel].channelEnable ||
+                                  held[carrier.unitChannel].frequency != carrier.frequencyKhz;
+        }
+        if (c < report.carrierConflicts.size())
+            frequency.conflicts = report.carrierConflicts[c];
+        rows[found->second].frequencies.push_back(std::move(frequency));
+    }
+    for (RigRow &row : rows)
+        std::stable_sort(
+            row.frequencies.begin(), row.frequencies.end(),
+            [](const RigFrequency &a, const RigFrequency &b) { return a.channel < b.channel; });
+    return rows;
+}
+
+std::string rigFrequencySpokenText(const RigRow &row, const RigFrequency &frequency)
+{
+    std::string text = row.name + " channel " + std::to_string(frequency.channel + 1) + ", " +
+                       mhz(frequency.frequencyKhz) + " MHz";
+    if (!frequency.conflicts.empty())
+        text += ", in frequency conflict";
+    if (frequency.unwritten)
+        text += ", unwritten";
+    return text;
+}
+
+std::string rigRowSpokenText(const RigRow &row)
+{
+    std::string text = "KTL " + std::to_string(row.number) + ", " + row.name;
+    if (!row.settingsKnown)
+        return text + ", settings not read yet";
+    text += ", serial " + std::to_string(row.serial) + ", " + mhz(row.frequencyMin) + " to " +
+            mhz(row.frequencyMax) + " MHz, " + counted(row.channelCount, "channel", "channels");
+    if (row.edited)
+        text += row.unwritten ? ", in the editor, unwritten changes" : ", in the editor";
+    if (row.frequencies.empty())
+        return text + ", no channel enabled";
+    text += ", enabled frequencies:";
+    for (const RigFrequency &f : row.frequencies) {
+        text += " channel " + std::to_string(f.channel + 1) + " " + mhz(f.frequencyKhz) + " MHz";
+        if (!f.conflicts.empty())
+            text += " in conflict";
+        if (f.unwritten)
+            text += " unwritten";
+        text += ",";
+    }
+    text.pop_back();
+    return text;
+}
+
+std::string rigOverviewSummary(const std::vector<RigRow> &rows)
+{
+    const auto conflicted = static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const RigRow &r) { return r.inConflict(); }));
+    const auto unwritten = static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const RigRow &r) { return r.unwritten; }));
+    std::string text = counted(rows.size(), "unit", "units");
+    text += conflicted == 0 ? ", no frequency conflict"
+                            : ", " + std::to_string(conflicted) + " in frequency conflict";
+    if (unwritten > 0)
+        text += ", " + std::to_string(unwritten) + " with unwritten changes";
+    return text;
+}
+
+} // namespace ktl

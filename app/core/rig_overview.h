@@ -1,0 +1,64 @@
+// The rig overview's rows: every connected unit with what identifies it and its enabled
+// frequencies, the units being edited with the working copy's values, each frequency with its
+// conflicts in words. Built from the frequency check's carriers and report, so that the overview
+// and the channel table always agree.
+#pragma once
+
+#include "frequency_carriers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ktl {
+
+class SettingsEditor;
+class UnitRoster;
+
+struct RigFrequency {
+    std::size_t channel = 0; // index in the unit's channel table
+    std::uint32_t frequencyKhz = 0;
+    bool unwritten = false;             // the working copy's, different from what the unit holds
+    std::vector<std::string> conflicts; // in words, one a line; none when clean
+
+    bool operator==(const RigFrequency &) const = default;
+};
+
+struct RigRow {
+    std::size_t number = 0; // as the unit selector and the command line count the units
+    std::string uuid;
+    std::string name; // the rename while one is typed for this unit; else as the window names it
+    bool settingsKnown = false;
+    std::uint32_t serial = 0;
+    std::uint32_t frequencyMin = 0;
+    std::uint32_t frequencyMax = 0;
+    std::size_t channelCount = 0;
+    bool edited = false;    // the editor works on this unit (alone or with all units)
+    bool unwritten = false; // a write would change something on this unit
+    std::vector<RigFrequency> frequencies; // enabled channels, in channel order
+
+    bool inConflict() const;
+    bool operator==(const RigRow &) const = default;
+};
+
+// One row per connected unit, in uuid order. carriers and report are one check's input and
+// result (frequencyCarriers, checkCarriers).
+std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEditor &editor,
+                                    const std::vector<FrequencyCarrier> &carriers,
+                                    const FrequencyReport &report);
+
+// Brings rows from rigOverviewRows up to the editor after a change that left the roster and the
+// working channels as they were: which rows are edited, their names and unwritten marks. Gives
+// the indices of the rows that changed.
+std::vector<std::size_t> updateRigRowEdits(std::vector<RigRow> &rows, const UnitRoster &roster,
+                                           const SettingsEditor &editor);
+
+// What a screen reader says for a row: the unit, its state and every frequency with its marks.
+std::string rigRowSpokenText(const RigRow &row);
+// "Stage Left channel 3, 494.000 MHz, in frequency conflict, unwritten".
+std::string rigFrequencySpokenText(const RigRow &row, const RigFrequency &frequency);
+// "4 units, 1 in frequency conflict, 1 with unwritten changes".
+std::string rigOverviewSummary(const std::vector<RigRow> &rows);
+
+} // namespace ktl

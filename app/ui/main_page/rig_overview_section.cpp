@@ -1,0 +1,236 @@
+#include "rig_overview_section.h"
+
+#include "app_controller.h"
+#include "frequency_carriers.h"
+#include "frequency_rules_setting.h"
+#include "labels.h"
+#include "refresh_gate.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ktl {
+
+namespace {
+
+constexpr qreal kTitleSpacingPercent = 130;
+constexpr qreal kSummaryScale = 0.8;
+// Past this many text lines the rows scroll inside the section, so the editor stays in view.
+constexpr int kBodyLines = 14;
+
+} // namespace
+
+RigOverviewSection::RigOverviewSection(AppController &controller, FrequencyRulesSetting &rules,
+                                       QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_rules(rules)
+{
+    setObjectName(QStringLiteral("rigOverview"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(fontMetrics().height() / 4);
+    layout->addWidget(headerLine());
+
+    m_rowsWidget = new QWidget;
+    m_rowsWidget->setObjectName(QStringLiteral("rigOverviewRows"));
+    m_rowsWidget->setAccessibleName(tr("Connected units"));
+    auto *rowsLayout = new QVBoxLayout(m_rowsWidget);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    rowsLayout->addStretch(1);
+    m_body = new QScrollArea(this);
+    m_body->setObjectName(QStringLiteral("rigOverviewBody"));
+    m_body->setWidgetResizable(true);
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body->setFocusPolicy(Qt::NoFocus);
+    m_body->setWidget(m_rowsWidget);
+    layout->addWidget(m_body);
+
+    connect(m_toggle, &QToolButton::toggled, this, [this](bool expanded) {
+        m_toggle->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+        m_body->setVisible(expanded);
+    });
+
+    new RefreshGate(
+        {&m_controller.roster(), &m_controller.editor(), &m_rules}, [this] { refresh(); }, this);
+    refresh();
+}
+
+QWidget *RigOverviewSection::headerLine()
+{
+    auto *line = new QWidget(this);
+    m_toggle = new QToolButton(line);
+    m_toggle->setObjectName(QStringLiteral("rigOverviewToggle"));
+    m_toggle->setText(tr("RIG OVERVIEW"));
+    m_toggle->setAccessibleName(tr("Rig overview"));
+    m_toggle->setToolTip(tr("Show or hide every connected unit with its frequencies"));
+    m_toggle->setCheckable(true);
+    m_toggle->setChecked(true);
+    m_toggle->setArrowType(Qt::DownArrow);
+    m_toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toggle->setAutoRaise(true);
+    m_toggle->setFocusPolicy(Qt::StrongFocus);
+    QFont bold = m_toggle->font();
+    bold.setBold(true);
+    bold.setLetterSpacing(QFont::PercentageSpacing, kTitleSpacingPercent);
+    m_toggle->setFont(bold);
+
+    m_summary = plainLabel(QString(), line);
+    m_summary->setObjectName(QStringLiteral("rigOverviewSummary"));
+    m_summary->setFont(scaledFont(m_summary->font(), kSummaryScale));
+    setTextColour(m_summary, QColor::fromRgb(kMutedColour));
+
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_toggle, 0, Qt::AlignVCenter);
+    layout->addWidget(m_summary, 1, Qt::AlignVCenter);
+    return line;
+}
+
+bool RigOverviewSection::isExpanded() const { return m_toggle->isChecked(); }
+
+void RigOverviewSection::setExpanded(bool expanded) { m_toggle->setChecked(expanded); }
+
+void RigOverviewSection::refresh()
+{
+    const UnitRoster &roster = m_controller.roster();
+    const SettingsEditor &editor = m_controller.editor();
+    const std::uint64_t runs = m_check.runs();
+    m_check.update(roster, editor.working(), m_rules.rules());
+    if (m_check.runs() == runs && m_shown > 0) {
+        // Neither the units nor the frequencies changed: only the editor's marks can have.
+        for (const std::size_t i : updateRigRowEdits(m_lastRows, roster, editor))
+            m_rows[i]->setRow(m_lastRows[i]);
+        showSummary();
+        return;
+    }
+    m_lastRows = rigOverviewRows(roster, editor, m_check.carriers(), m_check.report());
+    // A rig is two units or more; one unit is the editor itself.
+    const bool show = m_lastRows.size() >= 2;
+    if (isHidden() == show)
+        setVisible(show);
+    showSummary();
+    showRows();
+}
+
+void RigOverviewSection::showSummary()
+{
+    const QString summary = QString::fromStdString(rigOverviewSummary(m_lastRows));
+    if (m_summary->text() == summary)
+        return;
+    m_summary->setText(summary);
+    m_toggle->setAccessibleDescription(summary);
+}
+
+void RigOverviewSection::showRows()
+{
+    const std::vector<RigRow> &rows = m_lastRows;
+    const std::size_t made = m_rows.size();
+    while (m_rows.size() < rows.size())
+        m_rows.push_back(createRow());
+    if (m_rows.size() > made)
+        orderRows(made);
+    const RigOverviewRow::Columns columns = RigOverviewRow::measureColumns(this, rows);
+    std::size_t edited = rows.size();
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        RigOverviewRow *row = m_rows[i];
+        if (row->isHidden() == (i < rows.size()))
+            row->setVisible(i < rows.size());
+        if (i >= rows.size())
+            continue;
+        row->setColumns(columns);
+        row->setRow(rows[i]);
+        if (rows[i].edited && edited == rows.size())
+            edited = i;
+    }
+    m_shown = rows.size();
+    if (m_shown == 0)
+        return;
+    const bool focusInside = m_tabStop < m_shown && m_rows[m_tabStop]->hasFocus();
+    if (!focusInside)
+        makeTabStop(edited < m_shown ? edited : std::min(m_tabStop, m_shown - 1));
+    fitBody();
+}
+
+RigOverviewRow *RigOverviewSection::createRow()
+{
+    auto *row = new RigOverviewRow(m_rowsWidget);
+    row->setObjectName(QStringLiteral("rigOverviewRow"));
+    auto *layout = static_cast<QVBoxLayout *>(m_rowsWidget->layout());
+    layout->insertWidget(layout->count() - 1, row); // before the stretch
+    row->setFocusPolicy(Qt::ClickFocus);
+    connect(row, &QAbstractButton::clicked, this, [this, row] {
+        makeTabStop(static_cast<std::size_t>(std::find(m_rows.begin(), m_rows.end(), row) -
+                                             m_rows.begin()));
+        m_controller.selectUnit(row->row().uuid);
+    });
+    connect(row, &RigOverviewRow::focusMoveRequested, this,
+            [this, row](int step) { moveFocus(row, step); });
+    return row;
+}
+
+void RigOverviewSection::orderRows(std::size_t from)
+{
+    // New widgets join the end of the window's Tab order; the rows belong after the toggle.
+    QWidget *previous = from > 0 ? m_rows[from - 1] : static_cast<QWidget *>(m_toggle);
+    for (std::size_t i = from; i < m_rows.size(); ++i) {
+        setTabOrder(previous, m_rows[i]);
+        previous = m_rows[i];
+    }
+}
+
+void RigOverviewSection::moveFocus(RigOverviewRow *from, int step)
+{
+    const auto at =
+        static_cast<std::size_t>(std::find(m_rows.begin(), m_rows.end(), from) - m_rows.begin());
+    if (at >= m_shown)
+        return;
+    std::size_t to = at;
+    if (step == -2)
+        to = 0;
+    else if (step == 2)
+        to = m_shown - 1;
+    else if (step < 0 && at > 0)
+        to = at - 1;
+    else if (step > 0 && at + 1 < m_shown)
+        to = at + 1;
+    makeTabStop(to);
+    m_rows[to]->setFocus(Qt::TabFocusReason);
+    m_body->ensureWidgetVisible(m_rows[to], 0, 0);
+}
+
+void RigOverviewSection::makeTabStop(std::size_t index)
+{
+    m_tabStop = index;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const Qt::FocusPolicy policy = i == index ? Qt::StrongFocus : Qt::ClickFocus;
+        if (m_rows[i]->focusPolicy() != policy)
+            m_rows[i]->setFocusPolicy(policy);
+    }
+}
+
+void RigOverviewSection::fitBody()
+{
+    // As tall as the rows, up to kBodyLines lines of text; the rows scroll beyond that.
+    const int width = m_body->viewport()->width();
+    const int content = m_rowsWidget->hasHeightForWidth() && width > 0
+                            ? m_rowsWidget->heightForWidth(width)
+                            : m_rowsWidget->sizeHint().height();
+    const int height = std::min(content, fontMetrics().height() * kBodyLines);
+    if (m_body->height() != height || m_body->minimumHeight() != height)
+        m_body->setFixedHeight(height);
+}
+
+void RigOverviewSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitBody();
+}
+
+} // namespace ktl

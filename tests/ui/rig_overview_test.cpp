@@ -1,0 +1,203 @@
+// The rig overview on the main page: its rows and conflict marks, how it follows the working
+// copy, and how a row selects its unit with the mouse or the keyboard alone.
+#include "main_page.h"
+
+#include "main_window_fixture.h"
+#include "rig_overview_section.h"
+#include "theme.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+
+namespace ktl::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+UnitInfo unitWith(const std::string &uuid, const std::string &name,
+                  const std::vector<std::uint32_t> &khz)
+{
+    UnitSettings s = sampleSettings(name, static_cast<int>(khz.size()), 470000, 608000);
+    for (std::size_t i = 0; i < khz.size(); ++i)
+        s.channels[i].frequency = khz[i];
+    return unitInfo(uuid, s);
+}
+
+// Alpha's and Bravo's first channels are 100 kHz apart: one conflict; Charlie is clean.
+std::vector<UnitInfo> rig()
+{
+    return {unitWith("U1", "Alpha", {500000, 523000}), unitWith("U2", "Bravo", {500100, 571000}),
+            unitWith("U3", "Charlie", {593000})};
+}
+
+class RigOverviewSectionTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        page = std::make_unique<MainPage>(*controller, *presets);
+        page->resize(1100, 900);
+        page->show();
+        overview = page->findChild<RigOverviewSection *>("rigOverview");
+        ASSERT_NE(overview, nullptr);
+    }
+    void destroyWidgets() override { page.reset(); }
+
+    QStringList frequencyTexts(int row) const
+    {
+        QStringList texts;
+        for (const auto &f : overview->row(row)->frequencies())
+            texts.append(f.value->text() + (f.mark->isVisibleTo(page.get()) ? "⚠" : ""));
+        return texts;
+    }
+
+    std::unique_ptr<MainPage> page;
+    RigOverviewSection *overview = nullptr;
+};
+
+TEST_F(RigOverviewSectionTest, ARowPerUnitWithItsFrequenciesAndTheConflictsMarked)
+{
+    start(rig());
+    ASSERT_TRUE(overview->isVisibleTo(page.get()));
+    ASSERT_EQ(overview->rowCount(), 3);
+    EXPECT_EQ(overview->summary()->text(), "3 units, 2 in frequency conflict");
+    EXPECT_EQ(frequencyTexts(0), (QStringList{"500.000⚠", "523.000"}));
+    EXPECT_EQ(frequencyTexts(1), (QStringList{"500.100⚠", "571.000"}));
+    EXPECT_EQ(frequencyTexts(2), (QStringList{"593.000"}));
+
+    RigOverviewRow *bravo = overview->row(1);
+    EXPECT_EQ(bravo->nameLabel()->text(), "Bravo");
+    EXPECT_EQ(bravo->findChild<QLabel *>("serial")->text(), "4711");
+    EXPECT_EQ(bravo->findChild<QLabel *>("range")->text(), "470.000–608.000 MHz");
+    EXPECT_EQ(bravo->findChild<QLabel *>("channels")->text(), "2 ch");
+    // The mark's tip says why, and a screen reader gets the same from the mark and the row.
+    QLabel *mark = bravo->frequencies()[0].mark;
+    EXPECT_THAT(mark->toolTip().toStdString(), HasSubstr("Alpha")) << mark->toolTip().toStdString();
+    EXPECT_EQ(accessibleName(mark),
+              "Frequency conflict: Bravo channel 1, 500.100 MHz, in frequency conflict");
+    EXPECT_THAT(mark->accessibleDescription().toStdString(), HasSubstr("Alpha ch 1"));
+    EXPECT_EQ(accessibleName(bravo),
+              "KTL 2, Bravo, serial 4711, 470.000 to 608.000 MHz, 2 channels, enabled "
+              "frequencies: channel 1 500.100 MHz in conflict, channel 2 571.000 MHz");
+    // The mark's colour is the channel table's warning amber.
+    EXPECT_EQ(textColour(mark), QColor::fromRgb(kWarningColour));
+}
+
+TEST_F(RigOverviewSectionTest, FollowsTheWorkingCopyAndMarksTheEditedUnitUnwritten)
+{
+    start(rig());
+    RigOverviewRow *alpha = overview->row(0);
+    EXPECT_FALSE(alpha->unwrittenLabel()->isVisibleTo(page.get()));
+    // Alpha is edited: its first channel moves away from Bravo's.
+    controller->editor().update([](WorkingSettings &w) { w.channels[0].frequency = 537000; });
+    EXPECT_EQ(frequencyTexts(0), (QStringList{"537.000", "523.000"}));
+    EXPECT_EQ(frequencyTexts(1), (QStringList{"500.100", "571.000"}));
+    EXPECT_EQ(overview->summary()->text(),
+              "3 units, no frequency conflict, 1 with unwritten changes");
+    EXPECT_TRUE(alpha->unwrittenLabel()->isVisibleTo(page.get()));
+    EXPECT_EQ(alpha->unwrittenLabel()->text(), "UNWRITTEN");
+    EXPECT_EQ(textColour(alpha->frequencies()[0].value), QColor::fromRgb(kDifferentColour));
+    EXPECT_THAT(accessibleName(alpha).toStdString(), HasSubstr("unwritten changes"));
+    EXPECT_THAT(accessibleName(alpha).toStdString(), HasSubstr("537.000 MHz unwritten"));
+    EXPECT_THAT(accessibleName(overview->row(1)).toStdString(), Not(HasSubstr("unwritten")));
+
+    // A unit that goes away takes its row along.
+    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {rig()[0], rig()[1]});
+    EXPECT_EQ(overview->rowCount(), 2);
+    EXPECT_FALSE(overview->row(2)->isVisibleTo(page.get()));
+}
+
+TEST_F(RigOverviewSectionTest, ARowClickedSelectsItsUnitAsTheUnitDropDownDoes)
+{
+    start(rig());
+    ASSERT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U1"));
+    QTest::mouseClick(overview->row(2), Qt::LeftButton);
+    EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U3"));
+    EXPECT_TRUE(overview->row(2)->row().edited);
+    EXPECT_FALSE(overview->row(0)->row().edited);
+    // A click on a frequency inside the row counts as a click on the row.
+    QTest::mouseClick(overview->row(1)->frequencies()[0].mark, Qt::LeftButton);
+    EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U2"));
+}
+
+TEST_F(RigOverviewSectionTest, KeyboardAloneTabsInMovesWithArrowsAndSelectsWithEnterOrSpace)
+{
+    start(rig());
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    overview->toggle()->setFocus(Qt::TabFocusReason);
+    // One Tab stop: the row of the unit in the editor.
+    QTest::keyClick(overview->toggle(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overview->row(0)->hasFocus(); }, kWaitMs));
+    QTest::keyClick(overview->row(0), Qt::Key_Down);
+    ASSERT_TRUE(overview->row(1)->hasFocus());
+    QTest::keyClick(overview->row(1), Qt::Key_Down);
+    QTest::keyClick(overview->row(2), Qt::Key_Down); // stays on the last
+    ASSERT_TRUE(overview->row(2)->hasFocus());
+    // Moving does not select; Return does.
+    EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U1"));
+    QTest::keyClick(overview->row(2), Qt::Key_Return);
+    EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U3"));
+    QTest::keyClick(overview->row(2), Qt::Key_Home);
+    ASSERT_TRUE(overview->row(0)->hasFocus());
+    QTest::keyClick(overview->row(0), Qt::Key_Space);
+    EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U1"));
+    // Tab leaves the overview for the channel table rather than visiting every row.
+    QTest::keyClick(overview->row(0), Qt::Key_Tab);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(overview->isAncestorOf(focus)) << focus->objectName().toStdString();
+}
+
+TEST_F(RigOverviewSectionTest, FoldedStaysFoldedWhileUnitsComeAndGoAndHidesForASingleUnit)
+{
+    start(rig());
+    ASSERT_TRUE(overview->isExpanded());
+    QTest::mouseClick(overview->toggle(), Qt::LeftButton);
+    EXPECT_FALSE(overview->isExpanded());
+    QWidget *body = overview->findChild<QScrollArea *>("rigOverviewBody");
+    EXPECT_FALSE(body->isVisibleTo(page.get()));
+    // The summary still tells of conflicts while folded.
+    EXPECT_TRUE(overview->summary()->isVisibleTo(page.get()));
+    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {rig()[0], rig()[1]});
+    deliver(ConnectedEvent{"U3", "ttyUSB2"}, rig());
+    EXPECT_FALSE(overview->isExpanded());
+    EXPECT_FALSE(body->isVisibleTo(page.get()));
+    QTest::keyClick(overview->toggle(), Qt::Key_Space);
+    EXPECT_TRUE(body->isVisibleTo(page.get()));
+
+    deliver(DisconnectedEvent{"U2", "Cable pulled"}, {rig()[0]});
+    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {rig()[0]});
+    EXPECT_FALSE(overview->isVisibleTo(page.get()));
+}
+
+TEST_F(RigOverviewSectionTest, ManyUnitsScrollInsideTheSectionAndTheFocusedRowIsScrolledTo)
+{
+    std::vector<UnitInfo> many;
+    for (int i = 0; i < 32; ++i) {
+        const std::string n = std::to_string(10 + i);
+        many.push_back(
+            unitWith("U" + n, "Unit " + n, {470000u + 2000u * static_cast<std::uint32_t>(i)}));
+    }
+    start(many);
+    ASSERT_EQ(overview->rowCount(), 32);
+    auto *body = overview->findChild<QScrollArea *>("rigOverviewBody");
+    // The editor stays in view: the rows take far less than the page's height.
+    EXPECT_LT(body->height(), page->height() / 2);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    overview->row(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(overview->row(0), Qt::Key_End);
+    ASSERT_TRUE(overview->row(31)->hasFocus());
+    const QRect shown = body->viewport()->rect();
+    const QRect last(overview->row(31)->mapTo(body->viewport(), QPoint(0, 0)),
+                     overview->row(31)->size());
+    EXPECT_TRUE(shown.contains(last)) << last.y() << " " << shown.height();
+}
+
+} // namespace
+} // namespace ktl::test
