@@ -6,6 +6,7 @@
 #include "panel_section.h"
 #include "theme.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -194,6 +195,11 @@ TEST_F(ConnectionPanelTest, TheSelectorIsNamedUnitForScreenReadersAndReadsTheSho
     EXPECT_EQ(dropdownReading(selector()), QStringList(3, "All 2 units"));
     // A unit that arrives rebuilds the entries; the shown one stays the selected one.
     deliver(ConnectedEvent{"U3", "p"}, {unitAlpha(), unitBravo(), unitInfo("U3", std::nullopt)});
+    EXPECT_EQ(dropdownReading(selector()), QStringList(3, "All 3 units"));
+    // The pointer moved over another entry of the open list, which was closed without a choice.
+    selector()->showPopup();
+    selector()->view()->setCurrentIndex(selector()->model()->index(0, 0));
+    selector()->hidePopup();
     EXPECT_EQ(dropdownReading(selector()), QStringList(3, "All 3 units"));
 }
 

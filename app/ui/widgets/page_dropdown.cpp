@@ -128,6 +128,14 @@ PageDropdown::PageDropdown(const QString &caption, QWidget *parent) : QComboBox(
 
 void PageDropdown::wheelEvent(QWheelEvent *event) { event->ignore(); }
 
+void PageDropdown::hidePopup()
+{
+    QComboBox::hidePopup();
+    // The open list selects the entry under the pointer; a list closed without a choice goes
+    // back to the shown one.
+    selectShownEntry(currentIndex());
+}
+
 void PageDropdown::selectShownEntry(int index)
 {
     QItemSelectionModel *selection = view()->selectionModel();

@@ -15,6 +15,8 @@ public:
     // caption names the drop-down for screen readers, e.g. "Unit".
     explicit PageDropdown(const QString &caption, QWidget *parent = nullptr);
 
+    void hidePopup() override;
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
 
