@@ -16,19 +16,11 @@ if [[ -z ${HOST_TEST_DISPLAY_READY:-} ]]; then
 fi
 
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
-# Used only by a sanitizer build of the program.
-# Full stacks, so that a leak inside Qt's D-Bus thread is recognised by its library.
-export LSAN_OPTIONS="suppressions=$here/lsan.supp:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 program=$(realpath "$1")
 closer=$(realpath "$2")
 bin=$(dirname "$program")
 
-temp=$(mktemp -d)
-trap 'rm -rf "$temp"' EXIT
-export APPDATA=$temp/appdata
-export XDG_RUNTIME_DIR=$temp/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+source "$here/program_environment.sh"
 
 fail() {
     echo "FAIL: $*" >&2

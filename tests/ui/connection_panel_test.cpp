@@ -6,6 +6,7 @@
 #include "panel_section.h"
 #include "theme.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -179,18 +180,27 @@ TEST_F(ConnectionPanelTest, ThreeUnitsAreListedByUuidThenAllUnits)
     EXPECT_EQ(selector()->accessibleName(), "Unit");
 }
 
-// Screen readers speak the caption, not the entry shown, as they do for every other control.
-TEST_F(ConnectionPanelTest, TheSelectorIsNamedUnitForScreenReaders)
+// Screen readers speak the caption as the name, as they do for every other control, and the
+// entry shown as the value and the selected item of the list.
+TEST_F(ConnectionPanelTest, TheSelectorIsNamedUnitForScreenReadersAndReadsTheShownUnit)
 {
     start({unitAlpha(), unitBravo()});
     EXPECT_EQ(accessibleName(selector()), "Unit");
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(selector());
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::ComboBox);
-    EXPECT_EQ(accessible->text(QAccessible::Value), "KTL 1. Alpha");
+    EXPECT_EQ(dropdownReading(selector()), QStringList(3, "KTL 1. Alpha"));
     controller->selectUnit("*");
     EXPECT_EQ(accessibleName(selector()), "Unit");
-    EXPECT_EQ(accessible->text(QAccessible::Value), "All 2 units");
+    EXPECT_EQ(dropdownReading(selector()), QStringList(3, "All 2 units"));
+    // A unit that arrives rebuilds the entries; the shown one stays the selected one.
+    deliver(ConnectedEvent{"U3", "p"}, {unitAlpha(), unitBravo(), unitInfo("U3", std::nullopt)});
+    EXPECT_EQ(dropdownReading(selector()), QStringList(3, "All 3 units"));
+    // The pointer moved over another entry of the open list, which was closed without a choice.
+    selector()->showPopup();
+    selector()->view()->setCurrentIndex(selector()->model()->index(0, 0));
+    selector()->hidePopup();
+    EXPECT_EQ(dropdownReading(selector()), QStringList(3, "All 3 units"));
 }
 
 // The page scrolls under the pointer; turning the wheel must not pick another unit on the way.

@@ -376,16 +376,17 @@ TEST_F(GeneralSettingsPanelTest, ARefreshThatChangesTheEditorsEditsNothing)
     EXPECT_FALSE(editor<SettingSwitch>("Boot Announce")->isChecked());
 }
 
-TEST_F(GeneralSettingsPanelTest, DropDownsAreNamedByTheirCaptionsForScreenReaders)
+TEST_F(GeneralSettingsPanelTest, DropDownsAreNamedByTheirCaptionsAndReadTheirShownEntry)
 {
     start({eightChannels()});
     int dropdowns = 0;
     for (const QString &caption : allCaptions()) {
         if (auto *dropdown = qobject_cast<SettingDropdown *>(row(caption)->editor())) {
             ++dropdowns;
+            SCOPED_TRACE(caption.toStdString());
             EXPECT_EQ(accessibleName(dropdown), caption);
-            EXPECT_EQ(QAccessible::queryAccessibleInterface(dropdown)->text(QAccessible::Value),
-                      dropdown->currentText());
+            EXPECT_FALSE(dropdown->currentText().isEmpty());
+            EXPECT_EQ(dropdownReading(dropdown), QStringList(3, dropdown->currentText()));
         }
     }
     EXPECT_GT(dropdowns, 0);

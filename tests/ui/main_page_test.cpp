@@ -101,16 +101,18 @@ TEST_F(MainPageTest, WithoutUnitsTheBannerSaysNoKtlAndOnlyPresetsWorks)
     EXPECT_FALSE(button("readButton")->isEnabled());
     EXPECT_FALSE(button("writeButton")->isEnabled());
 
-    // "Presets" opens the preset dialog (drawn over the window), which Escape closes.
+    // "Presets" opens the preset dialog (drawn over the window) once the click has returned;
+    // Escape closes it.
     bool opened = false;
+    QTest::mouseClick(button("presetsButton"), Qt::LeftButton);
+    EXPECT_FALSE(page->window()->findChild<PresetDialog *>());
     QTimer::singleShot(0, [&] {
         auto *dialog = page->window()->findChild<PresetDialog *>();
         opened = dialog && dialog->isVisible();
         if (dialog)
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
     });
-    QTest::mouseClick(button("presetsButton"), Qt::LeftButton);
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !page->window()->findChild<PresetDialog *>(); }));
 }
 

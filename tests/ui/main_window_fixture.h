@@ -86,6 +86,26 @@ inline QString accessibleName(QWidget *widget)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
+// What a screen reader reads of a drop-down besides its caption: its value, its text and the
+// names of the selected items of its list; each of them is the entry the drop-down shows.
+inline QStringList dropdownReading(QWidget *dropdown)
+{
+    QStringList reading;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(dropdown);
+    if (!accessible)
+        return reading;
+    reading << accessible->text(QAccessible::Value);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    reading << (text ? text->text(0, text->characterCount()) : QStringLiteral("(no text)"));
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface *list = accessible->child(i);
+        for (int j = 0; list && j < list->childCount(); ++j)
+            if (QAccessibleInterface *item = list->child(j); item && item->state().selected)
+                reading << item->text(QAccessible::Name);
+    }
+    return reading;
+}
+
 // While one lives, the write review is answered with "Write" and ModalAnswerers do not see it:
 // for tests about what follows the review.
 inline int &writeReviewApproversAlive()

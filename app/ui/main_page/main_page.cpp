@@ -46,7 +46,10 @@ MainPage::MainPage(AppController &controller, PresetLibrary &presets, QWidget *p
     layout->addWidget(scrollingColumn(), 1);
     layout->addWidget(m_buttonBar);
 
-    connect(m_buttonBar, &ButtonBar::presetsPressed, this, &MainPage::openPresetDialog);
+    // Queued: the dialog's loop must not run inside the press, so that an accessibility client
+    // that pressed "Presets" gets its answer while the dialog is open.
+    connect(m_buttonBar, &ButtonBar::presetsPressed, this, &MainPage::openPresetDialog,
+            Qt::QueuedConnection);
     connect(m_buttonBar, &ButtonBar::readPressed, this,
             [this] { handleReadButton(this, m_controller); });
     connect(m_buttonBar, &ButtonBar::writePressed, this,

@@ -1,0 +1,237 @@
+"""Checks morvel-ktl over the accessibility bus (AT-SPI), as a screen reader sees it.
+
+Usage: atspi_check.py <dropdowns|close_after_presets> <morvel-ktl> <x11_close_window>
+Runs inside a virtual display and a session bus of its own (see atspi_test.sh).
+"""
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+# Every wait ends after this many seconds; the program starts in well under it.
+WAIT_SECONDS = 30
+# An accessibility call that takes longer than this is a hang for a screen reader.
+CALL_TIMEOUT_MS = 5000
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, condition, seconds=WAIT_SECONDS, seen=None):
+    """Waits until condition() gives something true and returns it; seen() says, on a timeout,
+    what was there instead."""
+    end = time.monotonic() + seconds
+    while True:
+        try:
+            result = condition()
+        except gi.repository.GLib.Error:
+            result = None  # the object went away while it was read
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise Failure(f"timed out waiting for {what}" + (f"; it reads {seen()}" if seen else ""))
+        time.sleep(0.05)
+
+
+class Program:
+    """morvel-ktl with simulated units, and its accessible application."""
+
+    def __init__(self, path):
+        self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True)
+        self.app = wait_for("the program on the accessibility bus", self._find_app)
+
+    def _find_app(self):
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def find(self, role, name):
+        """The shown object of this role and name, or None."""
+        return find_in(self.app, role, name)
+
+    def wait_for(self, role, name):
+        return wait_for(f"{role} '{name}'", lambda: self.find(role, name))
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.communicate()
+
+
+def is_showing(node):
+    return node.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def find_in(node, role, name):
+    if node.get_role_name() == role and node.get_name() == name and is_showing(node):
+        return node
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            found = find_in(child, role, name)
+            if found:
+                return found
+    return None
+
+
+def all_in(node, role):
+    found = [node] if node.get_role_name() == role and is_showing(node) else []
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            found += all_in(child, role)
+    return found
+
+
+def do_action(node, action):
+    actions = node.get_action_iface()
+    if actions is None:
+        raise Failure(f"'{node.get_name()}' has no actions")
+    for i in range(actions.get_n_actions()):
+        if actions.get_action_name(i) == action:
+            try:
+                actions.do_action(i)
+            except gi.repository.GLib.Error as error:
+                raise Failure(f"the {action} action of '{node.get_name()}' did not return: "
+                              f"{error.message}") from error
+            return
+    raise Failure(f"'{node.get_name()}' has no {action} action")
+
+
+def window_id():
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                          check=True).stdout
+    for line in tree.splitlines():
+        if '"Morvel KTL"' in line:
+            return line.split()[0]
+    return None
+
+
+def dropdown_reading(combo):
+    """What a screen reader reads for a drop-down: its caption, its text and the names of the
+    selected items of its list."""
+    text = combo.get_text_iface()
+    shown = text.get_text(0, text.get_character_count()) if text else None
+    selected = []
+    for i in range(combo.get_child_count()):
+        child = combo.get_child_at_index(i)
+        if child is None or child.get_role_name() != "list":
+            continue
+        for j in range(child.get_child_count()):
+            item = child.get_child_at_index(j)
+            if item and item.get_state_set().contains(Atspi.StateType.SELECTED):
+                selected.append(item.get_name())
+    return combo.get_name(), shown, selected
+
+
+def list_entries(combo):
+    entries = []
+    for i in range(combo.get_child_count()):
+        child = combo.get_child_at_index(i)
+        if child is not None and child.get_role_name() == "list":
+            entries += [child.get_child_at_index(j).get_name()
+                        for j in range(child.get_child_count())]
+    return entries
+
+
+def wait_until_reads(combo, caption, entry):
+    """Waits until the drop-down reads as its caption, with entry as its text and as the only
+    selected item of its list."""
+    wait_for(f"drop-down '{caption}' reading '{entry}'",
+             lambda: dropdown_reading(combo) == (caption, entry, [entry]),
+             seen=lambda: dropdown_reading(combo))
+
+
+def choose_next_entry(combo):
+    """Moves the drop-down to its next entry with the keyboard, as a user does."""
+    # No window manager gives the window the keyboard here.
+    subprocess.run(["xdotool", "windowfocus", "--sync", wait_for("the window", window_id)],
+                   check=True)
+    if not combo.get_component_iface().grab_focus():
+        raise Failure(f"'{combo.get_name()}' took no focus")
+    wait_for(f"focus on '{combo.get_name()}'",
+             lambda: combo.get_state_set().contains(Atspi.StateType.FOCUSED))
+    subprocess.run(["xdotool", "key", "Down"], check=True)
+
+
+def check_dropdowns(program_path, _closer):
+    program = Program(program_path)
+    try:
+        unit = program.wait_for("combo box", "Unit")
+        wait_until_reads(unit, "Unit", "KTL 1. Stage Left")
+        # Every drop-down of the page reads its caption and the entry it shows.
+        combos = all_in(program.app, "combo box")
+        if len(combos) < 2:
+            raise Failure(f"only {len(combos)} drop-downs on the page")
+        for combo in combos:
+            caption, shown, selected = dropdown_reading(combo)
+            if not shown or selected != [shown] or shown not in list_entries(combo):
+                raise Failure(f"drop-down '{caption}' reads text {shown!r}, selected {selected}")
+
+        # A choice made by the user is read at once: the unit, and a setting.
+        choose_next_entry(unit)
+        wait_until_reads(unit, "Unit", "KTL 2. Stage Right")
+        squelch = program.wait_for("combo box", "Squelch")
+        _, before, _ = dropdown_reading(squelch)
+        entries = list_entries(squelch)
+        after = entries[(entries.index(before) + 1) % len(entries)]
+        choose_next_entry(squelch)
+        wait_until_reads(squelch, "Squelch", after)
+    finally:
+        program.end()
+    print("drop-downs read their caption and shown entry over AT-SPI")
+
+
+RUNS = 20
+
+
+def check_close_after_presets(program_path, closer):
+    for run in range(1, RUNS + 1):
+        program = Program(program_path)
+        try:
+            do_action(program.wait_for("push button", "Presets"), "Press")
+            do_action(program.wait_for("push button", "Close"), "Press")
+            wait_for("the preset dialog to close",
+                     lambda: program.find("push button", "Close") is None)
+            subprocess.run([closer, wait_for("the window", window_id)], check=True)
+            try:
+                code = program.process.wait(WAIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"run {run}: the program still runs after its window was closed")
+            if code != 0:
+                raise Failure(f"run {run}: exit code {code} after closing, expected 0:\n"
+                              f"{program.process.communicate()[1]}")
+        except Failure as failure:
+            raise Failure(f"run {run}: {failure}") from failure
+        finally:
+            program.end()
+    print(f"the window closed after the preset dialog was used, {RUNS} runs in a row")
+
+
+CHECKS = {"dropdowns": check_dropdowns, "close_after_presets": check_close_after_presets}
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in CHECKS:
+        print(__doc__, file=sys.stderr)
+        return 2
+    Atspi.set_timeout(CALL_TIMEOUT_MS, WAIT_SECONDS * 1000)
+    try:
+        CHECKS[sys.argv[1]](sys.argv[2], sys.argv[3])
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
