@@ -86,6 +86,15 @@ void OverlayDialog::showEvent(QShowEvent *event)
         raise();
     }
     QDialog::showEvent(event);
+    if (!m_host)
+        return;
+    // A window gives the focus to its chosen control when it opens; inside the host the dialog
+    // does so itself, or the focus would stay on the control underneath that opened it.
+    QWidget *chosen = focusWidget();
+    if (chosen && m_card->isAncestorOf(chosen))
+        chosen->setFocus(Qt::OtherFocusReason);
+    else if (!m_card->isAncestorOf(QApplication::focusWidget()))
+        focusNextPrevChild(true);
 }
 
 void OverlayDialog::paintEvent(QPaintEvent *)

@@ -28,7 +28,7 @@ inline constexpr QRgb kWarningColour = 0xFFFFB000;
 // folder adds nothing.
 QStringList loadFontsFrom(const QString &folder);
 
-// Fusion style, the dark palette with its greyed disabled state, and the DejaVu fonts (those in
+// Fusion style with a focus ring on the focused button, the dark palette with its greyed disabled state, and the DejaVu fonts (those in
 // the program's fonts/ folder first, where it ships them).
 void applyTheme(QApplication &app);
 
