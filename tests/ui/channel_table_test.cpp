@@ -175,8 +175,9 @@ TEST_F(ChannelTableTest, UnderAllUnitsTheChannelsBeyondTheSmallerCountAreMarkedA
         EXPECT_EQ(number->text(), QString::number(channel) + (written ? "" : "*"));
         EXPECT_EQ(textOf(number), written ? textOf(table) : kGrey);
         EXPECT_EQ(number->toolTip(),
-                  written ? QString()
-                          : QString("Channel %1 is not written to Bravo (6 channels)").arg(channel));
+                  written
+                      ? QString()
+                      : QString("Channel %1 is not written to Bravo (6 channels)").arg(channel));
         EXPECT_EQ(frequencyColour(channel), written ? kCyan : kGrey);
     }
 
@@ -218,7 +219,8 @@ TEST_F(ChannelTableTest, RedAndGreyFrequenciesSayWhy)
     start({unitInfo("U1", alpha), unitInfo("U2", bravo), unitInfo("U3", charlie)});
     const auto tip = [this](int channel) { return row(channel)->frequencyCell()->toolTip(); };
     const auto spoken = [this](int channel) {
-        QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(row(channel)->frequencyCell());
+        QAccessibleInterface *cell =
+            QAccessible::queryAccessibleInterface(row(channel)->frequencyCell());
         return cell->text(QAccessible::Description);
     };
     const QString outsideAlpha = "Outside this unit's range 470.000\u2013698.000 MHz";
@@ -236,7 +238,8 @@ TEST_F(ChannelTableTest, RedAndGreyFrequenciesSayWhy)
     EXPECT_EQ(tip(7), seventh);
     EXPECT_EQ(spoken(7), row(7)->frequencyCell()->name() + ". " + seventh);
     // Not written wins over out of range, as grey wins over red.
-    const QString eighth = "Channel 8 is not written to Bravo (6 channels) and Charlie (7 channels)";
+    const QString eighth =
+        "Channel 8 is not written to Bravo (6 channels) and Charlie (7 channels)";
     EXPECT_EQ(tip(8), eighth);
     EXPECT_EQ(row(8)->numberLabel()->toolTip(), eighth);
 

@@ -23,8 +23,8 @@ constexpr int kMinimumWidthInChars = 34;
 
 } // namespace
 
-SingleFieldDialog::SingleFieldDialog(QWidget *host, const QString &title,
-                                     const QString &fieldLabel, InputFilter *filter)
+SingleFieldDialog::SingleFieldDialog(QWidget *host, const QString &title, const QString &fieldLabel,
+                                     InputFilter *filter)
     : OverlayDialog(host, title), m_field(new FilteredLineEdit(filter)), m_line(plainLabel())
 {
     QLabel *label = plainLabel(fieldLabel);

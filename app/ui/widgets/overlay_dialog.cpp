@@ -53,8 +53,8 @@ OverlayDialog::OverlayDialog(QWidget *host, const QString &title)
     setWindowFlags(Qt::Widget);
     // A right click on the dimmed layer must not reach the window underneath.
     setContextMenuPolicy(Qt::PreventContextMenu);
-    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == m_host)
-        m_focusBefore = focus;
+    // The window's focus child, which it has also while another window is active.
+    m_focusBefore = m_host->focusWidget();
     const int margin = fontMetrics().height() * kMarginInLines;
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setRowStretch(0, 1);
