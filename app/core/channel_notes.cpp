@@ -1,5 +1,7 @@
 #include "channel_notes.h"
 
+#include "mhz_text.h"
+
 namespace ktl {
 
 namespace {
@@ -12,6 +14,16 @@ std::string channelRange(std::size_t first, std::size_t last)
     return "channels " + std::to_string(first) + "\u2013" + std::to_string(last);
 }
 
+// Beyond this many units a reason counts the rest rather than naming them.
+constexpr std::size_t kNamedUnits = 4;
+
+std::string unitName(const UnitInfo &unit)
+{
+    return unit.settings && !unit.settings->name.empty() ? unit.settings->name : unit.uuid;
+}
+
+std::string mhz(std::uint32_t kHz) { return formatMhz(kHz).toStdString(); }
+
 } // namespace
 
 ChannelNotes channelNotesFor(const WorkingSettings &working,
@@ -23,7 +35,7 @@ ChannelNotes channelNotesFor(const WorkingSettings &working,
         if (!unit->settings || unit->settings->channels.size() == workingCount)
             continue;
         const std::size_t unitCount = unit->settings->channels.size();
-        const std::string &name = unit->settings->name.empty() ? unit->uuid : unit->settings->name;
+        const std::string name = unitName(*unit);
         // "channels" stays plural after the count, even for a unit with one channel.
         const std::string head = name + " has " + std::to_string(unitCount) + " channels: ";
         if (unitCount > workingCount) {
@@ -45,6 +57,42 @@ ChannelNotes channelNotesFor(const WorkingSettings &working,
             result.warnings.push_back(line + " (enabled: " + enabled + ")");
     }
     return result;
+}
+
+std::string notWrittenReason(std::size_t index, const std::vector<const UnitInfo *> &targets,
+                             bool allUnits)
+{
+    const std::string channel = std::to_string(index + 1);
+    std::vector<std::string> lacking;
+    for (const UnitInfo *unit : targets) {
+        if (!unit->settings || unit->settings->channels.size() > index)
+            continue;
+        const std::string count = std::to_string(unit->settings->channels.size());
+        if (!allUnits)
+            return "This unit has " + count + " channels; channel " + channel + " is not written";
+        lacking.push_back(unitName(*unit) + " (" + count + " channels)");
+    }
+    if (lacking.empty())
+        return {};
+    std::string names;
+    const std::size_t named = lacking.size() > kNamedUnits + 1 ? kNamedUnits : lacking.size();
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0)
+            names += i + 1 == lacking.size() ? " and " : ", ";
+        names += lacking[i];
+    }
+    if (named < lacking.size())
+        names += " and " + std::to_string(lacking.size() - named) + " more units";
+    return "Channel " + channel + " is not written to " + names;
+}
+
+std::string outsideRangeReason(std::uint32_t lower, std::uint32_t upper, bool allUnits)
+{
+    if (lower > upper)
+        return "No frequency is inside the range of every unit";
+    const std::string range = mhz(lower) + "\u2013" + mhz(upper) + " MHz";
+    return (allUnits ? "Outside the common range of all units " : "Outside this unit's range ") +
+           range;
 }
 
 } // namespace ktl

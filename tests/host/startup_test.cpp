@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QStyle>
 
 #include <gmock/gmock.h>
@@ -63,7 +64,10 @@ TEST_F(StartupTest, StepsRunInOrderAndTheFirstUnitByUuidIsSelectedBeforeTheFirst
     EXPECT_EQ(entries, 3); // both units and "All 2 units"
     EXPECT_EQ(selected, "KTL-A");
     EXPECT_EQ(view()->windowTitle(), "Morvel KTL");
-    EXPECT_EQ(QApplication::style()->name(), "fusion");
+    // Fusion under the theme's proxy, which draws the focus ring.
+    const auto *themed = qobject_cast<const QProxyStyle *>(QApplication::style());
+    ASSERT_NE(themed, nullptr);
+    EXPECT_EQ(themed->baseStyle()->name(), "fusion");
     EXPECT_EQ(QLocale().name(), "en_US");
 
     // Bridge start with initialise, the controller's two synchronous questions, then start,

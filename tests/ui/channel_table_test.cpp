@@ -1,11 +1,13 @@
 #include "channel_table.h"
 
+#include "channel_notes.h"
 #include "channel_switch.h"
 #include "frequency_cell.h"
 #include "mhz_text.h"
 #include "settings_editor_fixture.h"
 #include "theme.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,10 +174,10 @@ TEST_F(ChannelTableTest, UnderAllUnitsTheChannelsBeyondTheSmallerCountAreMarkedA
         const QLabel *number = row(channel)->numberLabel();
         EXPECT_EQ(number->text(), QString::number(channel) + (written ? "" : "*"));
         EXPECT_EQ(textOf(number), written ? textOf(table) : kGrey);
-        EXPECT_EQ(
-            number->toolTip(),
-            written ? QString()
-                    : QString("This unit has 6 channels; channel %1 is not written").arg(channel));
+        EXPECT_EQ(number->toolTip(),
+                  written
+                      ? QString()
+                      : QString("Channel %1 is not written to Bravo (6 channels)").arg(channel));
         EXPECT_EQ(frequencyColour(channel), written ? kCyan : kGrey);
     }
 
@@ -203,6 +205,68 @@ TEST_F(ChannelTableTest, FrequenciesOutsideTheRangeAreRedUnlessTheRowIsNotWritte
     controller->selectUnit(kAllUnitsKey);
     EXPECT_EQ(frequencyColour(1), kRed);
     EXPECT_EQ(frequencyColour(8), kGrey);
+}
+
+// A red or grey frequency says why, in its tip and after its value to a screen reader; the
+// range is the unit's own, or under all units the one they share.
+TEST_F(ChannelTableTest, RedAndGreyFrequenciesSayWhy)
+{
+    UnitSettings alpha = editorSettings("Alpha", 8);
+    alpha.channels[0].frequency = 698005;
+    alpha.channels[7].frequency = 698005;
+    UnitSettings bravo = editorSettings("Bravo", 6, 480000, 600000);
+    UnitSettings charlie = editorSettings("Charlie", 7);
+    start({unitInfo("U1", alpha), unitInfo("U2", bravo), unitInfo("U3", charlie)});
+    const auto tip = [this](int channel) { return row(channel)->frequencyCell()->toolTip(); };
+    const auto spoken = [this](int channel) {
+        QAccessibleInterface *cell =
+            QAccessible::queryAccessibleInterface(row(channel)->frequencyCell());
+        return cell->text(QAccessible::Description);
+    };
+    const QString outsideAlpha = "Outside this unit's range 470.000\u2013698.000 MHz";
+    EXPECT_EQ(tip(1), outsideAlpha);
+    EXPECT_EQ(spoken(1), "698.005. " + outsideAlpha);
+    EXPECT_EQ(tip(2), "Change the frequency");
+    EXPECT_EQ(spoken(2), row(2)->frequencyCell()->name());
+    EXPECT_EQ(tip(8), outsideAlpha);
+
+    controller->selectUnit(kAllUnitsKey);
+    const QString outsideAll = "Outside the common range of all units 480.000\u2013600.000 MHz";
+    EXPECT_EQ(tip(1), outsideAll);
+    EXPECT_EQ(spoken(1), "698.005. " + outsideAll);
+    const QString seventh = "Channel 7 is not written to Bravo (6 channels)";
+    EXPECT_EQ(tip(7), seventh);
+    EXPECT_EQ(spoken(7), row(7)->frequencyCell()->name() + ". " + seventh);
+    // Not written wins over out of range, as grey wins over red.
+    const QString eighth =
+        "Channel 8 is not written to Bravo (6 channels) and Charlie (7 channels)";
+    EXPECT_EQ(tip(8), eighth);
+    EXPECT_EQ(row(8)->numberLabel()->toolTip(), eighth);
+
+    // One unit again: its own range, and the reason goes with the colour.
+    controller->selectUnit("U2");
+    EXPECT_EQ(tip(1), "Outside this unit's range 480.000\u2013600.000 MHz");
+    EXPECT_EQ(tip(7), "This unit has 6 channels; channel 7 is not written");
+    controller->selectUnit("U1");
+    EXPECT_EQ(tip(7), "Change the frequency");
+    EXPECT_EQ(spoken(7), row(7)->frequencyCell()->name());
+}
+
+TEST(ChannelReasonTest, ManyUnitsWithoutAChannelAreCountedAfterTheFirstFour)
+{
+    std::vector<UnitInfo> units;
+    for (int i = 1; i <= 7; ++i)
+        units.push_back(unitInfo("U" + std::to_string(i),
+                                 editorSettings("Unit" + std::to_string(i), i < 7 ? 6 : 10)));
+    std::vector<const UnitInfo *> targets;
+    for (const UnitInfo &unit : units)
+        targets.push_back(&unit);
+    EXPECT_EQ(notWrittenReason(7, targets, true),
+              "Channel 8 is not written to Unit1 (6 channels), Unit2 (6 channels), Unit3 (6 "
+              "channels), Unit4 (6 channels) and 2 more units");
+    EXPECT_EQ(notWrittenReason(5, targets, true), "");
+    EXPECT_EQ(outsideRangeReason(600000, 500000, true),
+              "No frequency is inside the range of every unit");
 }
 
 TEST_F(ChannelTableTest, FrequencyColourTakesGreyThenRedThenCyanThenGreen)

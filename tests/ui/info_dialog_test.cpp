@@ -2,6 +2,7 @@
 
 #include "main_window_fixture.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 
 namespace ktl::test {
@@ -35,12 +36,31 @@ TEST(InfoDialogTest, ManyLinesScrollInsteadOfGrowingPastTheScreen)
     EXPECT_LT(dialog.sizeHint().height(), lineHeight * 40);
 }
 
-TEST(InfoDialogTest, EnterAndEscapeCloseIt)
+// Inside the window as alone: Enter and Escape close it, a held Enter does not.
+TEST(InfoDialogTest, EnterAndEscapeCloseItAHeldEnterDoesNot)
 {
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        ModalAnswerer answer(ModalAnswerer::key(key));
-        showInfoDialog(nullptr, "Not written", {"No KTL connected."});
-        EXPECT_EQ(answer.count(), 1);
+    QWidget window;
+    window.resize(800, 600);
+    auto *opener = new QPushButton("Write KTL", &window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (QWidget *context : {static_cast<QWidget *>(nullptr), static_cast<QWidget *>(opener)}) {
+        SCOPED_TRACE(context ? "inside the window" : "alone");
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            ModalAnswerer answer(ModalAnswerer::key(key));
+            showInfoDialog(context, "Not written", {"No KTL connected."});
+            EXPECT_EQ(answer.count(), 1);
+        }
+        bool stayed = false;
+        ModalAnswerer held([&](QWidget *dialog) {
+            EXPECT_EQ(dialog->isWindow(), context == nullptr);
+            pressRepeated(dialog->focusWidget(), Qt::Key_Return);
+            stayed = dialog->isVisible();
+            ModalAnswerer::press("OK")(dialog);
+        });
+        showInfoDialog(context, "Not written", {"No KTL connected."});
+        EXPECT_TRUE(stayed);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app_controller.h"
 #include "fake_device_library.h"
+#include "overlay_dialog.h"
 #include "preset_library.h"
 #include "preset_store.h"
 #include "qt_printers.h"
@@ -106,6 +107,34 @@ inline QStringList dropdownReading(QWidget *dropdown)
     return reading;
 }
 
+// The topmost dialog drawn inside this window, or null. The preset dialog is no question to
+// answer: its tests drive it themselves.
+inline QWidget *overlayIn(const QWidget *window)
+{
+    QWidget *top = nullptr;
+    // Children are in stacking order: an opening dialog raises itself to the end.
+    for (QObject *child : window->children())
+        if (auto *dialog = qobject_cast<OverlayDialog *>(child);
+            dialog && dialog->isVisible() && !dialog->inherits("ktl::PresetDialog"))
+            top = dialog;
+    return top;
+}
+
+// The dialog waiting for an answer: the topmost one drawn inside the modal window or, without
+// one, inside any window; else the modal window itself.
+inline QWidget *activeDialog()
+{
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        QWidget *inner = overlayIn(modal);
+        return inner ? inner : modal;
+    }
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            if (QWidget *dialog = overlayIn(window))
+                return dialog;
+    return nullptr;
+}
+
 // While one lives, the write review is answered with "Write" and ModalAnswerers do not see it:
 // for tests about what follows the review.
 inline int &writeReviewApproversAlive()
@@ -123,7 +152,7 @@ public:
         ++writeReviewApproversAlive();
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *modal = activeDialog();
             if (!modal || modal == m_last || !isWriteReview(modal))
                 return;
             m_last = modal;
@@ -149,7 +178,7 @@ public:
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *modal = activeDialog();
             if (!modal || modal == m_last ||
                 (writeReviewApproversAlive() > 0 && isWriteReview(modal)))
                 return;

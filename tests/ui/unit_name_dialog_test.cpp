@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
@@ -186,6 +187,37 @@ TEST_F(UnitNameDialogTest, AskReturnsTheEnteredNameOrNothing)
         QTest::keyClick(fieldOf(dialog), Qt::Key_Escape);
     });
     EXPECT_EQ(UnitNameDialog::ask(nullptr, "Stage"), std::nullopt);
+}
+
+// Asked from a control of a window, the dialog is drawn inside that window, takes the focus
+// and gives it back when it closes.
+TEST_F(UnitNameDialogTest, AskedFromAWindowItIsDrawnInsideIt)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *opener = new QPushButton("Stage", &window);
+    showActive(&window);
+    opener->setFocus();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = window.findChild<UnitNameDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->isWindow());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->geometry(), window.rect());
+        EXPECT_EQ(QApplication::focusWidget(), fieldOf(dialog));
+        EXPECT_FALSE(fieldOf(dialog)->hasSelectedText());
+        // A held Enter does not answer it; a fresh one does.
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(fieldOf(dialog), &held);
+        EXPECT_TRUE(dialog->isVisible());
+        QTest::keyClicks(fieldOf(dialog), "-2");
+        QTest::keyClick(fieldOf(dialog), Qt::Key_Return);
+        checked = true;
+    });
+    EXPECT_EQ(UnitNameDialog::ask(opener, "Stage"), "Stage-2");
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(QApplication::focusWidget(), opener);
 }
 
 TEST_F(UnitNameDialogTest, AskOpensWithTheCaretAtTheEnd)

@@ -2,7 +2,6 @@
 
 #include "enter_clicks.h"
 #include "filtered_line_edit.h"
-#include "held_enter_guard.h"
 #include "labels.h"
 #include "theme.h"
 
@@ -19,18 +18,15 @@ namespace ktl {
 namespace {
 
 constexpr qreal kLineScale = 0.85;
-// Room for a dialog title in the window frame and the two buttons.
+// Room for the heading and the two buttons.
 constexpr int kMinimumWidthInChars = 34;
 
 } // namespace
 
-SingleFieldDialog::SingleFieldDialog(QWidget *parent, const QString &title,
-                                     const QString &fieldLabel, InputFilter *filter)
-    : QDialog(parent), m_field(new FilteredLineEdit(filter)), m_line(plainLabel())
+SingleFieldDialog::SingleFieldDialog(QWidget *host, const QString &title, const QString &fieldLabel,
+                                     InputFilter *filter)
+    : OverlayDialog(host, title), m_field(new FilteredLineEdit(filter)), m_line(plainLabel())
 {
-    setWindowTitle(title);
-    setModal(true);
-
     QLabel *label = plainLabel(fieldLabel);
     label->setBuddy(m_field);
     m_field->setObjectName(QStringLiteral("field"));
@@ -54,19 +50,18 @@ SingleFieldDialog::SingleFieldDialog(QWidget *parent, const QString &title,
     buttons->addWidget(cancel);
     buttons->addWidget(m_enter);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(card());
     layout->addWidget(headingLabel(title));
     layout->addWidget(label);
     layout->addWidget(m_field);
     layout->addWidget(m_line);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(fontMetrics().averageCharWidth() * kMinimumWidthInChars);
+    card()->setMinimumWidth(fontMetrics().averageCharWidth() * kMinimumWidthInChars);
 
     setTabOrder(m_field, cancel);
     setTabOrder(cancel, m_enter);
     m_field->setFocus();
-    new HeldEnterGuard(this);
 }
 
 void SingleFieldDialog::accept()
@@ -103,7 +98,7 @@ bool SingleFieldDialog::fieldKeyPressed(QKeyEvent *) { return false; }
 bool SingleFieldDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_field || event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
+        return OverlayDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (isEnterKey(key)) {
         accept();

@@ -1,9 +1,10 @@
 // The frame of the dialogs that ask for one typed value: a heading, a labelled field with a line
 // under it for a hint or an error, "Cancel" and the primary "Enter". The dialog can only be
-// confirmed, by the button or the Enter key, while the subclass says the text is acceptable.
+// confirmed, by the button or the Enter key, while the subclass says the text is acceptable. It
+// is drawn inside the window it belongs to.
 #pragma once
 
-#include <QDialog>
+#include "overlay_dialog.h"
 
 class QKeyEvent;
 class QLabel;
@@ -14,13 +15,14 @@ namespace ktl {
 class FilteredLineEdit;
 class InputFilter;
 
-class SingleFieldDialog : public QDialog {
+class SingleFieldDialog : public OverlayDialog {
     Q_OBJECT
 public:
     void accept() override;
 
 protected:
-    SingleFieldDialog(QWidget *parent, const QString &title, const QString &fieldLabel,
+    // host: the window to draw it in; without one it is a window of its own.
+    SingleFieldDialog(QWidget *host, const QString &title, const QString &fieldLabel,
                       InputFilter *filter);
 
     FilteredLineEdit *field() const { return m_field; }

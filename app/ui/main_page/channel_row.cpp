@@ -1,5 +1,6 @@
 #include "channel_row.h"
 
+#include "channel_notes.h"
 #include "channel_switch.h"
 #include "frequency_cell.h"
 #include "labels.h"
@@ -85,9 +86,22 @@ void ChannelRow::setUpGrid(QGridLayout *grid, const Columns &columns, const QWid
 void ChannelRow::setState(const ChannelSettings &channel, const Context &context)
 {
     const ChannelSettings *unit = context.comparison;
-    setNumber(context.written, context.writtenCount);
+    QString notWritten;
+    if (!context.written) {
+        std::string reason;
+        if (context.targets)
+            reason = notWrittenReason(static_cast<std::size_t>(m_index), *context.targets,
+                                      context.allUnits);
+        // Without the targets, or while their counts are unknown, the count alone explains it.
+        notWritten = reason.empty() ? tr("This unit has %1 channels; channel %2 is not written")
+                                          .arg(QString::number(context.writtenCount),
+                                               QString::number(m_index + 1))
+                                    : QString::fromStdString(reason);
+    }
+    setNumber(context.written, notWritten);
     m_frequency->setState(channel.frequency, unit ? std::optional(unit->frequency) : std::nullopt,
                           context.written, context.lower, context.upper);
+    m_frequency->setReason(context.written ? QString() : notWritten, context.allUnits);
     m_delay->setState(channel.delayEnable, unit ? std::optional(unit->delayEnable) : std::nullopt);
     m_voting->setState(channel.votingEnable,
                        unit ? std::optional(unit->votingEnable) : std::nullopt);
@@ -113,17 +127,14 @@ void ChannelRow::setConflicts(const std::vector<std::string> &lines)
     m_conflict->setVisible(!lines.empty());
 }
 
-void ChannelRow::setNumber(bool written, std::size_t writtenCount)
+void ChannelRow::setNumber(bool written, const QString &reason)
 {
     const QString channel = QString::number(m_index + 1);
     m_number->setText(written ? channel : channel + QStringLiteral("*"));
     setTextColour(m_number, written ? QApplication::palette().color(QPalette::WindowText)
                                     : QColor::fromRgb(kMutedColour));
-    const QString tip = written ? QString()
-                                : tr("This unit has %1 channels; channel %2 is not written")
-                                      .arg(QString::number(writtenCount), channel);
-    if (m_number->toolTip() != tip)
-        m_number->setToolTip(tip);
+    if (m_number->toolTip() != reason)
+        m_number->setToolTip(reason);
 }
 
 std::vector<QWidget *> ChannelRow::controls() const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "channel_settings.h"
+#include "unit_info.h"
 
 #include <QWidget>
 
@@ -33,12 +34,16 @@ public:
 
     // What a row shows besides its channel: the unit's channel (null when the unit has none),
     // whether a write sends it, how many channels a write sends, and the usable range in kHz.
+    // The units a write goes to, and whether they are all units, word the tips that say why a
+    // channel is not written or out of range.
     struct Context {
         const ChannelSettings *comparison = nullptr;
         bool written = true;
         std::size_t writtenCount = 0;
         std::uint32_t lower = 0;
         std::uint32_t upper = 0;
+        const std::vector<const UnitInfo *> *targets = nullptr;
+        bool allUnits = false;
     };
 
     // index counts from 0; the row shows channel index + 1.
@@ -63,7 +68,7 @@ public:
     bool isShaded() const { return autoFillBackground(); }
 
 private:
-    void setNumber(bool written, std::size_t writtenCount);
+    void setNumber(bool written, const QString &reason);
 
     int m_index;
     QLabel *m_number;

@@ -142,6 +142,9 @@ void ChannelTable::refresh()
     context.lower = m_roster.commonFrequencyMin();
     context.upper = m_roster.commonFrequencyMax();
     context.writtenCount = m_roster.smallestChannelCount().value_or(channels.size());
+    const std::vector<const UnitInfo *> targets = m_roster.targetUnits();
+    context.targets = &targets;
+    context.allUnits = m_roster.isAllUnits();
     m_range->setText(
         tr("Range %1 – %2 MHz").arg(formatMhz(context.lower), formatMhz(context.upper)));
 

@@ -1,6 +1,5 @@
 #include "confirm_dialog.h"
 
-#include "held_enter_guard.h"
 #include "labels.h"
 #include "theme.h"
 
@@ -18,13 +17,10 @@ constexpr int kMessageWidthInChars = 52;
 
 } // namespace
 
-ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QString &message,
+ConfirmDialog::ConfirmDialog(QWidget *host, const QString &title, const QString &message,
                              ConfirmFocus focus)
-    : QDialog(parent)
+    : OverlayDialog(host, title)
 {
-    setWindowTitle(title);
-    setModal(true);
-
     QLabel *text = plainLabel(message);
     text->setWordWrap(true);
     text->setMinimumWidth(fontMetrics().averageCharWidth() * kMessageWidthInChars);
@@ -40,12 +36,11 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const QString &title, const QStrin
     buttons->addWidget(cancel);
     buttons->addWidget(proceed);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(card());
     layout->addWidget(headingLabel(title));
     layout->addWidget(text, 1);
     layout->addLayout(buttons);
     (focus == ConfirmFocus::Cancel ? cancel : proceed)->setFocus();
-    new HeldEnterGuard(this);
 }
 
 bool showConfirmDialog(QWidget *context, const QString &title, const QString &message,

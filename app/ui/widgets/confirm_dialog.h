@@ -1,8 +1,8 @@
 // The confirmation dialog every flow uses before it goes on: a title, a message in plain text,
-// "Cancel" and the emphasised default "Continue".
+// "Cancel" and the emphasised default "Continue", drawn inside the window it asks about.
 #pragma once
 
-#include <QDialog>
+#include "overlay_dialog.h"
 
 namespace ktl {
 
@@ -10,11 +10,12 @@ namespace ktl {
 // "Cancel" has it, so that a reflexive Enter keeps the work; "Continue" keeps its look.
 enum class ConfirmFocus { Continue, Cancel };
 
-class ConfirmDialog : public QDialog {
+class ConfirmDialog : public OverlayDialog {
     Q_OBJECT
 
 public:
-    ConfirmDialog(QWidget *parent, const QString &title, const QString &message,
+    // host: the window to draw it in; without one it is a window of its own.
+    ConfirmDialog(QWidget *host, const QString &title, const QString &message,
                   ConfirmFocus focus = ConfirmFocus::Continue);
 };
 

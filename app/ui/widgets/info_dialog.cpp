@@ -1,6 +1,5 @@
 #include "info_dialog.h"
 
-#include "held_enter_guard.h"
 #include "labels.h"
 
 #include <QFontMetrics>
@@ -52,12 +51,9 @@ QStringList toStringList(const std::vector<std::string> &lines)
     return list;
 }
 
-InfoDialog::InfoDialog(QWidget *parent, const QString &title, const QStringList &lines)
-    : QDialog(parent)
+InfoDialog::InfoDialog(QWidget *host, const QString &title, const QStringList &lines)
+    : OverlayDialog(host, title)
 {
-    setWindowTitle(title);
-    setModal(true);
-
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -87,12 +83,11 @@ InfoDialog::InfoDialog(QWidget *parent, const QString &title, const QStringList 
     buttons->addStretch(1);
     buttons->addWidget(ok);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(card());
     layout->addWidget(headingLabel(title));
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
     ok->setFocus();
-    new HeldEnterGuard(this);
 }
 
 void showInfoDialog(QWidget *context, const QString &title, const QStringList &lines)

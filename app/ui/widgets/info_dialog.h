@@ -1,8 +1,10 @@
 // The information dialog every flow uses to report: a title, lines of plain text one below the
-// other (scrolling when there are many) and one "OK" button.
+// other (scrolling when there are many) and one "OK" button, drawn inside the window it reports
+// on.
 #pragma once
 
-#include <QDialog>
+#include "overlay_dialog.h"
+
 #include <QStringList>
 
 #include <string>
@@ -10,11 +12,12 @@
 
 namespace ktl {
 
-class InfoDialog : public QDialog {
+class InfoDialog : public OverlayDialog {
     Q_OBJECT
 
 public:
-    InfoDialog(QWidget *parent, const QString &title, const QStringList &lines);
+    // host: the window to draw it in; without one it is a window of its own.
+    InfoDialog(QWidget *host, const QString &title, const QStringList &lines);
 };
 
 // The core's lines (UTF-8) as the dialogs take them.

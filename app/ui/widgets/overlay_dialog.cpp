@@ -53,8 +53,8 @@ OverlayDialog::OverlayDialog(QWidget *host, const QString &title)
     setWindowFlags(Qt::Widget);
     // A right click on the dimmed layer must not reach the window underneath.
     setContextMenuPolicy(Qt::PreventContextMenu);
-    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == m_host)
-        m_focusBefore = focus;
+    // The window's focus child, which it has also while another window is active.
+    m_focusBefore = m_host->focusWidget();
     const int margin = fontMetrics().height() * kMarginInLines;
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setRowStretch(0, 1);
@@ -86,6 +86,15 @@ void OverlayDialog::showEvent(QShowEvent *event)
         raise();
     }
     QDialog::showEvent(event);
+    if (!m_host)
+        return;
+    // A window gives the focus to its chosen control when it opens; inside the host the dialog
+    // does so itself, or the focus would stay on the control underneath that opened it.
+    QWidget *chosen = focusWidget();
+    if (chosen && m_card->isAncestorOf(chosen))
+        chosen->setFocus(Qt::OtherFocusReason);
+    else if (!m_card->isAncestorOf(QApplication::focusWidget()))
+        focusNextPrevChild(true);
 }
 
 void OverlayDialog::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include "focus_ring_style.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -77,7 +79,7 @@ void applyTheme(QApplication &app)
 {
     // The theme's fonts ship with the program where the system may not have them (Windows).
     loadFontsFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new FocusRingStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     app.setPalette(darkPalette());
 
     QFont font = app.font();

@@ -28,8 +28,8 @@ inline constexpr QRgb kWarningColour = 0xFFFFB000;
 // folder adds nothing.
 QStringList loadFontsFrom(const QString &folder);
 
-// Fusion style, the dark palette with its greyed disabled state, and the DejaVu fonts (those in
-// the program's fonts/ folder first, where it ships them).
+// Fusion style with a focus ring on the focused button, the dark palette with its greyed disabled
+// state, and the DejaVu fonts (those in the program's fonts/ folder first, where it ships them).
 void applyTheme(QApplication &app);
 
 // Sets the colour a widget draws its text in (labels, buttons, line edits alike). Does nothing
