@@ -4,6 +4,7 @@
 
 #include "app_controller.h"
 #include "fake_device_library.h"
+#include "overlay_dialog.h"
 #include "preset_library.h"
 #include "preset_store.h"
 #include "qt_printers.h"
@@ -86,6 +87,20 @@ inline QString accessibleName(QWidget *widget)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
+// The dialog to answer: a modal window, or else the innermost dialog drawn inside a window.
+inline QWidget *openDialog()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const QList<OverlayDialog *> dialogs = window->findChildren<OverlayDialog *>();
+        for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+            if ((*it)->isVisible())
+                return *it;
+    }
+    return nullptr;
+}
+
 // While one lives, the write review is answered with "Write" and ModalAnswerers do not see it:
 // for tests about what follows the review.
 inline int &writeReviewApproversAlive()
@@ -103,7 +118,7 @@ public:
         ++writeReviewApproversAlive();
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *modal = openDialog();
             if (!modal || modal == m_last || !isWriteReview(modal))
                 return;
             m_last = modal;
@@ -129,7 +144,7 @@ public:
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *modal = openDialog();
             if (!modal || modal == m_last ||
                 (writeReviewApproversAlive() > 0 && isWriteReview(modal)))
                 return;
