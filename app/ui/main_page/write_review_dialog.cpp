@@ -62,7 +62,7 @@ WriteReviewDialog::WriteReviewDialog(QWidget *host, const std::vector<ReviewRow>
             m_table->setItem(r, c, cell(texts[c], row.warning));
     }
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Ctrl+C copies whole rows, not only the current cell as a table does by itself.
     m_table->installEventFilter(this);
 
@@ -87,7 +87,6 @@ WriteReviewDialog::WriteReviewDialog(QWidget *host, const std::vector<ReviewRow>
     layout->addWidget(m_heading);
     layout->addWidget(m_table, 1);
     layout->addLayout(m_buttons);
-    m_contentSize = tableContentSize();
     fitToWindow();
     // A reflexive Enter keeps the working copy unwritten.
     copy->setAutoDefault(false);
@@ -96,20 +95,25 @@ WriteReviewDialog::WriteReviewDialog(QWidget *host, const std::vector<ReviewRow>
     cancel->setFocus();
 }
 
-QSize WriteReviewDialog::tableContentSize() const
+QSize WriteReviewDialog::measureTable()
 {
-    // As wide as the columns need and as tall as the rows need, up to a number of rows.
+    // As wide as the columns need and as tall as the rows need, up to a number of rows; measured
+    // once the table has its style and font.
+    m_table->ensurePolished();
     const QAbstractItemView *view = m_table;
     const int frame = 2 * m_table->frameWidth();
-    const int rowHeight =
-        std::max(m_table->verticalHeader()->defaultSectionSize(), view->sizeHintForRow(0));
-    const int shownRows = std::clamp(m_table->rowCount(), kMinimumShownRows, kMaximumShownRows);
     int width = frame + m_table->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < m_table->columnCount(); ++c)
         width +=
             std::max(view->sizeHintForColumn(c), m_table->horizontalHeader()->sectionSizeHint(c));
-    const int height =
-        frame + m_table->horizontalHeader()->sizeHint().height() + rowHeight * shownRows;
+    int height = frame + m_table->horizontalHeader()->sizeHint().height();
+    // Values never wrap, so every row is one line high.
+    QHeaderView *rows = m_table->verticalHeader();
+    const int rowHeight =
+        std::max(m_table->rowCount() > 0 ? view->sizeHintForRow(0) : 0, rows->minimumSectionSize());
+    rows->setDefaultSectionSize(rowHeight);
+    const int shownRows = std::clamp(m_table->rowCount(), kMinimumShownRows, kMaximumShownRows);
+    height += rowHeight * shownRows;
     return {width, height};
 }
 
@@ -117,7 +121,7 @@ void WriteReviewDialog::fitToWindow()
 {
     // Never larger than the window leaves free: beyond that the table scrolls, so the card and
     // its buttons always fit.
-    QSize size = m_contentSize;
+    QSize size = measureTable();
     if (host()) {
         const QMargins outer = layout()->contentsMargins();
         const QMargins inner = card()->layout()->contentsMargins();
@@ -127,6 +131,9 @@ void WriteReviewDialog::fitToWindow()
         const int freeHeight = host()->height() - outer.top() - outer.bottom() - inner.top() -
                                inner.bottom() - m_heading->sizeHint().height() -
                                m_buttons->sizeHint().height() - 2 * spacing;
+        // A table narrower than its columns shows a scroll bar below its rows.
+        if (size.width() > freeWidth)
+            size.rheight() += m_table->horizontalScrollBar()->sizeHint().height();
         size = size.boundedTo(QSize(std::max(freeWidth, 0), std::max(freeHeight, 0)));
     }
     m_table->setFixedSize(size);

@@ -30,14 +30,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QSize tableContentSize() const;
+    // The size that shows every column whole and the rows up to a number; sets the row height.
+    QSize measureTable();
     void fitToWindow();
 
     QTableWidget *m_table;
     QLabel *m_heading;
     QHBoxLayout *m_buttons;
     std::vector<ReviewRow> m_rows;
-    QSize m_contentSize;
 };
 
 // Opens the dialog modally over context's window. True only for "Write"; "Cancel", Escape and
