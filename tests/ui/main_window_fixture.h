@@ -87,20 +87,6 @@ inline QString accessibleName(QWidget *widget)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
-// The dialog to answer: a modal window, or else the innermost dialog drawn inside a window.
-inline QWidget *openDialog()
-{
-    if (QWidget *modal = QApplication::activeModalWidget())
-        return modal;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        const QList<OverlayDialog *> dialogs = window->findChildren<OverlayDialog *>();
-        for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
-            if ((*it)->isVisible())
-                return *it;
-    }
-    return nullptr;
-}
-
 // While one lives, the write review is answered with "Write" and ModalAnswerers do not see it:
 // for tests about what follows the review.
 inline int &writeReviewApproversAlive()
@@ -110,6 +96,18 @@ inline int &writeReviewApproversAlive()
 }
 
 inline bool isWriteReview(const QWidget *dialog) { return dialog->windowTitle() == "Review write"; }
+
+// The dialog to answer: a modal window, or else the write review, which is drawn inside a window.
+inline QWidget *openDialog()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        for (OverlayDialog *dialog : window->findChildren<OverlayDialog *>())
+            if (dialog->isVisible() && isWriteReview(dialog))
+                return dialog;
+    return nullptr;
+}
 
 class WriteReviewApprover {
 public:
