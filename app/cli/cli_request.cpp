@@ -139,8 +139,10 @@ Commands:
                                 channels.3.frequency=486.125 (MHz; also 486,125 or
                                 486.125MHz; kHz only with the unit: 486125kHz),
                                 channels.3.channelEnable=on
-      --dry-run                 shows what would change on each unit, makes every check the
-                                tool can make itself, writes nothing and ends as the write would
+      --dry-run                 shows what would change on each unit and warns of what would
+                                be wrong after it (channels in frequency conflict, refused or
+                                not written), makes every check the tool can make itself,
+                                writes nothing and ends as the write would
       --allow-dropped-channels  writes although a unit has fewer channels than the values and
                                 some of its missing channels are enabled (they are left out);
                                 without it such a write is not made (exit 1)

@@ -237,21 +237,33 @@ int CliSession::showChanges()
     AppController &controller = *m_controller;
     auto units = nlohmann::ordered_json::array();
     std::string text;
-    for (const UnitReview &unit : reviewWrite(controller.roster(), controller.editor()).units) {
+    // The write takes no rule options: the frequency check's defaults, as the window starts with.
+    const WriteReview review =
+        reviewWrite(controller.roster(), controller.editor(), m_request.rules);
+    for (const UnitReview &unit : review.units) {
         const std::string name = printableText(unit.name);
+        nlohmann::ordered_json changes = nullptr;
         if (!unit.changes) {
             text += name + ": settings not read yet\n";
-            units.push_back({{"uuid", unit.uuid}, {"name", unit.name}, {"changes", nullptr}});
-            continue;
+        } else {
+            std::vector<SettingChange> shown = *unit.changes;
+            for (SettingChange &c : shown)
+                c = {printableText(c.setting), printableText(c.before), printableText(c.after)};
+            text += changesText(name, shown);
+            changes = nlohmann::ordered_json::array();
+            for (const SettingChange &c : *unit.changes)
+                changes.push_back(
+                    {{"setting", c.setting}, {"before", c.before}, {"after", c.after}});
         }
-        std::vector<SettingChange> shown = *unit.changes;
-        for (SettingChange &c : shown)
-            c = {printableText(c.setting), printableText(c.before), printableText(c.after)};
-        text += changesText(name, shown);
-        auto list = nlohmann::ordered_json::array();
-        for (const SettingChange &c : *unit.changes)
-            list.push_back({{"setting", c.setting}, {"before", c.before}, {"after", c.after}});
-        units.push_back({{"uuid", unit.uuid}, {"name", unit.name}, {"changes", std::move(list)}});
+        auto warnings = nlohmann::ordered_json::array();
+        for (const ReviewWarning &w : unit.warnings) {
+            text += "  Warning: " + printableText(w.setting) + ": " + printableText(w.text) + "\n";
+            warnings.push_back({{"setting", w.setting}, {"text", w.text}});
+        }
+        units.push_back({{"uuid", unit.uuid},
+                         {"name", unit.name},
+                         {"changes", std::move(changes)},
+                         {"warnings", std::move(warnings)}});
     }
     const std::vector<std::string> notes = controller.channelNotes().notes;
     const WriteProblems problems = writeProblems(controller);

@@ -1,5 +1,7 @@
 #include "write_review.h"
 
+#include "field_checks.h"
+#include "frequency_carriers.h"
 #include "mhz_text.h"
 #include "option_label.h"
 #include "settings_editor.h"
@@ -28,6 +30,47 @@ std::string channelValueText(const ChannelField &field, const ChannelSettings &c
 bool sameChannelValue(const ChannelField &field, const ChannelSettings &a, const ChannelSettings &b)
 {
     return std::visit([&](auto member) { return a.*member == b.*member; }, field.member);
+}
+
+// Every carrier of this unit that comes from the working copy, with its conflicts after the write.
+void addConflicts(std::vector<ReviewWarning> &warnings, const std::string &uuid,
+                  const std::vector<FrequencyCarrier> &carriers, const FrequencyReport &report)
+{
+    for (std::size_t i = 0; i < carriers.size(); ++i) {
+        const FrequencyCarrier &carrier = carriers[i];
+        if (!carrier.workingChannel || carrier.unitUuid != uuid)
+            continue;
+        const std::string setting =
+            "Channel " + std::to_string(carrier.unitChannel + 1) + " conflict";
+        for (const std::string &line : report.carrierConflicts[i])
+            warnings.push_back({setting, line});
+    }
+}
+
+// "Channel 1: 400.000 MHz is outside …" as its channel and the problem.
+void addRefusedChannels(std::vector<ReviewWarning> &warnings, const WorkingSettings &working,
+                        const UnitSettings &unit)
+{
+    for (const std::string &problem : channelProblemsFor(working, unit)) {
+        const std::size_t colon = problem.find(": ");
+        if (colon == std::string::npos)
+            warnings.push_back({"Channels", problem});
+        else
+            warnings.push_back({problem.substr(0, colon), problem.substr(colon + 2)});
+    }
+}
+
+// The working channels beyond the unit's count are left out of the write.
+void addChannelsNotWritten(std::vector<ReviewWarning> &warnings, const WorkingSettings &working,
+                           const UnitSettings &unit)
+{
+    const std::size_t count = unit.channels.size();
+    const std::string reason = "the unit has " + std::to_string(count) + " channels";
+    for (std::size_t i = count; i < working.channels.size(); ++i)
+        warnings.push_back(
+            {"Channel " + std::to_string(i + 1),
+             (working.channels[i].channelEnable ? "enabled, not written: " : "not written: ") +
+                 reason});
 }
 
 } // namespace
@@ -88,38 +131,51 @@ bool WriteReview::changesAnything() const
     });
 }
 
-WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor)
+WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor,
+                        const FrequencyRules &rules)
 {
+    const WorkingSettings &working = editor.working();
     const std::optional<std::string> newName =
         roster.isAllUnits() ? std::nullopt : editor.nameEdit();
+    const std::vector<FrequencyCarrier> carriers = frequencyCarriers(roster, working);
+    const FrequencyReport report = checkCarriers(carriers, working.channels.size(), rules);
     WriteReview review;
     for (const UnitInfo *unit : roster.targetUnits()) {
         UnitReview entry{unit->uuid, roster.displayName(unit->uuid), std::nullopt};
-        if (unit->settings)
-            entry.changes = changesOnUnit(*unit->settings, editor.working(), newName);
+        if (unit->settings) {
+            entry.changes = changesOnUnit(*unit->settings, working, newName);
+            addConflicts(entry.warnings, unit->uuid, carriers, report);
+            addRefusedChannels(entry.warnings, working, *unit->settings);
+            addChannelsNotWritten(entry.warnings, working, *unit->settings);
+        }
         review.units.push_back(std::move(entry));
     }
     return review;
 }
 
-std::string reviewLine(const UnitReview &unit)
+std::vector<ReviewRow> reviewRows(const WriteReview &review)
 {
-    std::string line = unit.name + " — ";
-    if (!unit.changes)
-        return line + "settings not read yet";
-    if (unit.changes->empty())
-        return line + "no changes";
-    for (std::size_t i = 0; i < unit.changes->size(); ++i)
-        line += (i == 0 ? "" : "; ") + changeText((*unit.changes)[i]);
-    return line;
+    std::vector<ReviewRow> rows;
+    for (const UnitReview &unit : review.units) {
+        if (!unit.changes)
+            rows.push_back({unit.name, "Settings not read yet", "", ""});
+        else if (unit.changes->empty())
+            rows.push_back({unit.name, "No changes", "", ""});
+        else
+            for (const SettingChange &change : *unit.changes)
+                rows.push_back({unit.name, change.setting, change.before, change.after});
+        for (const ReviewWarning &warning : unit.warnings)
+            rows.push_back({unit.name, "\u26A0 " + warning.setting, "", warning.text, true});
+    }
+    return rows;
 }
 
-std::vector<std::string> reviewLines(const WriteReview &review)
+std::string reviewRowsText(const std::vector<ReviewRow> &rows)
 {
-    std::vector<std::string> lines;
-    for (const UnitReview &unit : review.units)
-        lines.push_back(reviewLine(unit));
-    return lines;
+    std::string text = "Unit\tSetting\tNow\tAfter\n";
+    for (const ReviewRow &row : rows)
+        text += row.unit + "\t" + row.setting + "\t" + row.now + "\t" + row.after + "\n";
+    return text;
 }
 
 } // namespace ktl

@@ -3,6 +3,7 @@
 // on"), so a user can see it before anything is sent.
 #pragma once
 
+#include "frequency_check.h"
 #include "unit_info.h"
 #include "working_settings.h"
 
@@ -38,12 +39,22 @@ std::vector<SettingChange> changesOnUnit(const UnitSettings &unit, const Working
 class UnitRoster;
 class SettingsEditor;
 
-// What "Write KTL" would change on one target unit.
+// Something the write leaves wrong or undone on a unit: a channel in conflict after it, one the
+// unit refuses, one it does not take.
+struct ReviewWarning {
+    std::string setting; // "Channel 3 conflict", "Channel 1", "Channel 8"
+    std::string text;    // "400.000 MHz is outside 470.000–698.000 MHz"
+
+    bool operator==(const ReviewWarning &) const = default;
+};
+
+// What "Write KTL" would change on one target unit, and what would be wrong after it.
 struct UnitReview {
     std::string uuid;
     std::string name; // as the window shows it
     // Absent while the unit's settings have not been read: what changes is not known.
     std::optional<std::vector<SettingChange>> changes;
+    std::vector<ReviewWarning> warnings = {};
 };
 
 // The review of a write: every target unit in the write's order.
@@ -55,12 +66,27 @@ struct WriteReview {
 };
 
 // The review of writing the editor's working settings to the roster's targets; the rename goes
-// only to a single unit, as the write sends it.
-WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor);
+// only to a single unit, as the write sends it. The frequency check runs over the units as they
+// would be after the write, under these rules.
+WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor,
+                        const FrequencyRules &rules);
 
-// "Stage Right — Delay (ms): 0 → 20; Name: Stage Right → Drums", "Stage Right — no changes" or
-// "Stage Right — settings not read yet".
-std::string reviewLine(const UnitReview &unit);
-std::vector<std::string> reviewLines(const WriteReview &review);
+// One line of the review's table: a change, a warning, or what stands for no change.
+struct ReviewRow {
+    std::string unit;
+    std::string setting;
+    std::string now;
+    std::string after;
+    bool warning = false;
+
+    bool operator==(const ReviewRow &) const = default;
+};
+
+// Each unit's changes, then its warnings; a unit without changes says "No changes" or
+// "Settings not read yet" in its first row.
+std::vector<ReviewRow> reviewRows(const WriteReview &review);
+
+// The rows as text to paste: a heading line, then a line per row, the cells separated by tabs.
+std::string reviewRowsText(const std::vector<ReviewRow> &rows);
 
 } // namespace ktl

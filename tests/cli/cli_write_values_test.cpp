@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 
@@ -197,6 +198,48 @@ TEST_F(CliWriteValues, TheDryRunAndTheWriteMakeTheChecksTheUnitsWouldMake)
             EXPECT_THAT(err.str(), HasSubstr(c.refusal)) << c.name;
         }
     }
+    EXPECT_EQ(writeCalls(), 0u);
+}
+
+struct WarningCase {
+    QStringList arguments;
+    int exitCode;
+    std::string warning; // as the text output prints it, after the unit's changes
+};
+
+// Alpha's channels 1 and 2 are on 495.325 and 520.650 MHz, Bravo's on 502.550 and 535.125 MHz.
+TEST_F(CliWriteValues, TheDryRunWarnsOfWhatWouldBeWrongAfterTheWrite)
+{
+    const QStringList closeToBravo{"--set", "channels.3.frequency=502.650", "--set",
+                                   "channels.3.channelEnable=on"};
+    for (const WarningCase &c : {
+             WarningCase{QStringList{"write", "Alpha", "--dry-run"} + closeToBravo, kExitDone,
+                         "  Channel 3 enabled: off → on\n  Warning: Channel 3 conflict: "},
+             WarningCase{{"write", "Bravo", "--set", "channels.2.frequency=400", "--dry-run"},
+                         kExitUsage,
+                         "  Warning: Channel 2: 400.000 MHz is outside 470.000–698.000 MHz\n"},
+             WarningCase{{"write", "--all", "--set", "channels.7.channelEnable=on", "--dry-run",
+                          "--allow-dropped-channels"},
+                         kExitDone,
+                         "  Warning: Channel 7: enabled, not written: the unit has 6 channels\n"
+                         "  Warning: Channel 8: not written: the unit has 6 channels\n"},
+         }) {
+        const std::string arguments = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run(c.arguments), c.exitCode) << arguments << "\n" << err.str();
+        EXPECT_THAT(out.str(), HasSubstr(c.warning)) << arguments;
+    }
+    // The conflict in words names the other unit's channel.
+    ASSERT_EQ(run(QStringList{"write", "Alpha", "--dry-run"} + closeToBravo), kExitDone);
+    EXPECT_THAT(out.str(), HasSubstr("0.100 MHz from this channel (Bravo ch 1)\n"));
+    ASSERT_EQ(run(QStringList{"write", "Alpha", "--dry-run", "--json"} + closeToBravo), kExitDone);
+    const auto document = nlohmann::json::parse(out.str());
+    const auto &warnings = document["units"][0]["warnings"];
+    ASSERT_EQ(warnings.size(), 1u) << out.str();
+    EXPECT_EQ(warnings[0]["setting"], "Channel 3 conflict");
+    EXPECT_THAT(warnings[0]["text"].get<std::string>(), HasSubstr("(Bravo ch 1)"));
+    // Without a problem there is no warning.
+    ASSERT_EQ(run({"write", "Alpha", "--set", "delayMs=21", "--dry-run"}), kExitDone);
+    EXPECT_THAT(out.str(), Not(HasSubstr("Warning")));
     EXPECT_EQ(writeCalls(), 0u);
 }
 

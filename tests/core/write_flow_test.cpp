@@ -14,6 +14,16 @@ using Lines = std::vector<std::string>;
 
 const std::string kBravoNote = "Bravo has 6 channels: channels 7\u20138 not written";
 
+// The review's rows of changes, as "Alpha | Delay (ms) | 120 | 20".
+Lines changeRows(const WriteReview &review)
+{
+    Lines lines;
+    for (const ReviewRow &row : reviewRows(review))
+        if (!row.warning)
+            lines.push_back(row.unit + " | " + row.setting + " | " + row.now + " | " + row.after);
+    return lines;
+}
+
 } // namespace
 
 TEST_F(ControllerTest, SingleUnitWriteSendsTheRenameAndEndsWithTheConfirmation)
@@ -440,11 +450,12 @@ TEST_F(ControllerTest, TheReviewOfASingleUnitListsItsChangesAndTheRename)
         w.channels[2].frequency = 486000;
     });
     controller->setName("Drums");
-    const WriteReview review = reviewWrite(controller->roster(), controller->editor());
+    const WriteReview review =
+        reviewWrite(controller->roster(), controller->editor(), FrequencyRules{});
     EXPECT_TRUE(review.changesAnything());
-    EXPECT_EQ(reviewLines(review),
-              Lines{"Alpha — Name: Alpha → Drums; Delay (ms): 120 → 20; Channel 3: 606.050 MHz → "
-                    "486.000 MHz"});
+    EXPECT_EQ(changeRows(review),
+              (Lines{"Alpha | Name | Alpha | Drums", "Alpha | Delay (ms) | 120 | 20",
+                     "Alpha | Channel 3 | 606.050 MHz | 486.000 MHz"}));
 }
 
 TEST_F(ControllerTest, TheReviewOfAllUnitsSaysPerUnitWhatChanges)
@@ -459,9 +470,11 @@ TEST_F(ControllerTest, TheReviewOfAllUnitsSaysPerUnitWhatChanges)
     controller->editor().update([](WorkingSettings &w) { w.delayMs = 80; });
     controller->setName("Drums"); // never sent to all units
 
-    const WriteReview review = reviewWrite(controller->roster(), controller->editor());
-    EXPECT_EQ(reviewLines(review), (Lines{"Alpha — Delay (ms): 120 → 80", "Bravo — no changes",
-                                          "U3 — settings not read yet"}));
+    const WriteReview review =
+        reviewWrite(controller->roster(), controller->editor(), FrequencyRules{});
+    EXPECT_EQ(changeRows(review),
+              (Lines{"Alpha | Delay (ms) | 120 | 80", "Bravo | No changes |  | ",
+                     "U3 | Settings not read yet |  | "}));
     EXPECT_TRUE(review.changesAnything());
 }
 
@@ -472,10 +485,11 @@ TEST_F(ControllerTest, AReviewWithoutChangesSaysSo)
     start({alpha, bravo});
     for (const std::string key : {"U1", "*"}) {
         controller->selectUnit(key);
-        const WriteReview review = reviewWrite(controller->roster(), controller->editor());
+        const WriteReview review =
+            reviewWrite(controller->roster(), controller->editor(), FrequencyRules{});
         EXPECT_FALSE(review.changesAnything()) << key;
-        for (const std::string &line : reviewLines(review))
-            EXPECT_TRUE(line.ends_with(" — no changes")) << line;
+        for (const std::string &line : changeRows(review))
+            EXPECT_TRUE(line.ends_with(" | No changes |  | ")) << line;
     }
     // A unit whose settings are unknown might change.
     const WriteReview unknown{{UnitReview{"U3", "U3", std::nullopt}}};

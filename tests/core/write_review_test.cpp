@@ -1,9 +1,14 @@
-// What a write would change on a unit, and the checks of typed values made without an editor.
+// What a write would change on a unit, what would be wrong after it, and the checks of typed
+// values made without an editor.
+#include "controller_fixture.h"
 #include "field_checks.h"
 #include "sample_settings.h"
 #include "write_review.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
 
 using namespace ktl;
 using namespace ktl::test;
@@ -82,4 +87,148 @@ TEST(FieldChecks, UnitNames)
         EXPECT_TRUE(isValidUnitName(name)) << name;
     for (const char *name : {"", "Stage Left", "ABCDEFGHIJKLMNOP", "Bühne"})
         EXPECT_FALSE(isValidUnitName(name)) << name;
+}
+
+namespace {
+
+// Alpha (8 channels, 470–650 MHz) with channel 1 at 530.000 MHz and Bravo (6 channels,
+// 520–698 MHz) with channel 1 at 560.000 MHz, every other channel off: no conflict yet.
+UnitInfo quietUnit(const std::string &uuid, UnitSettings settings, std::uint32_t firstKhz)
+{
+    for (ChannelSettings &channel : settings.channels)
+        channel.channelEnable = false;
+    settings.channels[0] = {firstKhz, false, true, true};
+    return unitInfo(uuid, settings);
+}
+
+struct WarningCase {
+    const char *name;
+    bool allUnits;
+    std::function<void(WorkingSettings &)> edit;
+    std::vector<ReviewWarning> alpha;
+    std::vector<ReviewWarning> bravo; // only under all units
+};
+
+void PrintTo(const WarningCase &c, std::ostream *os) { *os << c.name; }
+
+class ReviewWarnings : public ControllerTest, public ::testing::WithParamInterface<WarningCase> {};
+
+} // namespace
+
+TEST_P(ReviewWarnings, NameWhatWouldBeWrongAfterTheWrite)
+{
+    const WarningCase &c = GetParam();
+    start({quietUnit("U1", *unitA().settings, 530000), quietUnit("U2", *unitB().settings, 560000)});
+    controller->selectUnit(c.allUnits ? std::string(kAllUnitsKey) : std::string("U1"));
+    controller->editor().update(c.edit);
+
+    const WriteReview review =
+        reviewWrite(controller->roster(), controller->editor(), FrequencyRules{});
+    ASSERT_EQ(review.units.size(), c.allUnits ? 2u : 1u);
+    const auto expectWarnings = [](const UnitReview &unit,
+                                   const std::vector<ReviewWarning> &expected) {
+        SCOPED_TRACE(unit.name);
+        ASSERT_EQ(unit.warnings.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(unit.warnings[i].setting, expected[i].setting);
+            // A conflict is told in the frequency check's words, naming the other carrier.
+            if (expected[i].text.empty())
+                EXPECT_FALSE(unit.warnings[i].text.empty());
+            else
+                EXPECT_NE(unit.warnings[i].text.find(expected[i].text), std::string::npos)
+                    << unit.warnings[i].text;
+        }
+    };
+    expectWarnings(review.units[0], c.alpha);
+    if (c.allUnits)
+        expectWarnings(review.units[1], c.bravo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WriteReview, ReviewWarnings,
+    ::testing::Values(
+        WarningCase{"a change that stays clean",
+                    false,
+                    [](WorkingSettings &w) {
+                        w.delayMs = 20;
+                        w.channels[1] = {600000, false, true, true};
+                    },
+                    {},
+                    {}},
+        WarningCase{"next to another unit's channel",
+                    false,
+                    [](WorkingSettings &w) {
+                        w.channels[1] = {560100, false, true, true};
+                    },
+                    {{"Channel 2 conflict", "Bravo ch 1"}},
+                    {}},
+        WarningCase{"a channel in conflict that is off is no warning",
+                    false,
+                    [](WorkingSettings &w) {
+                        w.channels[1] = {560100, false, true, false};
+                    },
+                    {},
+                    {}},
+        WarningCase{"two channels of the working copy",
+                    false,
+                    [](WorkingSettings &w) {
+                        w.channels[1] = {530200, false, true, true};
+                    },
+                    {{"Channel 1 conflict", "Alpha ch 2"}, {"Channel 2 conflict", "Alpha ch 1"}},
+                    {}},
+        WarningCase{"outside the unit's range",
+                    false,
+                    [](WorkingSettings &w) {
+                        w.channels[1] = {660000, false, true, true};
+                    },
+                    {{"Channel 2", "660.000 MHz is outside 470.000\u2013650.000 MHz"}},
+                    {}},
+        WarningCase{"off the grid, even while off",
+                    false,
+                    [](WorkingSettings &w) { w.channels[3].frequency = 600001; },
+                    {{"Channel 4", "600.001 MHz is not on the 5 kHz grid"}},
+                    {}},
+        WarningCase{"beyond a unit's channel count",
+                    true,
+                    [](WorkingSettings &w) {
+                        w.channels[0].channelEnable = false;
+                        w.channels[6] = {600000, false, true, true};
+                    },
+                    {},
+                    {{"Channel 7", "enabled, not written: the unit has 6 channels"},
+                     {"Channel 8", "not written: the unit has 6 channels"}}},
+        WarningCase{"each unit has its own warnings",
+                    true,
+                    [](WorkingSettings &w) {
+                        // Off, so that the units share no carrier.
+                        w.channels[0] = {510000, false, true, false}; // below Bravo's range
+                        w.channels[1] = {660000, false, true, false}; // above Alpha's range
+                    },
+                    {{"Channel 2", "660.000 MHz is outside 470.000\u2013650.000 MHz"}},
+                    {{"Channel 1", "510.000 MHz is outside 520.000\u2013698.000 MHz"},
+                     {"Channel 7", "not written: the unit has 6 channels"},
+                     {"Channel 8", "not written: the unit has 6 channels"}}}));
+
+TEST(WriteReview, RowsListEachUnitsChangesThenItsWarningsAndCopyAsText)
+{
+    const WriteReview review{{
+        UnitReview{"U1",
+                   "Alpha",
+                   std::vector<SettingChange>{{"Delay (ms)", "120", "20"}},
+                   {{"Channel 2", "660.000 MHz is outside 470.000–650.000 MHz"}}},
+        UnitReview{"U2", "Bravo", std::vector<SettingChange>{}, {}},
+        UnitReview{"U3", "U3", std::nullopt, {}},
+    }};
+    const std::vector<ReviewRow> rows = reviewRows(review);
+    EXPECT_EQ(rows, (std::vector<ReviewRow>{
+                        {"Alpha", "Delay (ms)", "120", "20", false},
+                        {"Alpha", "\u26A0 Channel 2", "",
+                         "660.000 MHz is outside 470.000–650.000 MHz", true},
+                        {"Bravo", "No changes", "", "", false},
+                        {"U3", "Settings not read yet", "", "", false},
+                    }));
+    EXPECT_EQ(reviewRowsText({rows[0], rows[1]}),
+              "Unit\tSetting\tNow\tAfter\n"
+              "Alpha\tDelay (ms)\t120\t20\n"
+              "Alpha\t\u26A0 Channel 2\t\t660.000 MHz is outside 470.000–650.000 MHz\n");
 }

@@ -9,9 +9,12 @@
 #include "theme.h"
 #include "write_review_dialog.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -539,6 +542,23 @@ protected:
         MainPageTest::SetUp();
         approver.reset();
     }
+
+    // The table's rows, "Alpha | Delay (ms) | 120 | 20"; warnings only when asked.
+    static QStringList rowsOf(QWidget *dialog, bool withWarnings = false)
+    {
+        QStringList rows;
+        auto *table = dialog->findChild<QTableWidget *>("writeReviewTable");
+        if (!table)
+            return rows;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columnCount(); ++c)
+                cells.append(table->item(r, c)->text());
+            if (withWarnings || !cells[1].startsWith(u'\u26A0'))
+                rows.append(cells.join(" | "));
+        }
+        return rows;
+    }
 };
 
 TEST_F(WriteReviewTest, CancelEscapeAndEnterWriteNothingAndWriteGoesOn)
@@ -564,20 +584,24 @@ TEST_F(WriteReviewTest, CancelEscapeAndEnterWriteNothingAndWriteGoesOn)
         controller->setName("<b>Drums</b>");
         const WorkingSettings before = controller->editor().working();
         QString focused;
-        QString listed;
+        QStringList listed;
+        bool insideTheWindow = false;
         ModalAnswerer answer([&](QWidget *dialog) {
             auto *focus = qobject_cast<QAbstractButton *>(dialog->focusWidget());
             focused = focus ? focus->text() : QString();
-            if (auto *list = dialog->findChild<QPlainTextEdit *>("writeReviewList"))
-                listed = list->toPlainText();
+            listed = rowsOf(dialog);
+            insideTheWindow = !dialog->isWindow() && dialog->parentWidget() == page->window() &&
+                              dialog->geometry() == page->window()->rect();
             c.answer(dialog);
         });
         QTest::mouseClick(button("writeButton"), Qt::LeftButton);
         ASSERT_EQ(answer.count(), 1);
         EXPECT_EQ(answer.seen()[0].title, "Review write");
         EXPECT_EQ(focused, "Cancel");
+        EXPECT_TRUE(insideTheWindow);
         // Plain text: the name's markup is shown as typed.
-        EXPECT_EQ(listed, "Alpha — Name: Alpha → <b>Drums</b>; Delay (ms): 120 → 20");
+        EXPECT_EQ(listed, QStringList({"Alpha | Name | Alpha | <b>Drums</b>",
+                                       "Alpha | Delay (ms) | 120 | 20"}));
         EXPECT_EQ(fake.writeUnits.size(), c.written ? 1u : 0u);
         if (!c.written) {
             EXPECT_EQ(controller->editor().working(), before);
@@ -586,7 +610,25 @@ TEST_F(WriteReviewTest, CancelEscapeAndEnterWriteNothingAndWriteGoesOn)
     }
 }
 
-TEST_F(WriteReviewTest, UnderAllUnitsEachUnitHasItsLineAndNothingToWriteSendsNothing)
+TEST_F(WriteReviewTest, AHeldEnterNeverAnswersTheReview)
+{
+    start({unitAlpha()});
+    activate();
+    changeDelay();
+    ModalAnswerer answer([](QWidget *dialog) {
+        QWidget *focus = dialog->focusWidget();
+        // The repeats of the key that pressed "Write KTL", then a real Escape.
+        pressRepeated(focus, Qt::Key_Return);
+        pressRepeated(focus, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        QTest::keyClick(focus, Qt::Key_Escape);
+    });
+    QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+    ASSERT_EQ(answer.count(), 1);
+    EXPECT_TRUE(fake.writeUnits.empty());
+}
+
+TEST_F(WriteReviewTest, UnderAllUnitsEachUnitHasItsRowsAndNothingToWriteSendsNothing)
 {
     UnitSettings bravoSettings = *unitAlpha().settings;
     bravoSettings.name = "Bravo";
@@ -608,29 +650,119 @@ TEST_F(WriteReviewTest, UnderAllUnitsEachUnitHasItsLineAndNothingToWriteSendsNot
     start({unitAlpha(), unitInfo("U2", bravoSettings)});
     controller->selectUnit("*");
     changeDelay();
-    QString listed;
+    QStringList listed;
     ModalAnswerer review([&](QWidget *dialog) {
-        listed = dialog->findChild<QPlainTextEdit *>("writeReviewList")->toPlainText();
+        listed = rowsOf(dialog);
         QTest::mouseClick(buttonWithText(dialog, "Write"), Qt::LeftButton);
     });
     QTest::mouseClick(button("writeButton"), Qt::LeftButton);
     ASSERT_EQ(review.count(), 1);
-    EXPECT_EQ(listed, "Alpha — Delay (ms): 120 → 20\nBravo — no changes");
+    EXPECT_EQ(listed, QStringList({"Alpha | Delay (ms) | 120 | 20", "Bravo | No changes |  | "}));
     EXPECT_EQ(fake.writeAlls.size(), 1u);
 }
 
-TEST_F(WriteReviewTest, TheDialogIsNamedForScreenReadersAndItsTextCanBeCopied)
+TEST_F(WriteReviewTest, AFrequencyInConflictAfterTheWriteIsAWarningRow)
 {
-    WriteReviewDialog dialog(page.get(), {"Alpha — Delay (ms): 120 → 20"});
-    auto *list = dialog.findChild<QPlainTextEdit *>("writeReviewList");
-    ASSERT_NE(list, nullptr);
+    UnitSettings alpha = *unitAlpha().settings;
+    for (ChannelSettings &channel : alpha.channels)
+        channel.channelEnable = false;
+    alpha.channels[0] = {530000, false, true, true};
+    start({unitInfo("U1", alpha)});
+    controller->editor().update([](WorkingSettings &w) {
+        w.channels[1] = {530100, false, true, true};
+    });
+    QStringList listed;
+    ModalAnswerer review([&](QWidget *dialog) {
+        listed = rowsOf(dialog, true);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+    ASSERT_EQ(review.count(), 1);
+    ASSERT_EQ(listed.size(), 4);
+    EXPECT_EQ(listed[0], "Alpha | Channel 2 | 606.025 MHz | 530.100 MHz");
+    EXPECT_EQ(listed[1], "Alpha | Channel 2 enabled | off | on");
+    EXPECT_TRUE(listed[2].startsWith("Alpha | \u26A0 Channel 1 conflict |  | "))
+        << listed[2].toStdString();
+    EXPECT_TRUE(listed[2].contains("Alpha ch 2")) << listed[2].toStdString();
+    EXPECT_TRUE(listed[3].startsWith("Alpha | \u26A0 Channel 2 conflict |  | "))
+        << listed[3].toStdString();
+}
+
+// A long warning and many rows in a small window.
+std::vector<ReviewRow> crowdedReview()
+{
+    std::vector<ReviewRow> rows{
+        {"Alpha", "Delay (ms)", "120", "20", false},
+        {"Alpha", "\u26A0 Channel 3 conflict", "",
+         "2 \u00D7 486.000 \u2212 490.000 = 482.000 MHz, 0.025 MHz from this channel (Bravo ch 1, "
+         "Bravo ch 2, Charlie ch 4, Delta ch 7)",
+         true},
+    };
+    for (int i = 1; i <= 30; ++i)
+        rows.push_back(
+            {"Bravo", "Channel " + std::to_string(i), "606.050 MHz", "486.000 MHz", false});
+    return rows;
+}
+
+TEST_F(WriteReviewTest, NoValueWrapsAndTheCardFitsTheWindow)
+{
+    page->resize(640, 480);
+    WriteReviewDialog dialog(page.get(), crowdedReview());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    auto *table = dialog.findChild<QTableWidget *>("writeReviewTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->wordWrap());
+    EXPECT_EQ(table->textElideMode(), Qt::ElideNone);
+    // Every value fits its column on one line; what the card cannot show scrolls.
+    const QFontMetrics metrics = table->fontMetrics();
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c)
+            EXPECT_LE(metrics.horizontalAdvance(table->item(r, c)->text()), table->columnWidth(c))
+                << r << "," << c;
+    EXPECT_TRUE(page->rect().contains(dialog.card()->geometry()));
+    EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(table->verticalScrollBar()->maximum(), 0);
+    for (const QString text : {"Copy", "Cancel", "Write"}) {
+        QAbstractButton *b = buttonWithText(&dialog, text);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(page->rect().contains(QRect(b->mapTo(page.get(), QPoint()), b->size())))
+            << text.toStdString();
+    }
+}
+
+TEST_F(WriteReviewTest, TheTableIsReadAsATableAndCopiesAsText)
+{
+    const std::vector<ReviewRow> rows = crowdedReview();
+    WriteReviewDialog dialog(page.get(), rows);
+    auto *table = dialog.findChild<QTableWidget *>("writeReviewTable");
+    ASSERT_NE(table, nullptr);
     EXPECT_EQ(accessibleName(&dialog), "Review write");
-    EXPECT_EQ(accessibleName(list), "Changes per unit");
+    EXPECT_EQ(accessibleName(table), "Changes and warnings per unit");
     for (const QString text : {"Cancel", "Write"})
         EXPECT_EQ(accessibleName(buttonWithText(&dialog, text)), text);
-    EXPECT_TRUE(list->isReadOnly());
-    EXPECT_TRUE(list->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
-    EXPECT_TRUE(list->tabChangesFocus());
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(accessible && accessible->tableInterface());
+    QAccessibleTableInterface *cells = accessible->tableInterface();
+    EXPECT_EQ(accessible->role(), QAccessible::Table);
+    EXPECT_EQ(cells->columnCount(), 4);
+    EXPECT_EQ(cells->rowCount(), static_cast<int>(rows.size()));
+    EXPECT_EQ(cells->columnDescription(3), "After");
+    QAccessibleInterface *warning = cells->cellAt(1, 3);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(QAccessible::Name), QString::fromStdString(rows[1].after));
+    EXPECT_EQ(cells->cellAt(1, 1)->text(QAccessible::Name), "\u26A0 Channel 3 conflict");
+
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(buttonWithText(&dialog, "Copy"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), reviewRowsText(rows));
+    // Ctrl+C on the table copies the selected rows.
+    table->selectRow(1);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), reviewRowsText({rows[1]}));
+    EXPECT_FALSE(table->tabKeyNavigation());
 }
 
 } // namespace

@@ -15,18 +15,18 @@
 
 namespace ktl {
 
-void handleWriteButton(QWidget *page, AppController &controller)
+void handleWriteButton(QWidget *page, AppController &controller, const FrequencyRules &rules)
 {
     // When a check fails, write() refuses with its lines below, as without the review.
     if (controller.writeCheckLines().empty()) {
-        const WriteReview review = reviewWrite(controller.roster(), controller.editor());
+        const WriteReview review = reviewWrite(controller.roster(), controller.editor(), rules);
         if (!review.changesAnything()) {
             showInfoDialog(page, QString::fromUtf8(kNothingToWriteTitle),
                            {QString::fromUtf8(kNothingToWriteLine)});
             return;
         }
         QPointer<QWidget> alive(page);
-        if (!showWriteReviewDialog(page, toStringList(reviewLines(review))) || !alive)
+        if (!showWriteReviewDialog(page, reviewRows(review)) || !alive)
             return;
     }
     const ChannelNotes notes = controller.channelNotes();

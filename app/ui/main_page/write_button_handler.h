@@ -1,6 +1,9 @@
-// What "Write KTL" does: asks before enabled channels are dropped on a unit with fewer
-// channels, writes, and shows why when nothing was sent.
+// What "Write KTL" does: shows what the write changes and what would be wrong after it, asks
+// before enabled channels are dropped on a unit with fewer channels, writes, and shows why when
+// nothing was sent.
 #pragma once
+
+#include "frequency_check.h"
 
 class QWidget;
 
@@ -8,7 +11,8 @@ namespace ktl {
 
 class AppController;
 
-// page: the page the button is on, over which the dialogs open.
-void handleWriteButton(QWidget *page, AppController &controller);
+// page: the page the button is on, over which the dialogs open; rules: those of the frequency
+// check the window shows.
+void handleWriteButton(QWidget *page, AppController &controller, const FrequencyRules &rules);
 
 } // namespace ktl

@@ -1,28 +1,47 @@
-// "Write KTL": the review of what a write changes on each target unit, one line per unit in a
-// read-only plain-text list that scrolls and can be copied, with "Cancel" (focused) and "Write".
+// "Write KTL": the review of what a write changes on each target unit and what would be wrong
+// after it, as a table (unit, setting, now, after) drawn inside the window, whose rows can be
+// copied as text, with "Cancel" (focused) and "Write".
 #pragma once
 
-#include <QDialog>
-#include <QStringList>
+#include "overlay_dialog.h"
+#include "write_review.h"
 
-class QPlainTextEdit;
+#include <vector>
+
+class QHBoxLayout;
+class QLabel;
+class QTableWidget;
 
 namespace ktl {
 
-class WriteReviewDialog : public QDialog {
+class WriteReviewDialog : public OverlayDialog {
     Q_OBJECT
 
 public:
-    WriteReviewDialog(QWidget *parent, const QStringList &lines);
+    // host: the window to draw it in, or null for a window of its own.
+    WriteReviewDialog(QWidget *host, const std::vector<ReviewRow> &rows);
 
-    QPlainTextEdit *list() const { return m_list; }
+    QTableWidget *table() const { return m_table; }
+    // The selected rows as text (every row when none is selected), and on the clipboard.
+    void copyRows();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPlainTextEdit *m_list;
+    // The size that shows every column whole and the rows up to a number; sets the row height.
+    QSize measureTable();
+    void fitToWindow();
+
+    QTableWidget *m_table;
+    QLabel *m_heading;
+    QHBoxLayout *m_buttons;
+    std::vector<ReviewRow> m_rows;
 };
 
 // Opens the dialog modally over context's window. True only for "Write"; "Cancel", Escape and
 // closing it any other way give false.
-bool showWriteReviewDialog(QWidget *context, const QStringList &lines);
+bool showWriteReviewDialog(QWidget *context, const std::vector<ReviewRow> &rows);
 
 } // namespace ktl
