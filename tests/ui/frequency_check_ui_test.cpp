@@ -236,6 +236,9 @@ TEST_F(FrequencyCheckTest, TheRulesDialogChangesTheCheck)
     ASSERT_EQ(summary(), "Frequency check: 2 channels in conflict");
     QStringList names;
     auto answer = std::make_unique<ModalAnswerer>([&](QWidget *dialog) {
+        // Drawn inside the main window, not as a window of its own.
+        EXPECT_FALSE(dialog->isWindow());
+        EXPECT_EQ(dialog->window(), table->window());
         for (QSpinBox *field : dialog->findChildren<QSpinBox *>())
             names << accessibleName(field);
         for (const QLabel *label : dialog->findChildren<QLabel *>())

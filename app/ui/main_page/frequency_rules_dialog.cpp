@@ -1,6 +1,5 @@
 #include "frequency_rules_dialog.h"
 
-#include "held_enter_guard.h"
 #include "labels.h"
 #include "theme.h"
 
@@ -19,6 +18,8 @@ namespace {
 
 // Wider than any coordination distance in use; the fields only keep typing sane.
 constexpr int kMaxDistanceKhz = 10000;
+// Wide enough that the hints wrap into a few lines, not a column of words.
+constexpr int kHintWidthInChars = 52;
 
 QSpinBox *distanceField(const QString &name, std::uint32_t value, QWidget *parent)
 {
@@ -33,12 +34,10 @@ QSpinBox *distanceField(const QString &name, std::uint32_t value, QWidget *paren
 
 } // namespace
 
-FrequencyRulesDialog::FrequencyRulesDialog(QWidget *parent, const FrequencyRules &rules)
-    : QDialog(parent)
+FrequencyRulesDialog::FrequencyRulesDialog(QWidget *host, const FrequencyRules &rules)
+    : OverlayDialog(host, tr("Frequency check rules"))
 {
     const QString title = tr("Frequency check rules");
-    setWindowTitle(title);
-    setModal(true);
 
     const QString names[] = {tr("Fundamental spacing"), tr("Two-carrier 3rd order"),
                              tr("Two-carrier 5th order"), tr("Three-carrier 3rd order")};
@@ -61,6 +60,7 @@ FrequencyRulesDialog::FrequencyRulesDialog(QWidget *parent, const FrequencyRules
     QLabel *hint = plainLabel(tr("How close a channel may come to another channel or to an "
                                  "intermodulation product, in kHz. 0 turns a rule off."));
     hint->setWordWrap(true);
+    hint->setMinimumWidth(fontMetrics().averageCharWidth() * kHintWidthInChars);
     setTextColour(hint, QColor::fromRgb(kMutedColour));
 
     const QString separateCaption = tr("Treat each unit's channels as separate transmitters");
@@ -86,7 +86,7 @@ FrequencyRulesDialog::FrequencyRulesDialog(QWidget *parent, const FrequencyRules
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(card());
     layout->addWidget(headingLabel(title));
     layout->addWidget(hint);
     layout->addLayout(form);
@@ -94,7 +94,6 @@ FrequencyRulesDialog::FrequencyRulesDialog(QWidget *parent, const FrequencyRules
     layout->addWidget(separateHint);
     layout->addLayout(buttons);
     m_spacing->setFocus();
-    new HeldEnterGuard(this);
 }
 
 FrequencyRules FrequencyRulesDialog::rules() const

@@ -1,10 +1,9 @@
 // The frequency check's distances, one field each in kHz (0 turns a rule off), and whether every
-// unit has transmitters of its own, with "Cancel" and the primary "OK".
+// unit has transmitters of its own, with "Cancel" and the primary "OK"; drawn inside the window.
 #pragma once
 
 #include "frequency_check.h"
-
-#include <QDialog>
+#include "overlay_dialog.h"
 
 #include <optional>
 
@@ -13,11 +12,12 @@ class QSpinBox;
 
 namespace ktl {
 
-class FrequencyRulesDialog : public QDialog {
+class FrequencyRulesDialog : public OverlayDialog {
     Q_OBJECT
 
 public:
-    FrequencyRulesDialog(QWidget *parent, const FrequencyRules &rules);
+    // host: the window to draw the dialog in; may be null.
+    FrequencyRulesDialog(QWidget *host, const FrequencyRules &rules);
 
     FrequencyRules rules() const;
 
