@@ -3,6 +3,7 @@
 #include "module_fixture.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QLabel>
 #include <QTimer>
 
@@ -39,10 +40,25 @@ public:
     const std::vector<Seen> &seen() const { return m_seen; }
 
 private:
+    // A dialog window, or else the last dialog drawn inside a window, as the program shows its
+    // questions over the page.
+    static QWidget *openDialog()
+    {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+            return modal;
+        QWidget *top = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                for (QDialog *inner : window->findChildren<QDialog *>())
+                    if (!inner->isWindow() && inner->isVisible())
+                        top = inner;
+        return top;
+    }
+
     void answer()
     {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
+        QWidget *dialog = openDialog();
+        if (!dialog)
             return;
         Seen seen{dialog->windowTitle(), {}};
         for (const QLabel *label : dialog->findChildren<QLabel *>())

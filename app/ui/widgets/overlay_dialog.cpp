@@ -157,9 +157,10 @@ bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 QList<QWidget *> OverlayDialog::tabChain() const
 {
     QList<QWidget *> chain;
+    // A widget with a focus proxy (a spin box's line edit) is reached through the proxy.
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus) && !isPassedOverByTab(w))
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !isPassedOverByTab(w))
             chain.append(w);
     }
     return chain;
@@ -171,7 +172,11 @@ bool OverlayDialog::focusNextPrevChild(bool next)
     if (chain.isEmpty())
         return false;
     const qsizetype count = chain.size();
-    const qsizetype current = chain.indexOf(QApplication::focusWidget());
+    // The dialog's own focus child when the window is not the active one (no application focus).
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        focused = focusWidget();
+    const qsizetype current = chain.indexOf(focused);
     qsizetype target = 0;
     if (current < 0)
         target = next ? 0 : count - 1;
