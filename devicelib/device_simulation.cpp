@@ -1,7 +1,6 @@
 #include "device_simulation.h"
 
 #include "factory_settings.h"
-#include "simulated_rig.h"
 #include "write_rules.h"
 
 #include <utility>
@@ -31,16 +30,19 @@ void DeviceSimulation::reset()
 {
     m_units.clear();
     m_scripts.clear();
+    m_store.reset();
     m_simulating = false;
 }
 
-void DeviceSimulation::start(bool simulate, std::int32_t unitCount)
+void DeviceSimulation::start(bool simulate, std::vector<SimulatedUnitProfile> rig,
+                             std::optional<SimulationStateStore> store)
 {
     if (!simulate || m_simulating)
         return;
     m_simulating = true;
-    m_schedule(1, [unitCount](DeviceSimulation &simulation, Events &events) {
-        for (const SimulatedUnitProfile &profile : simulatedRig(unitCount))
+    m_store = std::move(store);
+    m_schedule(1, [rig = std::move(rig)](DeviceSimulation &simulation, Events &events) {
+        for (const SimulatedUnitProfile &profile : rig)
             simulation.connect(profile, events);
     });
 }
@@ -209,8 +211,18 @@ void DeviceSimulation::finishWrite(const Write &write, Events &events)
         events.push_back(WriteFinishedEvent{write.uuid, false, *write.failure});
         return;
     }
-    unit->profile.settings =
+    UnitSettings stored =
         applyWrite(unit->profile.settings, write.wanted, write.keepName, write.keepCharge);
+    // Only a write the unit confirms is kept for later processes. One that cannot be kept fails
+    // as a whole, so that the unit and the file never tell two stories.
+    if (m_store && !write.dropConfirmation) {
+        const std::string problem = m_store->keep(write.uuid, stored);
+        if (!problem.empty()) {
+            events.push_back(WriteFinishedEvent{write.uuid, false, problem});
+            return;
+        }
+    }
+    unit->profile.settings = std::move(stored);
     if (!write.dropConfirmation)
         events.push_back(WriteFinishedEvent{write.uuid, true, ""});
 }

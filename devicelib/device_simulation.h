@@ -7,6 +7,7 @@
 #include "codec.h"
 #include "setting_options.h"
 #include "simulated_unit_profile.h"
+#include "simulation_state_store.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,9 +31,10 @@ public:
     // Back to no units, no scripts, not started.
     void reset();
 
-    // With simulate, the simulated rig of unitCount units connects a step later (once per run);
-    // without, detection runs and finds nothing.
-    void start(bool simulate, std::int32_t unitCount);
+    // With simulate, the units of rig connect a step later (once per run), and every write they
+    // confirm is kept in store when there is one; without, detection runs and finds nothing.
+    void start(bool simulate, std::vector<SimulatedUnitProfile> rig,
+               std::optional<SimulationStateStore> store);
     // A unit that is already connected under this uuid is first disconnected (plugged again).
     void connect(const SimulatedUnitProfile &profile, Events &events);
     // Nothing happens for a uuid that is not connected. A write in progress is lost.
@@ -86,6 +88,7 @@ private:
     SettingOptions m_options;
     std::map<std::string, Unit> m_units; // ordered by uuid, as the application orders them
     std::map<std::string, Scripts> m_scripts;
+    std::optional<SimulationStateStore> m_store;
     std::uint64_t m_nextConnection = 1;
     std::uint64_t m_nextWrite = 1;
     bool m_simulating = false;

@@ -207,11 +207,10 @@ std::optional<Bytes> LibraryRuntime::answerAsync(std::int32_t function, const Re
         const bool simulate = decodeValue<StartArgs>(reader).simulate;
         // Read at every start, so that a test can change it between runs. A rig that cannot be
         // built as asked is refused rather than replaced by another.
-        const SimulatedUnitCount rig =
-            simulate ? simulatedUnitCountFromEnvironment() : SimulatedUnitCount{};
+        SimulatedRigSetup rig = simulate ? simulatedRigFromEnvironment() : SimulatedRigSetup{};
         if (!rig.problem.empty())
             return panicReply(name + ": " + rig.problem);
-        m_simulation.start(simulate, rig.count);
+        m_simulation.start(simulate, std::move(rig.units), std::move(rig.store));
         return emptySuccessReply();
     }
     case FunctionId::ListUnits:

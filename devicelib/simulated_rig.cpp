@@ -103,4 +103,15 @@ std::vector<SimulatedUnitProfile> simulatedRig(std::int32_t count)
     return units;
 }
 
+SimulatedRigSetup simulatedRigFromEnvironment()
+{
+    const SimulatedUnitCount count = simulatedUnitCountFromEnvironment();
+    if (!count.problem.empty())
+        return {{}, std::nullopt, count.problem};
+    SimulatedRigSetup rig{simulatedRig(count.count), SimulationStateStore::fromEnvironment(), {}};
+    if (rig.store)
+        rig.problem = rig.store->restore(rig.units, settingOptions());
+    return rig;
+}
+
 } // namespace ktl

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "simulated_unit_profile.h"
+#include "simulation_state_store.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +31,14 @@ SimulatedUnitCount simulatedUnitCountFromEnvironment();
 
 // count units (limited to 1..kMaxSimulatedUnits), in uuid order.
 std::vector<SimulatedUnitProfile> simulatedRig(std::int32_t count);
+
+// The rig a start with simulation connects, as the environment asks for it now: its size, and
+// the settings its units kept in earlier processes when KTL_SIMULATION_STATE names a file.
+struct SimulatedRigSetup {
+    std::vector<SimulatedUnitProfile> units;
+    std::optional<SimulationStateStore> store; // where confirmed writes are kept; none: nowhere
+    std::string problem;                       // why the rig cannot be built as asked
+};
+SimulatedRigSetup simulatedRigFromEnvironment();
 
 } // namespace ktl

@@ -1,6 +1,7 @@
 #include "devicelib_fixture.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace ktl::test {
 
@@ -125,6 +126,18 @@ void DevicelibTest::flushEvents()
         const auto *problems = std::get_if<OpenProblemsEvent>(&event);
         return problems && problems->problems == std::vector<std::string>{"flush marker"};
     });
+}
+
+void setVariable(const char *name, const std::optional<std::string> &value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value ? value->c_str() : "");
+#else
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+#endif
 }
 
 UnitSettings asSent(const UnitInfo &unit)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ protected:
     std::int64_t sink = 0;
     std::vector<ReceivedEvent> events;
 };
+
+// Sets or (nullopt) removes an environment variable of this process, which the library reads.
+void setVariable(const char *name, const std::optional<std::string> &value);
 
 // A unit's settings as the application sends them back: serial and tuning range zero.
 UnitSettings asSent(const UnitInfo &unit);

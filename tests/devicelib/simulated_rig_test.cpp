@@ -3,7 +3,6 @@
 #include "devicelib_fixture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,14 +16,7 @@ constexpr const char *kVariable = "KTL_SIMULATE_UNITS";
 
 void setVariable(const std::optional<std::string> &value)
 {
-#ifdef _WIN32
-    _putenv_s(kVariable, value ? value->c_str() : "");
-#else
-    if (value)
-        setenv(kVariable, value->c_str(), 1);
-    else
-        unsetenv(kVariable);
-#endif
+    ktl::test::setVariable(kVariable, value);
 }
 
 class SimulatedRigTest : public DevicelibTest {
