@@ -104,12 +104,22 @@ std::string moveOver(const Path &from, const Path &to)
 Path StateFile::pathFromEnvironment(const char *variable)
 {
 #ifdef _WIN32
+    // The system's copy, which the C runtime's _putenv updates too, in UTF-16: a path in any
+    // language survives.
     const std::wstring name(variable, variable + std::char_traits<char>::length(variable));
-    const wchar_t *value = _wgetenv(name.c_str());
+    const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), size);
+    if (length == 0 || length >= size)
+        return {};
+    value.resize(length);
+    return Path(value);
 #else
     const char *value = std::getenv(variable);
-#endif
     return value ? Path(value) : Path();
+#endif
 }
 
 std::string StateFile::shownPath() const { return quoted(m_path); }
