@@ -20,8 +20,10 @@ namespace ktl {
 
 namespace {
 
+using Found = std::vector<std::optional<std::uint32_t>>;
+
 // Steps of the local search for one carrier left over.
-constexpr std::size_t kMaxRepairSteps = 4'000;
+constexpr std::size_t kMaxRepairSteps = 30000;
 // How many steps a frequency just left stays forbidden: the least plus a random part.
 constexpr std::uint64_t kMinTenure = 15;
 constexpr std::uint64_t kTenureSpread = 16;
@@ -86,7 +88,7 @@ public:
               std::uint64_t workBudget)
         : m_carriers(carriers), m_grid(span.lowKhz, span.highKhz, span.stepKhz, rules, fixedKhz),
           m_budget(workBudget), m_random(seedOf(carriers, fixedKhz)), m_point(carriers.size()),
-          m_tabuUntil(m_grid.size(), 0)
+          m_tabuUntil(m_grid.size(), 0), m_stepKhz(span.stepKhz)
     {
         const std::int64_t first = ceilDiv(span.lowKhz, span.stepKhz) * span.stepKhz;
         for (const MovableCarrier &c : carriers) {
@@ -102,16 +104,22 @@ public:
         }
     }
 
-    std::vector<std::optional<std::uint32_t>> run()
+    // Starts from the frequencies given (clean ones, on this grid), places the others greedily,
+    // then searches for room for the ones left over while work is left.
+    Found run(const Found &start)
     {
+        for (std::size_t c = 0; c < start.size(); ++c)
+            if (start[c])
+                place(c, pointOf(*start[c]));
         std::vector<std::size_t> order(m_carriers.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
             return m_choices[x].count() < m_choices[y].count();
         });
         for (const std::size_t c : order)
-            if (const std::optional<std::size_t> point = bestPoint(c, false))
-                place(c, *point);
+            if (!m_point[c])
+                if (const std::optional<std::size_t> point = bestPoint(c, false))
+                    place(c, *point);
         std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> failed;
         for (const std::size_t c : order) {
             const MovableCarrier &carrier = m_carriers[c];
@@ -123,7 +131,7 @@ public:
             if (!repair(c))
                 failed.insert(kind);
         }
-        std::vector<std::optional<std::uint32_t>> found(m_carriers.size());
+        Found found(m_carriers.size());
         for (std::size_t c = 0; c < m_carriers.size(); ++c)
             if (m_point[c])
                 found[c] = m_grid.frequencyAt(*m_point[c]);
@@ -131,6 +139,11 @@ public:
     }
 
 private:
+    std::size_t pointOf(std::uint32_t kHz) const
+    {
+        return std::size_t((kHz - m_grid.frequencyAt(0)) / m_stepKhz);
+    }
+
     std::uint64_t work() const { return m_grid.work() + m_scanWork; }
 
     void place(std::size_t c, std::size_t point)
@@ -257,7 +270,29 @@ private:
     std::vector<std::uint64_t> m_tabuUntil; // by point: the step until which it is forbidden
     std::uint64_t m_step = 0;
     std::uint64_t m_scanWork = 0;
+    std::uint32_t m_stepKhz;
 };
+
+} // namespace
+
+namespace {
+
+Found placeOn(const std::vector<MovableCarrier> &carriers,
+              const std::vector<std::uint32_t> &fixedKhz, const FrequencyRules &rules,
+              std::uint64_t workBudget, const Found &start)
+{
+    const Span span = spanOf(carriers);
+    if (span.stepKhz == 0)
+        return start.empty() ? Found(carriers.size()) : start;
+    return Placement(carriers, span, fixedKhz, rules, workBudget)
+        .run(start.empty() ? Found(carriers.size()) : start);
+}
+
+std::size_t placedCount(const Found &found)
+{
+    return std::size_t(std::count_if(found.begin(), found.end(),
+                                     [](const std::optional<std::uint32_t> &f) { return f; }));
+}
 
 } // namespace
 
@@ -266,10 +301,21 @@ std::vector<std::optional<std::uint32_t>> placeCarriers(const std::vector<Movabl
                                                         const FrequencyRules &rules,
                                                         std::uint64_t workBudget)
 {
-    const Span span = spanOf(carriers);
-    if (span.stepKhz == 0)
-        return std::vector<std::optional<std::uint32_t>>(carriers.size());
-    return Placement(carriers, span, fixedKhz, rules, workBudget).run();
+    const Found greedy = placeOn(carriers, fixedKhz, rules, 0, {});
+    const std::size_t placeable =
+        std::size_t(std::count_if(carriers.begin(), carriers.end(), hasRoom));
+    if (placedCount(greedy) == placeable || workBudget == 0)
+        return greedy;
+    // A crowded range: the search first runs on a grid three times coarser, where it has a third
+    // of the frequencies to try and loses little room, then goes on from there on the carriers'
+    // own grid.
+    std::vector<MovableCarrier> coarse = carriers;
+    for (MovableCarrier &c : coarse)
+        if (std::uint64_t{c.stepKhz} * 3 <= c.highKhz)
+            c.stepKhz *= 3;
+    const Found start = placeOn(coarse, fixedKhz, rules, workBudget / 2, {});
+    const Found refined = placeOn(carriers, fixedKhz, rules, workBudget - workBudget / 2, start);
+    return placedCount(refined) >= placedCount(greedy) ? refined : greedy;
 }
 
 } // namespace ktl

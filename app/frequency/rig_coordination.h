@@ -17,7 +17,7 @@ namespace ktl {
 inline constexpr std::uint32_t kCoordinationStepKhz = 25;
 // Grid points updated by one coordination at most (about a second here); the same question
 // always does the same work and gets the same plan.
-inline constexpr std::uint64_t kCoordinationWork = 400'000'000;
+inline constexpr std::uint64_t kCoordinationWork = 200'000'000;
 
 struct RigChannel {
     std::uint32_t kHz = 0;
