@@ -15,6 +15,7 @@
 #include <numeric>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace ktl {
 
@@ -84,10 +85,9 @@ std::uint64_t seedOf(const std::vector<MovableCarrier> &carriers,
 class Placement {
 public:
     Placement(const std::vector<MovableCarrier> &carriers, const Span &span,
-              const std::vector<std::uint32_t> &fixedKhz, const FrequencyRules &rules,
-              std::uint64_t workBudget)
+              const std::vector<std::uint32_t> &fixedKhz, const FrequencyRules &rules)
         : m_carriers(carriers), m_grid(span.lowKhz, span.highKhz, span.stepKhz, rules, fixedKhz),
-          m_budget(workBudget), m_random(seedOf(carriers, fixedKhz)), m_point(carriers.size()),
+          m_random(seedOf(carriers, fixedKhz)), m_point(carriers.size()),
           m_tabuUntil(m_grid.size(), 0), m_stepKhz(span.stepKhz)
     {
         const std::int64_t first = ceilDiv(span.lowKhz, span.stepKhz) * span.stepKhz;
@@ -104,10 +104,14 @@ public:
         }
     }
 
-    // Starts from the frequencies given (clean ones, on this grid), places the others greedily,
-    // then searches for room for the ones left over while work is left.
-    Found run(const Found &start)
+    // Starts afresh from the frequencies given (clean ones, on this grid), places the others
+    // greedily, then searches for room for the ones left over while this much work is left.
+    Found run(const Found &start, std::uint64_t workBudget)
     {
+        for (std::optional<std::size_t> &point : m_point)
+            if (point)
+                m_grid.remove(*std::exchange(point, std::nullopt));
+        m_budget = work() + workBudget;
         for (std::size_t c = 0; c < start.size(); ++c)
             if (start[c])
                 place(c, pointOf(*start[c]));
@@ -136,6 +140,19 @@ public:
             if (m_point[c])
                 found[c] = m_grid.frequencyAt(*m_point[c]);
         return found;
+    }
+
+    // Whether no carrier left over has a point that the fixed carriers leave free.
+    bool nothingMoreFits() const
+    {
+        for (std::size_t c = 0; c < m_carriers.size(); ++c) {
+            const Choices &choices = m_choices[c];
+            for (std::size_t p = choices.first; !m_point[c] && !choices.empty && p <= choices.last;
+                 p += choices.stride)
+                if (!m_grid.isBlocked(p))
+                    return false;
+        }
+        return true;
     }
 
 private:
@@ -263,7 +280,7 @@ private:
 
     const std::vector<MovableCarrier> &m_carriers;
     ViolationGrid m_grid;
-    std::uint64_t m_budget;
+    std::uint64_t m_budget = 0;
     SplitMix m_random;
     std::vector<Choices> m_choices;
     std::vector<std::optional<std::size_t>> m_point;
@@ -272,21 +289,6 @@ private:
     std::uint64_t m_scanWork = 0;
     std::uint32_t m_stepKhz;
 };
-
-} // namespace
-
-namespace {
-
-Found placeOn(const std::vector<MovableCarrier> &carriers,
-              const std::vector<std::uint32_t> &fixedKhz, const FrequencyRules &rules,
-              std::uint64_t workBudget, const Found &start)
-{
-    const Span span = spanOf(carriers);
-    if (span.stepKhz == 0)
-        return start.empty() ? Found(carriers.size()) : start;
-    return Placement(carriers, span, fixedKhz, rules, workBudget)
-        .run(start.empty() ? Found(carriers.size()) : start);
-}
 
 std::size_t placedCount(const Found &found)
 {
@@ -301,10 +303,12 @@ std::vector<std::optional<std::uint32_t>> placeCarriers(const std::vector<Movabl
                                                         const FrequencyRules &rules,
                                                         std::uint64_t workBudget)
 {
-    const Found greedy = placeOn(carriers, fixedKhz, rules, 0, {});
-    const std::size_t placeable =
-        std::size_t(std::count_if(carriers.begin(), carriers.end(), hasRoom));
-    if (placedCount(greedy) == placeable || workBudget == 0)
+    const Span span = spanOf(carriers);
+    if (span.stepKhz == 0)
+        return Found(carriers.size());
+    Placement placement(carriers, span, fixedKhz, rules);
+    const Found greedy = placement.run({}, 0);
+    if (workBudget == 0 || placement.nothingMoreFits())
         return greedy;
     // A crowded range: the search first runs on a grid three times coarser, where it has a third
     // of the frequencies to try and loses little room, then goes on from there on the carriers'
@@ -313,8 +317,11 @@ std::vector<std::optional<std::uint32_t>> placeCarriers(const std::vector<Movabl
     for (MovableCarrier &c : coarse)
         if (std::uint64_t{c.stepKhz} * 3 <= c.highKhz)
             c.stepKhz *= 3;
-    const Found start = placeOn(coarse, fixedKhz, rules, workBudget / 2, {});
-    const Found refined = placeOn(carriers, fixedKhz, rules, workBudget - workBudget / 2, start);
+    const Span coarseSpan = spanOf(coarse);
+    Found start;
+    if (coarseSpan.stepKhz != 0)
+        start = Placement(coarse, coarseSpan, fixedKhz, rules).run({}, workBudget / 2);
+    const Found refined = placement.run(start, workBudget - workBudget / 2);
     return placedCount(refined) >= placedCount(greedy) ? refined : greedy;
 }
 

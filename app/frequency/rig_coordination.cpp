@@ -7,6 +7,7 @@
 #include "rig_coordination.h"
 
 #include "carrier_placement.h"
+#include "carrier_set.h"
 #include "shared_carriers.h"
 
 #include <algorithm>
@@ -67,12 +68,6 @@ std::vector<Carrier> carriersOf(const RigCoordination &request, const RigPlan &p
     return carriers;
 }
 
-std::uint64_t conflictCount(const std::vector<std::uint32_t> &carriersKhz,
-                            const FrequencyRules &rules)
-{
-    return checkFrequencies(carriersKhz, rules, FrequencyCheckLimits{}).conflictCount;
-}
-
 // Marks the carriers that must move when only conflicts are resolved.
 void chooseMoving(std::vector<Carrier> &carriers, const RigCoordination &request)
 {
@@ -84,27 +79,25 @@ void chooseMoving(std::vector<Carrier> &carriers, const RigCoordination &request
         if (!carrier.moves)
             staying.push_back(c);
     }
-    std::vector<std::uint32_t> kept = request.fixedKhz;
-    const std::uint64_t fixedConflicts = conflictCount(kept, request.rules);
-    for (const std::size_t c : staying)
-        kept.push_back(carriers[c].kHz);
-    const FrequencyCheck all = checkFrequencies(kept, request.rules, FrequencyCheckLimits{});
-    if (all.conflictCount == fixedConflicts)
+    if (staying.empty())
         return;
-
-    // By the conflicts that hit each carrier, the fewest first; then in the rig's order.
+    // By the conflicts among the rig's own carriers that hit each, the fewest first; then in the
+    // rig's order.
+    std::vector<std::uint32_t> own;
+    for (const std::size_t c : staying)
+        own.push_back(carriers[c].kHz);
+    const FrequencyCheck check = checkFrequencies(own, request.rules, FrequencyCheckLimits{});
     std::vector<std::uint64_t> hits(carriers.size(), 0);
     for (std::size_t i = 0; i < staying.size(); ++i)
-        hits[staying[i]] = all.conflictCounts[request.fixedKhz.size() + i];
+        hits[staying[i]] = check.conflictCounts[i];
     std::stable_sort(staying.begin(), staying.end(),
                      [&](std::size_t x, std::size_t y) { return hits[x] < hits[y]; });
-    kept.resize(request.fixedKhz.size());
+    CarrierSet kept(request.fixedKhz, request.rules);
     for (const std::size_t c : staying) {
-        kept.push_back(carriers[c].kHz);
-        if (conflictCount(kept, request.rules) != fixedConflicts) {
-            kept.pop_back();
+        if (kept.wouldConflict(carriers[c].kHz))
             carriers[c].moves = true;
-        }
+        else
+            kept.add(carriers[c].kHz);
     }
 }
 

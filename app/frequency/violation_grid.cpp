@@ -16,17 +16,6 @@
 
 namespace ktl {
 
-namespace {
-
-// How many of the sorted values lie within [low, high].
-std::int64_t within(const std::vector<std::int64_t> &sorted, std::int64_t low, std::int64_t high)
-{
-    return std::upper_bound(sorted.begin(), sorted.end(), high) -
-           std::lower_bound(sorted.begin(), sorted.end(), low);
-}
-
-} // namespace
-
 ViolationGrid::ViolationGrid(std::uint32_t lowKhz, std::uint32_t highKhz, std::uint32_t stepKhz,
                              const FrequencyRules &rules,
                              const std::vector<std::uint32_t> &fixedKhz)
@@ -46,28 +35,37 @@ ViolationGrid::ViolationGrid(std::uint32_t lowKhz, std::uint32_t highKhz, std::u
     const std::size_t n = m_fixed.size();
     if (d == 0 || n < 2 || size == 0)
         return;
-    std::vector<std::int64_t> sums;
-    std::vector<std::int64_t> differences;
-    sums.reserve(n * (n - 1) / 2);
-    differences.reserve(n * (n - 1));
+    // Each pair adds one to the run of indices its sum (or difference) lies within d of, kept as
+    // the run's two ends and summed at the end: no sorting of the n² values.
+    const std::int64_t entries = 2 * std::int64_t(size) - 1;
+    std::vector<std::int64_t> sumSteps(entries + 1, 0);
+    std::vector<std::int64_t> differenceSteps(entries + 1, 0);
+    const auto count = [&](std::vector<std::int64_t> &steps, std::int64_t value) {
+        const std::int64_t from = std::max<std::int64_t>(ceilDiv(value - d, m_stepKhz), 0);
+        const std::int64_t to = std::min(floorDiv(value + d, m_stepKhz), entries - 1);
+        if (from <= to) {
+            ++steps[from];
+            --steps[to + 1];
+        }
+    };
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j)
             if (i != j) {
-                differences.push_back(m_fixed[i] - m_fixed[j]);
+                // Index k stands for the difference (k − (size − 1)) steps.
+                count(differenceSteps,
+                      m_fixed[i] - m_fixed[j] + (std::int64_t(size) - 1) * m_stepKhz);
                 if (i < j)
-                    sums.push_back(m_fixed[i] + m_fixed[j]);
+                    count(sumSteps, m_fixed[i] + m_fixed[j] - 2 * m_firstKhz);
             }
-    std::sort(sums.begin(), sums.end());
-    std::sort(differences.begin(), differences.end());
-    m_fixedSums.resize(2 * size - 1);
-    m_fixedDifferences.resize(2 * size - 1);
-    for (std::size_t k = 0; k < 2 * size - 1; ++k) {
-        const std::int64_t sum = 2 * m_firstKhz + std::int64_t(k) * m_stepKhz;
-        const std::int64_t offset = (std::int64_t(k) - std::int64_t(size - 1)) * m_stepKhz;
-        m_fixedSums[k] = within(sums, sum - d, sum + d);
-        m_fixedDifferences[k] = within(differences, offset - d, offset + d);
+    m_fixedSums.resize(entries);
+    m_fixedDifferences.resize(entries);
+    std::int64_t sums = 0;
+    std::int64_t differences = 0;
+    for (std::int64_t k = 0; k < entries; ++k) {
+        m_fixedSums[k] = sums += sumSteps[k];
+        m_fixedDifferences[k] = differences += differenceSteps[k];
     }
-    m_work += sums.size() + differences.size() + 2 * size;
+    m_work += n * n + 2 * size;
 }
 
 void ViolationGrid::add(std::size_t point)

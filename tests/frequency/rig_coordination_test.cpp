@@ -1,3 +1,4 @@
+#include "carrier_set.h"
 #include "frequency_check.h"
 #include "rig_coordination.h"
 #include "shared_carriers.h"
@@ -113,6 +114,31 @@ TEST(ViolationGrid, countsExactlyWhereACarrierWouldConflictAsCarriersComeAndGo)
             grid.remove(p);
         for (std::size_t p = 0; p < grid.size(); ++p)
             ASSERT_EQ(grid.violations(p), 0) << grid.frequencyAt(p) << " kHz";
+    }
+}
+
+// The set says exactly which carriers would add a conflict, before and after carriers join it,
+// with twins and carriers off the 25 kHz grid among them.
+TEST(CarrierSet, tellsExactlyWhetherACarrierWouldConflict)
+{
+    const std::vector<std::uint32_t> fixed = {470'310, 470'310, 471'125, 472'000, 473'340, 476'905};
+    const std::vector<std::uint32_t> joining = {474'500, 478'215, 470'310};
+    const std::vector<FrequencyRules> rules = {
+        {}, {0, 100, 0, 0}, {0, 0, 50, 0}, {0, 0, 0, 50}, {0, 0, 0, 0}, {349, 101, 49, 51}};
+    for (const FrequencyRules &r : rules) {
+        SCOPED_TRACE(::testing::Message()
+                     << r.spacingKhz << "/" << r.im3Khz << "/" << r.im5Khz << "/" << r.im3x3Khz);
+        CarrierSet set(fixed, r);
+        std::vector<std::uint32_t> present = fixed;
+        for (std::size_t joined = 0; joined <= joining.size(); ++joined) {
+            for (std::uint32_t kHz = 466'000; kHz <= 481'000; kHz += 5)
+                ASSERT_EQ(set.wouldConflict(kHz), conflictsWith(present, kHz, r))
+                    << kHz << " kHz, " << joined << " joined";
+            if (joined < joining.size()) {
+                set.add(joining[joined]);
+                present.push_back(joining[joined]);
+            }
+        }
     }
 }
 
