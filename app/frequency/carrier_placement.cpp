@@ -3,7 +3,8 @@
 // a tabu search at fixed size puts it on its least-bad frequency and moves carriers in conflict,
 // one at a time, to the frequency with the fewest conflicts, forbidding the frequency just left
 // for a while, until nothing conflicts (it is placed) or its steps run out (the clean state before
-// it comes back). A carrier like one that failed is not tried again: it would fail the same way.
+// it comes back). A carrier with the same range and step as one that failed is not tried again:
+// it would look for room among the same frequencies.
 #include "carrier_placement.h"
 
 #include "frequency_grid.h"
@@ -24,7 +25,7 @@ namespace {
 using Found = std::vector<std::optional<std::uint32_t>>;
 
 // Steps of the local search for one carrier left over.
-constexpr std::size_t kMaxRepairSteps = 30000;
+constexpr std::size_t kMaxRepairSteps = 30'000;
 // How many steps a frequency just left stays forbidden: the least plus a random part.
 constexpr std::uint64_t kMinTenure = 15;
 constexpr std::uint64_t kTenureSpread = 16;
