@@ -1,19 +1,10 @@
 #include "frequency_grid.h"
 
+#include "grid_division.h"
+
 #include <algorithm>
 
 namespace ktl {
-
-namespace {
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
-
-} // namespace
 
 std::size_t FrequencyGrid::pointCount(std::uint32_t lowKhz, std::uint32_t highKhz,
                                       std::uint32_t stepKhz)

@@ -5,6 +5,7 @@
 // same search always gives the same answer.
 #include "frequency_check.h"
 #include "frequency_grid.h"
+#include "split_mix.h"
 
 #include <algorithm>
 
@@ -18,21 +19,6 @@ constexpr std::uint64_t kWorkBudget = 50'000'000;
 constexpr std::uint64_t kRunCost = 1'000;
 // How many of the lowest free frequencies the least-harm order weighs at each step.
 constexpr std::size_t kLeastHarmWindow = 32;
-
-class SplitMix {
-public:
-    explicit SplitMix(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-
-private:
-    std::uint64_t m_state;
-};
 
 class Search {
 public:
