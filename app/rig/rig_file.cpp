@@ -192,7 +192,7 @@ std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view
     document[kSavedAtKey] = std::string(savedAt);
     // Names come from units and need not be UTF-8; they are written with replacement characters
     // rather than failing the save.
-    return document.dump(2, ' ', false, nlohmann::detail::error_handler_t::replace) + "\n";
+    return document.dump(2, ' ', false, PresetValues::error_handler_t::replace) + "\n";
 }
 
 RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfModeShown)

@@ -158,6 +158,14 @@ TEST(RigFile, SavedUnitsReadBackAsTheyWere)
     EXPECT_EQ(json["units"][1]["ktl"]["channels"].size(), 12u);
 }
 
+TEST(RigFile, ANameThatIsNotUtf8IsSavedWithReplacementCharacters)
+{
+    const RigEntry entry = rigEntryOf(unitInfo("uuid-a", sampleSettings("Bad\xff")), true);
+    const RigFile read = decodeRigFile(encodeRigFile({entry}, ""), "rig.json", true);
+    ASSERT_EQ(read.entries.size(), 1u);
+    EXPECT_EQ(read.entries[0].name, "Bad\xef\xbf\xbd");
+}
+
 class RigFileOnDisk : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
