@@ -116,6 +116,24 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
                          std::to_string(request.stepKhz) + ".");
 }
 
+void readRigRequest(const QStringList &rest, CliRequest &request)
+{
+    const QString what = rest.isEmpty() ? QString() : rest.front();
+    if (what == "save")
+        request.command = CliCommand::RigSave;
+    else if (what == "verify")
+        request.command = CliCommand::RigVerify;
+    else if (what.isEmpty())
+        throw UsageError("rig needs save or verify.");
+    else
+        throw UsageError("Unknown rig command \"" + text(what) + "\": use save or verify.");
+    expectArguments(rest.mid(1), 1, 1, "rig " + text(what) + " FILE");
+    if (rest[1].trimmed().isEmpty())
+        throw UsageError("rig " + text(what) + " needs a file name, not \"" + text(rest[1]) +
+                         "\".");
+    request.rigFile = rest[1];
+}
+
 } // namespace
 
 std::string cliHelpText()
@@ -152,6 +170,15 @@ Commands:
                                 file's form
   presets import FILE           adds the presets of another presets file; a name that exists
       [--replace]               already is imported as "NAME (2)" unless --replace is given
+  rig save FILE                 saves every connected unit to a rig file: serial number, uuid,
+                                name, channel count, tuning range and settings (the presets
+                                file's "ktl" form), as read from the unit
+  rig verify FILE               compares the connected units with a rig file, unit by unit (by
+                                serial number, else by uuid): "matches", or "differs" with
+                                what a write of the rig would change; entries whose unit is not
+                                connected and units not in the rig are named. Exit 0 when every
+                                unit of the rig is connected and matches, else 1 (also for a
+                                file that is not a rig file, or an entry that cannot be used)
   frequencies check             checks every enabled channel of every connected unit, or the
       [--file FILE]             frequencies of FILE, for channels too close together and for
                                 intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3);
@@ -323,6 +350,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
             throw UsageError("Unknown presets command \"" + text(what) +
                              "\": use list, show, export or import.");
         }
+    } else if (command == "rig") {
+        readRigRequest(rest, request);
     } else if (command == "frequencies") {
         readFrequencyRequest(parser, rest, request);
     } else {

@@ -30,6 +30,8 @@ enum class CliCommand {
     PresetsImport,
     FrequenciesCheck,
     FrequenciesFind,
+    RigSave,
+    RigVerify,
 };
 
 struct CliRequest {
@@ -57,6 +59,9 @@ struct CliRequest {
     QString presetsFile;
     std::vector<std::string> presetNames;
     bool replace = false;
+
+    // rig save and verify: the rig file.
+    QString rigFile;
 
     // frequencies check and find: the rules, and what find looks for. A frequency file is `file`.
     FrequencyRules rules;

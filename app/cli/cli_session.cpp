@@ -101,6 +101,10 @@ int CliSession::carryOut()
         return checkFrequencies();
     case CliCommand::FrequenciesFind:
         return findFrequencies();
+    case CliCommand::RigSave:
+        return saveRig();
+    case CliCommand::RigVerify:
+        return verifyRig();
     }
     return kExitUsage;
 }

@@ -81,6 +81,9 @@ private:
     int exportPresets();
     int importPresets();
 
+    int saveRig();
+    int verifyRig();
+
     // What is checked: the lines of a file, or the enabled channels of the units.
     using Carriers = std::vector<TunedChannel>;
     Carriers fileCarriers(const QString &path);

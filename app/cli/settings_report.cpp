@@ -84,9 +84,7 @@ nlohmann::ordered_json unitsJson(const std::vector<const UnitInfo *> &units)
 
 PresetValues settingsJson(const UnitSettings &settings, bool showRfMode)
 {
-    WorkingSettings working = WorkingSettings::fromUnitSettings(settings, showRfMode);
-    working.chargeSet = true;
-    return toPresetValues(working);
+    return unitPresetValues(settings, showRfMode);
 }
 
 std::string settingsTable(const UnitInfo &unit, const bool showRfMode)

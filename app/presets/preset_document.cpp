@@ -59,25 +59,10 @@ bool nestsDeeperThan(std::string_view text, int limit)
 // The parsed text, or why it is no presets document.
 std::optional<PresetValues> parsedDocument(std::string_view text, std::string &problem)
 {
-    // Copying, comparing, writing and even destroying a parsed value recurse once per level, so
-    // the depth is checked before anything is built.
-    if (nestsDeeperThan(text, kMaxNesting)) {
-        problem = "it is nested more than " + std::to_string(kMaxNesting) + " levels deep";
+    std::optional<PresetValues> parsed = parseJsonText(text, problem);
+    if (!parsed)
         return std::nullopt;
-    }
-    // The parser checks UTF-8 inside strings, and any other non-ASCII byte is a syntax error, so
-    // text that is not UTF-8 ends up here as a parse failure too.
-    PresetValues document;
-    try {
-        document = PresetValues::parse(text);
-    } catch (const PresetValues::parse_error &error) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: …"
-        std::string_view reason = error.what();
-        if (const auto end = reason.find("] "); reason.starts_with('[') && end != reason.npos)
-            reason.remove_prefix(end + 2);
-        problem = "it is not valid JSON (" + std::string(reason) + ")";
-        return std::nullopt;
-    }
+    PresetValues document = std::move(*parsed);
     if (!document.is_object()) {
         problem = "it is not a JSON object";
         return std::nullopt;
@@ -236,6 +221,28 @@ std::string formatLastUpdated(const std::tm &localTime, int microsecond)
     if (microsecond % 1000 != 0)
         length += std::snprintf(text + length, sizeof text - length, "%03d", microsecond % 1000);
     return std::string(text, length);
+}
+
+std::optional<PresetValues> parseJsonText(std::string_view text, std::string &problem)
+{
+    // Copying, comparing, writing and even destroying a parsed value recurse once per level, so
+    // the depth is checked before anything is built.
+    if (nestsDeeperThan(text, kMaxNesting)) {
+        problem = "it is nested more than " + std::to_string(kMaxNesting) + " levels deep";
+        return std::nullopt;
+    }
+    // The parser checks UTF-8 inside strings, and any other non-ASCII byte is a syntax error, so
+    // text that is not UTF-8 ends up here as a parse failure too.
+    try {
+        return PresetValues::parse(text);
+    } catch (const PresetValues::parse_error &error) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: …"
+        std::string_view reason = error.what();
+        if (const auto end = reason.find("] "); reason.starts_with('[') && end != reason.npos)
+            reason.remove_prefix(end + 2);
+        problem = "it is not valid JSON (" + std::string(reason) + ")";
+        return std::nullopt;
+    }
 }
 
 std::string lastUpdatedNow()

@@ -71,6 +71,11 @@ struct PresetsList {
 };
 PresetsList presetsListOf(std::string_view text);
 
+// A file's text as JSON, or nothing with why ("it is not valid JSON (…)", "it is nested more
+// than … levels deep"): the depth is checked before parsing, as deep nesting would exhaust the
+// stack.
+std::optional<PresetValues> parseJsonText(std::string_view text, std::string &problem);
+
 // "2025-03-05T14:07:09.123", with three more digits only when the microseconds within that
 // millisecond are not zero ("2025-03-05T14:07:09.123456").
 std::string formatLastUpdated(const std::tm &localTime, int microsecond);

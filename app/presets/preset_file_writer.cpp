@@ -1,126 +1,23 @@
 #include "preset_file_writer.h"
 
 #include "preset_document.h"
-#include "preset_store_error.h"
 #include "regular_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace ktl {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kMaxBackupNumber = 1000;
-// Links to links are followed this many times at most; a longer chain is taken as a loop.
-constexpr int kMaxLinkHops = 40;
-
-fs::path toFsPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString fromFsPath(const fs::path &path)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
-}
-
-// The file a path leads to through links, which need not exist yet. A path that is no link is
-// returned as it is.
-QString resolvedPath(const QString &path)
-{
-    QString current = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        std::error_code error;
-        const fs::path link = toFsPath(current);
-        if (fs::symlink_status(link, error).type() != fs::file_type::symlink)
-            return current;
-        fs::path target = fs::read_symlink(link, error);
-        if (error)
-            return current;
-        if (target.is_relative())
-            target = link.parent_path() / target;
-        current = QDir::toNativeSeparators(fromFsPath(target));
-    }
-    return current; // a loop: the save fails on it with the system's reason
-}
-
-QString lockFailure(const QLockFile &lock, const QString &lockPath)
-{
-    const QString file = QDir::toNativeSeparators(lockPath);
-    switch (lock.error()) {
-    case QLockFile::LockFailedError:
-        return QStringLiteral("another program is changing it and holds %1").arg(file);
-    case QLockFile::PermissionError:
-        return QStringLiteral("no permission to create %1").arg(file);
-    case QLockFile::NoError:
-    case QLockFile::UnknownError:
-        break;
-    }
-    return QStringLiteral("%1 could not be created").arg(file);
-}
-
-bool existsWithoutFollowing(const QString &path)
-{
-    std::error_code error;
-    return fs::symlink_status(toFsPath(path), error).type() != fs::file_type::not_found;
-}
-
-PresetStoreError saveError(const char *what, const QString &path, const QString &reason)
-{
-    return PresetStoreError(QStringLiteral("%1 %2: %3")
-                                .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason)
-                                .toStdString());
-}
-
-QString temporaryPathOf(const QString &path)
-{
-    return path + QLatin1String(PresetFileWriter::kTemporarySuffix);
-}
-
-QString reasonOf(const std::error_code &error) { return QString::fromStdString(error.message()); }
-
-#ifndef Q_OS_WIN
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-#endif
-
-#ifdef Q_OS_WIN
-QString lastErrorText()
-{
-    return QString::fromStdString(std::system_category().message(int(GetLastError())));
-}
-#endif
 
 } // namespace
 
 PresetFileWriter::PresetFileWriter(QString folder, QString path, bool keepOriginal,
                                    FlushObserver flushed)
-    : m_folder(std::move(folder)), m_path(std::move(path)), m_flushed(std::move(flushed)),
-      m_keepOriginal(keepOriginal)
+    : m_file(std::move(folder), std::move(path), std::move(flushed)), m_keepOriginal(keepOriginal)
 {
 }
 
@@ -136,24 +33,15 @@ std::optional<QString> PresetFileWriter::backupPath() const
     return m_backupPath;
 }
 
-PresetFileWriter::Target PresetFileWriter::target() const
-{
-    const QString resolved = resolvedPath(m_path);
-    if (resolved == m_path)
-        return {m_path, m_folder};
-    return {resolved, QDir::toNativeSeparators(QFileInfo(resolved).absolutePath())};
-}
-
 PresetsDocument PresetFileWriter::update(const Change &change)
 {
-    return commit(target(), change, /*read=*/true);
+    return commit(change, /*read=*/true);
 }
 
 void PresetFileWriter::write(const std::vector<Preset> &presets)
 {
     // Read only to find out whether an original that must be kept is still unusable.
     commit(
-        target(),
         [&presets](PresetsDocument &document) {
             document = PresetsDocument();
             for (const Preset &preset : presets)
@@ -162,50 +50,42 @@ void PresetFileWriter::write(const std::vector<Preset> &presets)
         /*read=*/keepsOriginal());
 }
 
-PresetsDocument PresetFileWriter::commit(const Target &target, const Change &change, bool read)
+PresetsDocument PresetFileWriter::commit(const Change &change, bool read)
 {
-    std::lock_guard writeLock(m_writeMutex);
-    createFolder(target.folder);
-    // The lock is held from the read to the rename, so no other writer's change falls in between.
-    // A lock left by a writer that crashed is taken over (QLockFile checks whether its process
-    // still runs).
-    const QString lockPath = target.path + QLatin1String(kLockSuffix);
-    QLockFile lock(lockPath);
-    if (!lock.tryLock(kLockWaitMs))
-        throw saveError("Could not change", target.path, lockFailure(lock, lockPath));
-
     PresetsDocument document;
     bool unusable = false;
     bool copyable = false;
-    if (read) {
-        const RegularFileText file = readRegularFile(target.path);
-        if (file.state == RegularFileText::State::Read) {
-            std::optional<PresetsDocument> parsed = PresetsDocument::parse(std::string_view(
-                file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())));
-            if (parsed)
-                document = std::move(*parsed);
-            else
-                unusable = copyable = true;
-        } else if (file.state == RegularFileText::State::Unreadable) {
-            // A folder that appeared in the file's place since loading is no file to keep
-            // aside: the save fails on it. One found at load is moved aside like any other.
-            if (QFileInfo(target.path).isDir() && !keepsOriginal())
-                throw saveError("Could not replace", target.path, QStringLiteral("it is a folder"));
-            unusable = true;
+    const auto produce = [&](const Target &target) {
+        if (read) {
+            const RegularFileText file = readRegularFile(target.path);
+            if (file.state == RegularFileText::State::Read) {
+                std::optional<PresetsDocument> parsed = PresetsDocument::parse(std::string_view(
+                    file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())));
+                if (parsed)
+                    document = std::move(*parsed);
+                else
+                    unusable = copyable = true;
+            } else if (file.state == RegularFileText::State::Unreadable) {
+                // A folder that appeared in the file's place since loading is no file to keep
+                // aside: the save fails on it. One found at load is moved aside like any other.
+                if (QFileInfo(target.path).isDir() && !keepsOriginal())
+                    throw SafeFileWriter::failure("Could not replace", target.path,
+                                                  QStringLiteral("it is a folder"));
+                unusable = true;
+            }
         }
-    }
-    change(document);
-
-    const std::string text = document.encode(lastUpdatedNow());
-    const QString temporaryPath = temporaryPathOf(target.path);
-    writeTemporary(temporaryPath, text);
-    if (unusable) {
+        change(document);
+        return document.encode(lastUpdatedNow());
+    };
+    const auto keepUnusable = [&](const Target &target) {
+        if (!unusable)
+            return;
         const QString backup = keepOriginal(target, copyable);
         std::lock_guard stateLock(m_stateMutex);
         if (!backup.isEmpty())
             m_backupPath = backup;
-    }
-    replaceWith(target, temporaryPath);
+    };
+    m_file.save(produce, keepUnusable);
     {
         std::lock_guard stateLock(m_stateMutex);
         m_keepOriginal = false;
@@ -213,167 +93,26 @@ PresetsDocument PresetFileWriter::commit(const Target &target, const Change &cha
     return document;
 }
 
-void PresetFileWriter::replaceWith(const Target &target, const QString &temporaryPath) const
-{
-#ifdef Q_OS_WIN
-    // Write-through: the move returns once it is on the disk, and with it every change of the
-    // folder before it (the file system logs them in order), so the folder needs no flush.
-    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(temporaryPath.utf16()),
-                     reinterpret_cast<const wchar_t *>(target.path.utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const QString reason = lastErrorText();
-        // The temporary file holds encryption keys; leave nothing behind that is not needed.
-        QFile::remove(temporaryPath);
-        throw saveError("Could not replace", target.path, reason);
-    }
-    if (m_flushed)
-        m_flushed(target.folder);
-#else
-    std::error_code error;
-    fs::rename(toFsPath(temporaryPath), toFsPath(target.path), error);
-    if (error) {
-        // The temporary file holds encryption keys; leave nothing behind that is not needed.
-        QFile::remove(temporaryPath);
-        throw saveError("Could not replace", target.path, reasonOf(error));
-    }
-    flush(target.folder); // the rename itself
-#endif
-}
-
-void PresetFileWriter::flush(const QString &path) const
-{
-#ifdef Q_OS_WIN
-    // A folder cannot be flushed on Windows; the write-through move that follows commits its
-    // entries (see replaceWith).
-    if (QFileInfo(path).isDir())
-        return;
-    const HANDLE file =
-        CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw saveError("Could not flush", path, lastErrorText());
-    const bool flushed = FlushFileBuffers(file);
-    const QString reason = flushed ? QString() : lastErrorText();
-    CloseHandle(file);
-    if (!flushed)
-        throw saveError("Could not flush", path, reason);
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    int failure = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        // Some file systems cannot flush a folder; there a rename is as durable as it gets.
-        if (::fsync(fd) != 0 && errno != EINVAL)
-            failure = errno;
-        ::close(fd);
-    }
-    if (failure != 0)
-        throw saveError("Could not flush", path, systemReason(failure));
-#endif
-    if (m_flushed)
-        m_flushed(path);
-}
-
-void PresetFileWriter::createFolder(const QString &folder) const
-{
-    std::error_code error;
-    fs::create_directories(toFsPath(folder), error);
-    if (error)
-        throw saveError("Could not create the folder", folder, reasonOf(error));
-}
-
-void PresetFileWriter::writeTemporary(const QString &temporaryPath, const std::string &text) const
-{
-    // A leftover from an interrupted save is removed rather than reused, so the new file is
-    // created afresh with owner-only access and cannot be a link planted somewhere else.
-    if (existsWithoutFollowing(temporaryPath)) {
-        QFile leftover(temporaryPath);
-        if (!leftover.remove())
-            throw saveError("Could not remove the old temporary file", temporaryPath,
-                            leftover.errorString());
-    }
-
-#ifdef Q_OS_WIN
-    QFile file(temporaryPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw saveError("Could not write", temporaryPath, file.errorString());
-
-    const auto size = static_cast<qint64>(text.size());
-    QString reason;
-    if (file.write(text.data(), size) != size || !file.flush())
-        reason = file.errorString();
-    file.close();
-    if (reason.isEmpty() && file.error() != QFileDevice::NoError)
-        reason = file.errorString();
-    if (!reason.isEmpty()) {
-        file.remove();
-        throw saveError("Could not write", temporaryPath, reason);
-    }
-#else
-    // Written with the system's own calls, so that a failure gives the system's reason ("No
-    // space left on device", "File too large").
-    QFile file(temporaryPath);
-    const int fd = ::open(QFile::encodeName(temporaryPath).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw saveError("Could not write", temporaryPath, systemReason(errno));
-    int failure = 0;
-    for (std::size_t written = 0; written < text.size() && failure == 0;) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count >= 0)
-            written += static_cast<std::size_t>(count);
-        else if (errno != EINTR)
-            failure = errno;
-    }
-    if (::close(fd) != 0 && failure == 0 && errno != EINTR)
-        failure = errno;
-    if (failure != 0) {
-        file.remove();
-        throw saveError("Could not write", temporaryPath, systemReason(failure));
-    }
-#endif
-    // The rename must not reach the disk before the text does.
-    try {
-        flush(temporaryPath);
-    } catch (...) {
-        file.remove();
-        throw;
-    }
-}
-
 QString PresetFileWriter::keepOriginal(const Target &target, bool copy) const
 {
-    if (!existsWithoutFollowing(target.path))
+    if (!SafeFileWriter::existsWithoutFollowing(target.path))
         return {}; // gone since it was read: nothing left to keep
     const QString backup = freeBackupPath(target.folder);
-    if (backup.isEmpty()) {
-        QFile::remove(temporaryPathOf(target.path));
-        throw saveError("Could not keep a backup of", target.path,
-                        QStringLiteral("no free file name"));
-    }
+    if (backup.isEmpty())
+        throw SafeFileWriter::failure("Could not keep a backup of", target.path,
+                                      QStringLiteral("no free file name"));
     // Only a regular file is copied: copying anything else could wait for ever.
     if (copy && QFile::copy(target.path, backup)) {
         QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         // The original is replaced next: the copy must be on the disk before that.
-        try {
-            flush(backup);
-            flush(target.folder);
-        } catch (...) {
-            QFile::remove(temporaryPathOf(target.path));
-            throw;
-        }
+        m_file.flush(backup);
+        m_file.flush(target.folder);
         return backup;
     }
     // A file that cannot be read cannot be copied, but moving it aside keeps it just as well.
-    std::error_code error;
-    fs::rename(toFsPath(target.path), toFsPath(backup), error);
-    if (error) {
-        QFile::remove(temporaryPathOf(target.path));
-        throw saveError("Could not keep a backup of", target.path, reasonOf(error));
-    }
-    // No flush needed here: the original is not replaced, only renamed, and the rename of the
-    // new file that follows is flushed with the folder.
+    // No flush needed: the original is not replaced, only renamed, and the rename of the new
+    // file that follows is flushed with the folder.
+    SafeFileWriter::rename(target.path, backup, "Could not keep a backup of");
     return backup;
 }
 
@@ -384,7 +123,7 @@ QString PresetFileWriter::freeBackupPath(const QString &folder) const
         if (number > 1)
             name += QLatin1Char('-') + QString::number(number);
         const QString candidate = folder + QDir::separator() + name + QLatin1String(kBackupSuffix);
-        if (!existsWithoutFollowing(candidate))
+        if (!SafeFileWriter::existsWithoutFollowing(candidate))
             return candidate;
     }
     return {};

@@ -95,6 +95,13 @@ PresetValues toPresetValues(const WorkingSettings &settings)
     return values;
 }
 
+PresetValues unitPresetValues(const UnitSettings &settings, bool showRfMode)
+{
+    WorkingSettings working = WorkingSettings::fromUnitSettings(settings, showRfMode);
+    working.chargeSet = true;
+    return toPresetValues(working);
+}
+
 std::vector<std::string> applyPresetValues(WorkingSettings &settings, const PresetValues &values)
 {
     std::vector<std::string> unusable;

@@ -19,6 +19,10 @@ inline constexpr std::size_t kMaxPresetChannels = 10;
 // only while it takes part, and one channel object per channel.
 PresetValues toPresetValues(const WorkingSettings &settings);
 
+// A unit's own settings as preset values: the charge included (it is the unit's), rfMode only
+// while the library shows it. What "read --json" prints and a rig file keeps.
+PresetValues unitPresetValues(const UnitSettings &settings, bool showRfMode);
+
 // Takes each present value of the right type; the keys present with another type are returned
 // in key order. Channels are matched by position, the list grows to at most ten and never
 // shrinks, and nothing inside the channel list is reported.

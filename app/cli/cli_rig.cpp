@@ -1,0 +1,157 @@
+// The rig commands of the command line: save every connected unit to a rig file, and verify the
+// connected units against one.
+#include "cli_session.h"
+
+#include "app_controller.h"
+#include "cli_support.h"
+#include "flow_texts.h"
+#include "preset_store_error.h"
+#include "rig_comparison.h"
+#include "rig_file.h"
+#include "rig_file_error.h"
+#include "settings_report.h"
+
+#include <map>
+#include <ostream>
+
+namespace ktl {
+
+namespace {
+
+// The unit as a heading names it: by name, or by uuid when it has none.
+std::string headingName(const RigUnitComparison &unit)
+{
+    return printableText(unit.name.empty() ? unit.uuid : unit.name);
+}
+
+// "Stage Right: differs", then the changes and problems indented below, as a dry run shows them.
+// An entry without its unit and a unit without its entry also give the serial number, as a unit
+// swapped for another of the same name shows up as both.
+std::string comparisonText(const RigUnitComparison &unit)
+{
+    std::string text = headingName(unit) + ": " + rigUnitStateText(unit.state);
+    const bool unpaired =
+        unit.state == RigUnitState::NotConnected || unit.state == RigUnitState::NotInRig;
+    if (unpaired && unit.serial)
+        text += " (serial " + std::to_string(*unit.serial) + ")";
+    text += "\n";
+    for (const SettingChange &change : unit.changes)
+        text += "  " + printableText(changeText(change)) + "\n";
+    for (const ReviewWarning &problem : unit.problems)
+        text += "  Warning: " + printableText(problem.setting) + ": " +
+                printableText(problem.text) + "\n";
+    return text;
+}
+
+nlohmann::ordered_json comparisonJson(const RigUnitComparison &unit)
+{
+    auto changes = nlohmann::ordered_json::array();
+    for (const SettingChange &c : unit.changes)
+        changes.push_back({{"setting", c.setting}, {"before", c.before}, {"after", c.after}});
+    auto warnings = nlohmann::ordered_json::array();
+    for (const ReviewWarning &w : unit.problems)
+        warnings.push_back({{"setting", w.setting}, {"text", w.text}});
+    nlohmann::ordered_json json = {{"state", rigUnitStateText(unit.state)}};
+    json["entry"] = unit.position ? nlohmann::ordered_json(*unit.position) : nullptr;
+    json["uuid"] = unit.uuid;
+    json["name"] = unit.name;
+    json["serial"] = unit.serial ? nlohmann::ordered_json(*unit.serial) : nullptr;
+    json["changes"] = std::move(changes);
+    json["warnings"] = std::move(warnings);
+    return json;
+}
+
+// "1 differs, 1 not connected"
+std::string countsText(const std::vector<RigUnitComparison> &units)
+{
+    std::map<RigUnitState, std::size_t> counts;
+    for (const RigUnitComparison &unit : units)
+        ++counts[unit.state];
+    std::vector<std::string> parts;
+    for (const RigUnitState state : {RigUnitState::Matches, RigUnitState::Differs,
+                                     RigUnitState::NotConnected, RigUnitState::NotInRig})
+        if (counts[state] > 0)
+            parts.push_back(std::to_string(counts[state]) + " " + rigUnitStateText(state));
+    return joinedTexts(parts, ", ");
+}
+
+} // namespace
+
+int CliSession::saveRig()
+{
+    startLibrary();
+    const std::vector<const UnitInfo *> units = settledUnits(true);
+    if (units.empty()) {
+        m_err << kNoKtlConnectedLine << "\n";
+        return kExitFailed;
+    }
+    const bool showRfMode = m_controller->editor().showRfMode();
+    std::vector<RigEntry> entries;
+    for (const UnitInfo *unit : units)
+        entries.push_back(rigEntryOf(*unit, showRfMode));
+    const std::string file = m_request.rigFile.toStdString();
+    try {
+        writeRigFile(m_request.rigFile, entries);
+    } catch (const PresetStoreError &e) {
+        m_err << printableText(e.what()) << "\nThe rig was not saved.\n";
+        return kExitFailed;
+    }
+    if (m_request.json) {
+        auto list = nlohmann::ordered_json::array();
+        for (const RigEntry &entry : entries)
+            list.push_back({{"uuid", entry.uuid}, {"name", entry.name}, {"serial", entry.serial}});
+        print({{"file", file}, {"units", std::move(list)}});
+        return kExitDone;
+    }
+    std::vector<std::string> names;
+    for (const RigEntry &entry : entries)
+        names.push_back(printableText(entry.name.empty() ? entry.uuid : entry.name));
+    printText("Saved " + std::to_string(entries.size()) +
+              (entries.size() == 1 ? " unit" : " units") + " to " + printableText(file) + ": " +
+              joinedTexts(names, ", ") + ".\n");
+    return kExitDone;
+}
+
+int CliSession::verifyRig()
+{
+    // The file is read before the wait for the units, so that a wrong one is told at once; what
+    // its values may hold depends on the library, which is started first.
+    startLibrary();
+    const bool showRfMode = m_controller->editor().showRfMode();
+    RigFile rig;
+    try {
+        rig = readRigFile(m_request.rigFile, showRfMode);
+    } catch (const RigFileError &e) {
+        m_err << printableText(e.what()) << "\n";
+        return kExitFailed;
+    }
+    // An entry that cannot be used is left out of the comparison and fails the verification.
+    for (const std::string &line : rig.refused)
+        m_err << "Left out: " << printableText(line) << "\n";
+
+    const std::vector<RigUnitComparison> units =
+        compareRig(rig.entries, settledUnits(true), showRfMode);
+    const bool matches = rigMatches(units) && rig.refused.empty();
+    if (m_request.json) {
+        auto list = nlohmann::ordered_json::array();
+        for (const RigUnitComparison &unit : units)
+            list.push_back(comparisonJson(unit));
+        print({{"file", m_request.rigFile.toStdString()},
+               {"matches", matches},
+               {"units", std::move(list)},
+               {"refused", rig.refused}});
+    } else {
+        std::string text;
+        for (const RigUnitComparison &unit : units)
+            text += comparisonText(unit);
+        if (units.empty())
+            text += "The rig file lists no unit and no KTL is connected.\n";
+        else
+            text += std::string(matches ? "The rig matches" : "The rig does not match") + " (" +
+                    countsText(units) + ").\n";
+        printText(text);
+    }
+    return matches ? kExitDone : kExitFailed;
+}
+
+} // namespace ktl

@@ -1,0 +1,71 @@
+// A rig file: every unit of a rig with what identifies it (serial number, uuid, name), the model
+// facts read from it (channel count, tuning range) and its settings in the presets file's "ktl"
+// form, so that the rig can later be checked against the connected units or written back to them.
+// Frequencies are whole kHz throughout, as in the "ktl" object.
+#pragma once
+
+#include "preset_values.h"
+#include "unit_info.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ktl {
+
+inline constexpr char kRigFormat[] = "morvel-ktl-rig";
+inline constexpr int kRigVersion = 1;
+
+struct RigEntry {
+    std::size_t position = 0; // in the file's "units" list, from 1
+    std::uint32_t serial = 0;
+    std::string uuid;
+    std::string name; // UTF-8, as the unit reported it
+    // The model facts as saved; absent when the file leaves them out.
+    std::optional<std::size_t> channelCount;
+    std::optional<std::uint32_t> frequencyMin; // kHz
+    std::optional<std::uint32_t> frequencyMax; // kHz
+    PresetValues ktl;
+
+    // "Unit 3 (Stage Left)", as reports name the entry.
+    std::string label() const;
+
+    bool operator==(const RigEntry &) const = default;
+};
+
+// What a reader can use of a rig file.
+struct RigFile {
+    std::vector<RigEntry> entries; // the usable ones, in file order
+    // One line for each problem of an entry left out: "Unit 3 (Stage Left): serial: missing".
+    std::vector<std::string> refused;
+    std::string savedAt; // as written, empty when absent
+};
+
+// A connected unit whose settings have been read, as the rig file keeps it; rfMode only while
+// the device library shows it.
+RigEntry rigEntryOf(const UnitInfo &unit, bool showRfMode);
+
+// The file's text: "format", "version", "units", "savedAt", indented by two spaces.
+std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view savedAt);
+
+// The rig file of a text; source names it in messages. Throws RigFileError when the text is not
+// a rig file of a known version. Entries that cannot be used are left out and named in
+// refused: a serial or uuid missing or of the wrong type, a model fact that is not a whole
+// number, a serial already taken by an earlier entry, and every value of "ktl" that
+// unusablePresetValues names (with rfModeShown: whether the device library offers rfMode).
+RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfModeShown);
+// The same for a file, which must be a regular file; throws RigFileError naming it when it
+// cannot be read.
+RigFile readRigFile(const QString &path, bool rfModeShown);
+
+// Writes the entries to path through the presets file's safe save (lock, temporary file,
+// flush, rename; a link stays a link), with the current time, creating missing folders.
+// Throws PresetStoreError naming the step that failed; the file at path is then unchanged.
+void writeRigFile(const QString &path, const std::vector<RigEntry> &entries);
+
+} // namespace ktl

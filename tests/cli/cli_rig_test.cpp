@@ -1,0 +1,147 @@
+// The rig commands as scripts run them: a rig saved from the simulated units verifies against
+// them, a changed file names its differences, and a file that is no rig file is named.
+#include "cli_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using ::testing::HasSubstr;
+
+namespace ktl::test {
+namespace {
+
+class CliRig : public CliProcessTest {
+protected:
+    QString rigPath() const { return home.filePath("rigs/show.json"); }
+
+    nlohmann::ordered_json readRig() const
+    {
+        QFile file(rigPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return nlohmann::ordered_json::parse(file.readAll().toStdString());
+    }
+    void writeRig(const std::string &text) const
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(rigPath()).absolutePath()));
+        QFile file(rigPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text.data(), qint64(text.size())), qint64(text.size()));
+    }
+    void saveRig()
+    {
+        const CliFinished saved = run({"rig", "save", rigPath(), "--simulate"});
+        ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+        EXPECT_THAT(saved.out.toStdString(),
+                    HasSubstr("Saved 2 units to " + rigPath().toStdString() +
+                              ": Stage Left, Stage Right."));
+    }
+};
+
+TEST_F(CliRig, ASavedRigVerifiesAgainstTheSameUnits)
+{
+    saveRig();
+    const nlohmann::ordered_json rig = readRig();
+    EXPECT_EQ(rig["format"], "morvel-ktl-rig");
+    ASSERT_EQ(rig["units"].size(), 2u);
+    EXPECT_EQ(rig["units"][0]["name"], "Stage Left");
+    EXPECT_TRUE(rig["units"][0]["ktl"].contains("channels"));
+
+    const CliFinished verified = run({"rig", "verify", rigPath(), "--simulate"});
+    EXPECT_EQ(verified.code, 0) << verified.err.toStdString();
+    EXPECT_EQ(verified.out.toStdString(), "Stage Left: matches\nStage Right: matches\n"
+                                          "The rig matches (2 matches).\n");
+
+    const CliFinished json = run({"rig", "verify", rigPath(), "--simulate", "--json"});
+    EXPECT_EQ(json.code, 0) << json.err.toStdString();
+    const auto document = nlohmann::ordered_json::parse(json.out.toStdString());
+    EXPECT_EQ(document["matches"], true);
+    EXPECT_EQ(document["units"][1]["state"], "matches");
+}
+
+TEST_F(CliRig, AChangedFileNamesEachDifference)
+{
+    saveRig();
+    nlohmann::ordered_json rig = readRig();
+    const int delay = rig["units"][1]["ktl"]["delayMs"].get<int>();
+    const int changed = (delay + 20) % 400;
+    rig["units"][1]["ktl"]["delayMs"] = changed;
+    // The first entry names a unit that is not connected, so the first unit is not in the rig.
+    rig["units"][0]["serial"] = 1;
+    rig["units"][0]["uuid"] = "gone";
+    writeRig(rig.dump(2));
+
+    const CliFinished verified = run({"rig", "verify", rigPath(), "--simulate"});
+    EXPECT_EQ(verified.code, 1);
+    const std::string out = verified.out.toStdString();
+    EXPECT_THAT(out, HasSubstr("Stage Left: not connected (serial 1)\n"));
+    EXPECT_THAT(out, HasSubstr("Stage Right: differs\n  Delay (ms): " + std::to_string(delay) +
+                               " → " + std::to_string(changed) + "\n"));
+    EXPECT_THAT(out, HasSubstr("Stage Left: not in the rig (serial "));
+    EXPECT_THAT(out, HasSubstr("The rig does not match"));
+
+    const auto document = nlohmann::ordered_json::parse(
+        run({"rig", "verify", rigPath(), "--simulate", "--json"}).out.toStdString());
+    EXPECT_EQ(document["matches"], false);
+    EXPECT_EQ(document["units"][1]["changes"][0]["setting"], "Delay (ms)");
+}
+
+TEST_F(CliRig, AnUnusableEntryIsNamedAndFailsTheVerification)
+{
+    saveRig();
+    nlohmann::ordered_json rig = readRig();
+    rig["units"][1]["ktl"]["channels"][1]["frequency"] = "486.000";
+    writeRig(rig.dump(2));
+    const CliFinished verified = run({"rig", "verify", rigPath(), "--simulate"});
+    EXPECT_EQ(verified.code, 1);
+    EXPECT_THAT(verified.err.toStdString(),
+                HasSubstr("Left out: Unit 2 (Stage Right): channels.2.frequency: not a whole "
+                          "number of kHz\n"));
+    EXPECT_THAT(verified.out.toStdString(), HasSubstr("Stage Left: matches\n"));
+    EXPECT_THAT(verified.out.toStdString(), HasSubstr("Stage Right: not in the rig (serial "));
+}
+
+TEST_F(CliRig, FilesThatAreNoRigFilesEndWithOne)
+{
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {R"({"presets": []})", "is not a rig file: it has no \"format\" member"},
+        {"not json", "is not a rig file: it is not valid JSON"},
+        {R"({"format": "morvel-ktl-rig", "version": 9, "units": []})",
+         "is a rig file of version 9, which this version of the tool cannot read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        writeRig(c.text);
+        const CliFinished verified = run({"rig", "verify", rigPath(), "--simulate"});
+        EXPECT_EQ(verified.code, 1);
+        EXPECT_THAT(verified.err.toStdString(),
+                    HasSubstr(rigPath().toStdString() + " " + c.message));
+        EXPECT_EQ(verified.out, "");
+    }
+    const CliFinished missing = run({"rig", "verify", home.filePath("missing.json"), "--simulate"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_THAT(missing.err.toStdString(), HasSubstr("missing.json: No such file or directory"));
+}
+
+TEST_F(CliRig, UsageErrorsEndWithTwo)
+{
+    for (const QStringList &arguments : {QStringList{"rig"},
+                                         {"rig", "load", "x.json"},
+                                         {"rig", "save"},
+                                         {"rig", "verify", "a.json", "b.json"},
+                                         {"rig", "save", "x.json", "--all"}}) {
+        const CliFinished finished = run(arguments);
+        EXPECT_EQ(finished.code, 2) << arguments.join(' ').toStdString();
+    }
+}
+
+} // namespace
+} // namespace ktl::test
