@@ -7,6 +7,7 @@
 #include "channel_notes.h"
 #include "device_library.h"
 #include "ktl_event.h"
+#include "rig_write_item.h"
 #include "settings_editor.h"
 #include "unit_roster.h"
 #include "when_finished.h"
@@ -82,6 +83,12 @@ public:
     // The lines of write()'s first checks (nothing connected, a write still waiting, fields to
     // fix); empty when they pass.
     std::vector<std::string> writeCheckLines() const;
+    // Writes each item's settings and name to its unit, one call per unit, in one batch: a
+    // unit not connected, an item whose fields are not valid, and a call refused or failed are
+    // their unit's line ("NAME: refused: …") and do not stop the others. Ends with the lines
+    // saying why nothing was sent, at once; otherwise empty once every call is answered, and the
+    // batch's finished() carries every unit's line.
+    QFuture<std::vector<std::string>> writeRig(std::vector<RigWriteItem> items);
 
     // The device event stream's listener: applies the event, then refreshes, reconciles and
     // announces. Never throws; a failure is reported and later events go on.
@@ -121,7 +128,14 @@ private:
     QFuture<std::vector<std::string>> sendWrite(std::vector<WriteBatch::Target> targets,
                                                 std::vector<std::string> notes, Call call,
                                                 RefusalLines refusalLinesOf);
-    void failWrite(std::exception_ptr error);
+    void failWrite(const std::vector<WriteBatch::Target> &targets, std::exception_ptr error);
+    WriteBatch::IsConnected isConnectedNow() const;
+    // The checks that stop every write: nothing connected, a write still waiting.
+    std::vector<std::string> busyCheckLines() const;
+
+    // Rig write (rig_write_flow.cpp).
+    struct RigCall;
+    void sendRigCall(const RigCall &call, const std::function<void()> &answered);
 
     DeviceLibrary &m_library;
     Clock m_clock;

@@ -92,7 +92,7 @@ void AppController::adoptSentName(const std::string &uuid)
 {
     // The new name is now the unit's own; a name typed since is still the user's edit.
     const std::optional<std::string> &edit = m_editor.nameEdit();
-    if (m_roster.selectedKey() == uuid && edit && edit == m_batch.sentName())
+    if (m_roster.selectedKey() == uuid && edit && edit == m_batch.sentName(uuid))
         m_editor.dropNameEdit();
 }
 
