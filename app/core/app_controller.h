@@ -111,6 +111,7 @@ private:
     void announce();
     void applyEventStep(const KtlEvent &event);
     void onDisconnected(const DisconnectedEvent &event);
+    void onUnitConfirmed(const std::string &uuid);
     void adoptSentName(const std::string &uuid);
     void settleAfterRefresh(const std::string &what);
     void subscribe();
@@ -136,6 +137,7 @@ private:
     // Rig write (rig_write_flow.cpp).
     struct RigCall;
     void sendRigCall(const RigCall &call, const std::function<void()> &answered);
+    void followRigWrite(std::uint64_t listNumber);
 
     DeviceLibrary &m_library;
     Clock m_clock;
@@ -143,7 +145,17 @@ private:
     SettingsEditor m_editor;
     WriteBatch m_batch;
     int m_callsInFlight = 0;
+    std::uint64_t m_listsAsked = 0;
     std::shared_ptr<KtlEventStream> m_events;
+    // The edited unit of a rig write while its working copy held nothing unwritten: once the
+    // unit has confirmed and a list asked for after that is in, the working copy takes what the
+    // unit holds now, as it would after writing it, unless it was edited meanwhile.
+    struct RigFollow {
+        std::string uuid;
+        WorkingSettings working; // as the rig write found it
+        std::optional<std::uint64_t> confirmedAfterList;
+    };
+    std::optional<RigFollow> m_rigFollow;
 };
 
 template <typename T, typename Done, typename Failed>

@@ -8,6 +8,7 @@
 
 #include <QPromise>
 
+#include <algorithm>
 #include <set>
 
 namespace ktl {
@@ -81,6 +82,12 @@ QFuture<Lines> AppController::writeRig(std::vector<RigWriteItem> items)
     if (calls.empty())
         return QtFuture::makeReadyFuture(std::move(notSent));
 
+    m_rigFollow.reset();
+    if (const std::optional<std::string> &key = m_roster.selectedKey();
+        key && !m_roster.isAllUnits() && !hasUnwrittenChanges() &&
+        std::any_of(calls.begin(), calls.end(),
+                    [&](const RigCall &call) { return call.target.uuid == *key; }))
+        m_rigFollow = RigFollow{*key, m_editor.working(), std::nullopt};
     m_batch.addNotes(notes);
     m_batch.addNotWritten(notSent);
     // Every call counts before the first answer, which may come at once, could end the batch.
@@ -111,10 +118,18 @@ void AppController::sendRigCall(const RigCall &call, const std::function<void()>
         }),
         [this, targets, answered](const std::vector<std::string> &refused) {
             const std::vector<WriteBatch::EarlyConfirmation> early = m_batch.endCall(targets);
-            if (refused.empty())
+            if (refused.empty()) {
                 m_batch.open(targets, {}, early, isConnectedNow());
-            else
+                // Confirmed early: the lists asked so far may not hold what the unit took.
+                if (m_rigFollow && m_rigFollow->confirmedAfterList == m_listsAsked)
+                    await(
+                        refreshUnits(), [this] { settleAfterRefresh("a rig write"); },
+                        [](std::exception_ptr error) {
+                            reportFailure("listing the units after a rig write", error);
+                        });
+            } else {
                 m_batch.callNotTaken(targets.front(), kRefusedPrefix + joined(refused));
+            }
             announce();
             answered();
         },
@@ -125,6 +140,20 @@ void AppController::sendRigCall(const RigCall &call, const std::function<void()>
             announce();
             answered();
         });
+}
+
+void AppController::followRigWrite(std::uint64_t listNumber)
+{
+    if (!m_rigFollow || !m_rigFollow->confirmedAfterList ||
+        listNumber <= *m_rigFollow->confirmedAfterList)
+        return;
+    const RigFollow follow = *std::exchange(m_rigFollow, std::nullopt);
+    const UnitInfo *unit = m_roster.unit(follow.uuid);
+    // Edits made while the rig write waited are the user's and stay.
+    if (m_roster.selectedKey() != follow.uuid || !unit || !unit->settings || m_editor.nameEdit() ||
+        !(m_editor.working() == follow.working))
+        return;
+    m_editor.loadWorking(*unit->settings);
 }
 
 } // namespace ktl

@@ -56,6 +56,7 @@ QFuture<Lines> AppController::write()
 {
     if (Lines lines = writeCheckLines(); !lines.empty())
         return linesNow(std::move(lines));
+    m_rigFollow.reset();
     Lines notes = channelNotes().notes;
     return m_roster.isAllUnits() ? writeToAllUnits(std::move(notes))
                                  : writeToSelectedUnit(std::move(notes));

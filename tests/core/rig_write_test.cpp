@@ -231,3 +231,50 @@ TEST_F(ControllerTest, RigWriteToAUnitWithFewerChannelsNotesWhatIsNotWritten)
     EXPECT_EQ(controller->batch().results(),
               Lines{"Bravo has 6 channels: channels 7\u20138 not written"});
 }
+
+TEST_F(ControllerTest, TheEditedUnitsWorkingCopyFollowsARigWriteOnlyWhenNothingWasUnwritten)
+{
+    enum class Edit { None, Before, While };
+    struct Case {
+        const char *what;
+        Edit edit;
+        bool earlyConfirmation;
+        bool follows;
+    };
+    for (const Case &c : {Case{"confirmed after its call", Edit::None, false, true},
+                          Case{"confirmed before its call", Edit::None, true, true},
+                          Case{"edited before", Edit::Before, false, false},
+                          Case{"edited while waiting", Edit::While, false, false}}) {
+        SCOPED_TRACE(c.what);
+        create();
+        batches.clear();
+        const std::vector<UnitInfo> units{unitA(), charlie()};
+        start(units); // Alpha is selected and loaded
+        const auto setDelay = [&](std::uint16_t ms) {
+            controller->editor().update([ms](WorkingSettings &w) { w.delayMs = ms; });
+        };
+        if (c.edit == Edit::Before)
+            setDelay(77);
+        controller->writeRig({item(units[0], 20), item(units[1], 30)});
+        if (c.edit == Edit::While)
+            setDelay(77);
+        std::vector<UnitInfo> written = units;
+        written[0].settings->delayMs = 20;
+        written[1].settings->delayMs = 30;
+        if (c.earlyConfirmation)
+            deliver(WriteFinishedEvent{"U1", true, ""}, units); // listed before it stored
+        fake.answerWriteUnit({}, 0);
+        fake.answerWriteUnit({}, 1);
+        if (c.earlyConfirmation)
+            fake.answerList(written); // the list the early confirmation asks for
+        else
+            deliver(WriteFinishedEvent{"U1", true, ""}, written);
+        // Before the batch ends: the edited unit may be the last to confirm.
+        EXPECT_EQ(controller->editor().working().delayMs, c.follows ? 20 : 77);
+        EXPECT_EQ(controller->hasUnwrittenChanges(), !c.follows);
+        EXPECT_EQ(fake.unansweredLists(), 0);
+        deliver(WriteFinishedEvent{"U3", true, ""}, written);
+        EXPECT_EQ(batches.size(), 1u);
+        fake.dropUnanswered();
+    }
+}
