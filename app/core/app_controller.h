@@ -136,6 +136,8 @@ private:
 
     // Rig write (rig_write_flow.cpp).
     struct RigCall;
+    struct RigCalls;
+    RigCalls rigCalls(const std::vector<RigWriteItem> &items) const;
     void sendRigCall(const RigCall &call, const std::function<void()> &answered);
     void followRigWrite(std::uint64_t listNumber);
 

@@ -34,13 +34,16 @@ struct AppController::RigCall {
     bool keepCharge = true;
 };
 
-QFuture<Lines> AppController::writeRig(std::vector<RigWriteItem> items)
-{
-    if (Lines lines = busyCheckLines(); !lines.empty())
-        return QtFuture::makeReadyFuture(std::move(lines));
+// What a rig write sends, and the lines of the units it cannot write.
+struct AppController::RigCalls {
+    std::vector<RigCall> calls;
     Lines notes;
     Lines notSent;
-    std::vector<RigCall> calls;
+};
+
+AppController::RigCalls AppController::rigCalls(const std::vector<RigWriteItem> &items) const
+{
+    RigCalls planned;
     std::set<std::string> seen;
     for (const RigWriteItem &item : items) {
         const UnitInfo *unit = m_roster.unit(item.uuid);
@@ -48,11 +51,11 @@ QFuture<Lines> AppController::writeRig(std::vector<RigWriteItem> items)
                                   : item.name.empty() ? item.uuid
                                                       : item.name;
         if (!seen.insert(item.uuid).second) {
-            notSent.push_back(shown + ": " + kListedTwice);
+            planned.notSent.push_back(shown + ": " + kListedTwice);
             continue;
         }
         if (!unit) {
-            notSent.push_back(shown + ": " + kNotConnected);
+            planned.notSent.push_back(shown + ": " + kNotConnected);
             continue;
         }
         // A name the unit has already is no rename: a unit's own name may hold characters that
@@ -65,11 +68,11 @@ QFuture<Lines> AppController::writeRig(std::vector<RigWriteItem> items)
         for (const auto &[label, message] : fieldErrorsOf(item.settings))
             problems.push_back(label + ": " + message);
         if (!problems.empty()) {
-            notSent.push_back(shown + ": " + kRefusedPrefix + joined(problems));
+            planned.notSent.push_back(shown + ": " + kRefusedPrefix + joined(problems));
             continue;
         }
         const Lines unitNotes = channelNotesFor(item.settings, {unit}).notes;
-        notes.insert(notes.end(), unitNotes.begin(), unitNotes.end());
+        planned.notes.insert(planned.notes.end(), unitNotes.begin(), unitNotes.end());
         RigCall call{{item.uuid, shown, std::nullopt},
                      item.settings.toUnitSettings(),
                      !rename,
@@ -77,10 +80,19 @@ QFuture<Lines> AppController::writeRig(std::vector<RigWriteItem> items)
         call.settings.name = rename ? item.name : ownName;
         if (rename)
             call.target.sentName = item.name;
-        calls.push_back(std::move(call));
+        planned.calls.push_back(std::move(call));
     }
+    return planned;
+}
+
+QFuture<Lines> AppController::writeRig(std::vector<RigWriteItem> items)
+{
+    if (Lines lines = busyCheckLines(); !lines.empty())
+        return QtFuture::makeReadyFuture(std::move(lines));
+    RigCalls planned = rigCalls(items);
+    const std::vector<RigCall> &calls = planned.calls;
     if (calls.empty())
-        return QtFuture::makeReadyFuture(std::move(notSent));
+        return QtFuture::makeReadyFuture(std::move(planned.notSent));
 
     m_rigFollow.reset();
     if (const std::optional<std::string> &key = m_roster.selectedKey();
@@ -88,9 +100,10 @@ QFuture<Lines> AppController::writeRig(std::vector<RigWriteItem> items)
         std::any_of(calls.begin(), calls.end(),
                     [&](const RigCall &call) { return call.target.uuid == *key; }))
         m_rigFollow = RigFollow{*key, m_editor.working(), std::nullopt};
-    m_batch.addNotes(notes);
-    m_batch.addNotWritten(notSent);
-    // Every call counts before the first answer, which may come at once, could end the batch.
+    m_batch.addNotes(planned.notes);
+    m_batch.addNotWritten(planned.notSent);
+    // Every call is counted before any is sent: an answer may come at once, and would
+    // otherwise end the batch early.
     for (const RigCall &call : calls)
         m_batch.callStarted({call.target});
     announce();
