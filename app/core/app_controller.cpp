@@ -31,7 +31,7 @@ AppController::AppController(DeviceLibrary &library, Clock clock, Defaults defau
     m_roster.restartAutoLoadWindow(m_clock());
     // Whatever sets the working copy or the rename by hand ends the automatic first load.
     connect(&m_editor, &SettingsEditor::edited, this, [this] { m_roster.endAutoLoad(); });
-    connect(&m_batch, &WriteBatch::unitConfirmed, this, &AppController::adoptSentName);
+    connect(&m_batch, &WriteBatch::unitConfirmed, this, &AppController::onUnitConfirmed);
 }
 
 // ---- Queries ----

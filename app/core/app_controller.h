@@ -7,6 +7,7 @@
 #include "channel_notes.h"
 #include "device_library.h"
 #include "ktl_event.h"
+#include "rig_write_item.h"
 #include "settings_editor.h"
 #include "unit_roster.h"
 #include "when_finished.h"
@@ -82,6 +83,12 @@ public:
     // The lines of write()'s first checks (nothing connected, a write still waiting, fields to
     // fix); empty when they pass.
     std::vector<std::string> writeCheckLines() const;
+    // Writes each item's settings and name to its unit, one call per unit, in one batch: a
+    // unit not connected, an item whose fields are not valid, and a call refused or failed are
+    // their unit's line ("NAME: refused: …") and do not stop the others. Ends with the lines
+    // saying why nothing was sent, at once; otherwise empty once every call is answered, and the
+    // batch's finished() carries every unit's line.
+    QFuture<std::vector<std::string>> writeRig(std::vector<RigWriteItem> items);
 
     // The device event stream's listener: applies the event, then refreshes, reconciles and
     // announces. Never throws; a failure is reported and later events go on.
@@ -104,6 +111,7 @@ private:
     void announce();
     void applyEventStep(const KtlEvent &event);
     void onDisconnected(const DisconnectedEvent &event);
+    void onUnitConfirmed(const std::string &uuid);
     void adoptSentName(const std::string &uuid);
     void settleAfterRefresh(const std::string &what);
     void subscribe();
@@ -121,7 +129,17 @@ private:
     QFuture<std::vector<std::string>> sendWrite(std::vector<WriteBatch::Target> targets,
                                                 std::vector<std::string> notes, Call call,
                                                 RefusalLines refusalLinesOf);
-    void failWrite(std::exception_ptr error);
+    void failWrite(const std::vector<WriteBatch::Target> &targets, std::exception_ptr error);
+    WriteBatch::IsConnected isConnectedNow() const;
+    // The checks that stop every write: nothing connected, a write still waiting.
+    std::vector<std::string> busyCheckLines() const;
+
+    // Rig write (rig_write_flow.cpp).
+    struct RigCall;
+    struct RigCalls;
+    RigCalls rigCalls(const std::vector<RigWriteItem> &items) const;
+    void sendRigCall(const RigCall &call, const std::function<void()> &answered);
+    void followRigWrite(std::uint64_t listNumber);
 
     DeviceLibrary &m_library;
     Clock m_clock;
@@ -129,7 +147,17 @@ private:
     SettingsEditor m_editor;
     WriteBatch m_batch;
     int m_callsInFlight = 0;
+    std::uint64_t m_listsAsked = 0;
     std::shared_ptr<KtlEventStream> m_events;
+    // The edited unit of a rig write while its working copy held nothing unwritten: once the
+    // unit has confirmed and a list asked for after that is in, the working copy takes what the
+    // unit holds now, as it would after writing it, unless it was edited meanwhile.
+    struct RigFollow {
+        std::string uuid;
+        WorkingSettings working; // as the rig write found it
+        std::optional<std::uint64_t> confirmedAfterList;
+    };
+    std::optional<RigFollow> m_rigFollow;
 };
 
 template <typename T, typename Done, typename Failed>

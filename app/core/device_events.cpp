@@ -88,23 +88,32 @@ void AppController::onDisconnected(const DisconnectedEvent &event)
     m_batch.unitGone(event.uuid, name);
 }
 
+void AppController::onUnitConfirmed(const std::string &uuid)
+{
+    adoptSentName(uuid);
+    if (m_rigFollow && m_rigFollow->uuid == uuid)
+        m_rigFollow->confirmedAfterList = m_listsAsked;
+}
+
 void AppController::adoptSentName(const std::string &uuid)
 {
     // The new name is now the unit's own; a name typed since is still the user's edit.
     const std::optional<std::string> &edit = m_editor.nameEdit();
-    if (m_roster.selectedKey() == uuid && edit && edit == m_batch.sentName())
+    if (m_roster.selectedKey() == uuid && edit && edit == m_batch.sentName(uuid))
         m_editor.dropNameEdit();
 }
 
 QFuture<void> AppController::refreshUnits()
 {
     const std::uint64_t number = m_roster.nextListNumber();
+    m_listsAsked = number;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     await(
         startCall([this] { return m_library.listUnits(); }),
         [this, promise, number](std::vector<UnitInfo> listed) {
             m_roster.applyList(number, std::move(listed));
+            followRigWrite(number);
             promise->finish();
         },
         [promise](std::exception_ptr error) {

@@ -20,6 +20,13 @@ inline constexpr const char kSavedAndConfirmed[] = "saved and confirmed";
 inline constexpr const char kDisconnectedBeforeConfirmed[] =
     "disconnected before the write was confirmed";
 
+// Per-unit endings of a rig write's lines, after the unit's name and ": ".
+inline constexpr const char kNotConnected[] = "not connected";
+inline constexpr const char kRefusedPrefix[] = "refused: ";
+inline constexpr const char kWriteFailedPrefix[] = "write failed: ";
+inline constexpr const char kListedTwice[] =
+    "listed more than once; only its first entry is written";
+
 // "Write KTL": asked before enabled channels are dropped on a unit with fewer channels.
 inline constexpr const char kPartialWriteTitle[] = "Some channels will not be written";
 std::string partialWriteMessage(const std::vector<std::string> &warnings);

@@ -1,8 +1,9 @@
-// The write that is under way: whether a write call still awaits its answer, the units it went
-// to that have not confirmed yet, the lines of their answers, and the answers that came before
-// the call's own (a confirmation, or a disconnection, which counts as a failed one). When no unit
-// is pending any more it announces the batch's result with finished(). The controller drives it
-// and announces its changes once a step is complete.
+// The write that is under way: the write calls that still await their answers, the units they
+// went to that have not confirmed yet, the lines of their answers, and the answers that came
+// before their call's own (a confirmation, or a disconnection, which counts as a failed one).
+// A batch may hold several calls, one per unit or one for all units; when no call is outstanding
+// and no unit is pending any more it announces the batch's result with finished(). The controller
+// drives it and announces its changes once a step is complete.
 #pragma once
 
 #include "change_notifier.h"
@@ -10,6 +11,7 @@
 #include "write_batch_result.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,25 +43,37 @@ public:
     const std::set<std::string> &pendingWrites() const { return m_pendingWrites; }
     const std::vector<std::string> &results() const { return m_results; }
     bool batchOk() const { return m_batchOk; }
-    // True from a write call until the library's answer to it.
-    bool isCallOutstanding() const { return m_callOutstanding; }
-    // The new name the current batch sent to its unit; its confirmation makes that name the
+    // True from a write call until the library's answer to it; with several calls, until the
+    // last one is answered.
+    bool isCallOutstanding() const { return m_callsOutstanding > 0; }
+    // The new name the current batch sent to this unit; its confirmation makes that name the
     // unit's own.
-    const std::optional<std::string> &sentName() const { return m_sentName; }
+    std::optional<std::string> sentName(const std::string &uuid) const;
 
     // Changes; none announces.
-    void callStarted();
-    // The call was answered or failed; hands back the answers kept for it.
-    std::vector<EarlyConfirmation> endCall();
+    // A write call went out to these units. Every call of a batch is started before the first
+    // is answered, or the batch could end in between.
+    void callStarted(const std::vector<Target> &targets);
+    // The call to these targets was answered or failed; hands back the answers kept for them.
+    // Answers kept for the targets of other calls stay until those are answered.
+    std::vector<EarlyConfirmation> endCall(const std::vector<Target> &targets);
+    // Lines that open the batch's lines, before those of the units' answers.
+    void addNotes(const std::vector<std::string> &notes);
+    // The lines of units this batch could not write ("NAME: not connected"): the batch is not ok.
+    void addNotWritten(const std::vector<std::string> &lines);
     // Opens the batch of an accepted call: the notes open its lines, the early answers of its
     // targets count at once, and targets gone meanwhile failed. Units that connected meanwhile
     // were not written and are not waited for.
     void open(const std::vector<Target> &targets, const std::vector<std::string> &notes,
               const std::vector<EarlyConfirmation> &early, const IsConnected &isConnected);
-    // A unit's answer: counts for the batch, or is kept while a call is outstanding.
+    // A call of a batch of several that was refused or failed: its unit's line ("NAME: reason"),
+    // the batch is not ok, and the other calls go on.
+    void callNotTaken(const Target &target, const std::string &reason);
+    // A unit's answer: counts for the batch, or is kept while a call to the unit is outstanding.
     void confirm(const WriteFinishedEvent &event, const std::string &name);
-    // A unit went away: fails its pending write, and is kept as a failed answer while a call is
-    // outstanding (even if it connects again, the new connection knows nothing of this write).
+    // A unit went away: fails its pending write, and is kept as a failed answer while a call to
+    // it is outstanding (even if it connects again, the new connection knows nothing of this
+    // write).
     void unitGone(const std::string &uuid, const std::string &name);
 
 signals:
@@ -68,15 +82,18 @@ signals:
     void unitConfirmed(const std::string &uuid);
 
 private:
+    void keepEarly(const WriteFinishedEvent &event, const std::string &name);
     void record(const WriteFinishedEvent &event, const std::string &name);
     void finishIfDone();
 
     std::set<std::string> m_pendingWrites;
     std::vector<std::string> m_results;
     bool m_batchOk = true;
-    bool m_callOutstanding = false;
+    int m_callsOutstanding = 0;
+    // One entry per target of every outstanding call.
+    std::multiset<std::string> m_callTargets;
     std::vector<EarlyConfirmation> m_earlyConfirmations;
-    std::optional<std::string> m_sentName;
+    std::map<std::string, std::string> m_sentNames;
 };
 
 } // namespace ktl

@@ -27,13 +27,22 @@ Lines refusalLines(const std::vector<UnitCheckResult> &refused)
 
 } // namespace
 
-Lines AppController::writeCheckLines() const
+Lines AppController::busyCheckLines() const
 {
-    if (!m_roster.selectedKey() || !m_roster.hasUnitSettings())
+    if (m_roster.units().empty())
         return {kNoKtlConnectedLine};
     // Also while the previous call is unanswered, so that one press never sends twice.
     if (!m_batch.pendingWrites().empty() || m_batch.isCallOutstanding())
         return {kStillWaitingLine};
+    return {};
+}
+
+Lines AppController::writeCheckLines() const
+{
+    if (!m_roster.selectedKey() || !m_roster.hasUnitSettings())
+        return {kNoKtlConnectedLine};
+    if (Lines lines = busyCheckLines(); !lines.empty())
+        return lines;
     if (!m_editor.fieldErrors().empty()) {
         Lines lines{kFixFieldsHeading};
         for (const auto &[label, message] : m_editor.fieldErrors())
@@ -47,6 +56,7 @@ QFuture<Lines> AppController::write()
 {
     if (Lines lines = writeCheckLines(); !lines.empty())
         return linesNow(std::move(lines));
+    m_rigFollow.reset();
     Lines notes = channelNotes().notes;
     return m_roster.isAllUnits() ? writeToAllUnits(std::move(notes))
                                  : writeToSelectedUnit(std::move(notes));
@@ -89,34 +99,38 @@ QFuture<Lines> AppController::sendWrite(std::vector<WriteBatch::Target> targets,
 {
     auto promise = std::make_shared<QPromise<Lines>>();
     promise->start();
-    m_batch.callStarted();
+    m_batch.callStarted(targets);
     announce();
     await(
         startCall(call),
         [this, promise, targets, notes, refusalLinesOf](auto refused) {
-            const std::vector<WriteBatch::EarlyConfirmation> early = m_batch.endCall();
+            const std::vector<WriteBatch::EarlyConfirmation> early = m_batch.endCall(targets);
             Lines lines;
             if (refused.empty())
-                m_batch.open(targets, notes, early, [this](const std::string &uuid) {
-                    return m_roster.unit(uuid) != nullptr;
-                });
+                m_batch.open(targets, notes, early, isConnectedNow());
             else
                 lines = refusalLinesOf(refused);
             announce();
             promise->addResult(std::move(lines));
             promise->finish();
         },
-        [this, promise](std::exception_ptr error) {
-            failWrite(error);
+        [this, promise, targets](std::exception_ptr error) {
+            failWrite(targets, error);
             promise->setException(error);
             promise->finish();
         });
     return promise->future();
 }
 
-void AppController::failWrite(std::exception_ptr error)
+WriteBatch::IsConnected AppController::isConnectedNow() const
 {
-    m_batch.endCall();
+    return [this](const std::string &uuid) { return m_roster.unit(uuid) != nullptr; };
+}
+
+void AppController::failWrite(const std::vector<WriteBatch::Target> &targets,
+                              std::exception_ptr error)
+{
+    m_batch.endCall(targets);
     reportFailure("writing the settings", error);
     announce();
 }

@@ -28,6 +28,11 @@ public:
                       std::uint32_t)>("devicelib_test_connect")(uuid, "ttyUSB9", name, channels,
                                                                 min, max);
     }
+    void refuseNextWrite(const char *uuid, const char *reason)
+    {
+        call<void (*)(const char *, const char *)>("devicelib_test_refuse_next_write")(uuid,
+                                                                                       reason);
+    }
     void dropNextConfirmation(const char *uuid)
     {
         call<void (*)(const char *)>("devicelib_test_drop_next_confirmation")(uuid);

@@ -9,8 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace ktl {
+
+// A batch's result as its lines, in test failures.
+inline void PrintTo(const WriteBatchResult &result, std::ostream *os)
+{
+    *os << (result.allOk ? "ok" : "not ok") << " {";
+    for (const std::string &line : result.lines)
+        *os << " \"" << line << "\"";
+    *os << " }";
+}
+
+} // namespace ktl
 
 namespace ktl::test {
 

@@ -78,3 +78,47 @@ TEST_F(EndToEnd, EditedSettingsAreWrittenToAllUnitsAndEachConfirms)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->callsInFlight() == 0; }, kWaitMs));
 }
+
+TEST_F(EndToEnd, ARigWriteGivesEachUnitItsOwnSettingsAndGoesOnPastARefusal)
+{
+    const char *const uuids[] = {"KTL-RIG-A", "KTL-RIG-B", "KTL-RIG-C", "KTL-RIG-D"};
+    const char *const names[] = {"Alpha", "Bravo", "Charlie", "Delta"};
+    for (int i = 0; i < 4; ++i)
+        control.connect(uuids[i], names[i], 4 + 2 * i, 470000, 698000);
+    auto controller = std::make_unique<AppController>(library);
+    std::vector<WriteBatchResult> batches;
+    QObject::connect(&controller->batch(), &WriteBatch::finished,
+                     [&](const WriteBatchResult &result) { batches.push_back(result); });
+    awaitResult(controller->connectToLibrary(false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allUnitsRead(*controller, 4); }, kWaitMs));
+
+    std::vector<RigWriteItem> items;
+    for (int i = 0; i < 4; ++i) {
+        const UnitInfo *unit = controller->roster().unit(uuids[i]);
+        WorkingSettings settings = WorkingSettings::fromUnitSettings(*unit->settings);
+        settings.delayMs = static_cast<std::uint16_t>(40 + i);
+        items.push_back({uuids[i], settings, i == 0 ? "Lead" : names[i]});
+    }
+    const UnitSettings charlieBefore = *controller->roster().unit(uuids[2])->settings;
+    control.refuseNextWrite("KTL-RIG-C", "Battery door open");
+    const std::vector<std::string> notSent = awaitResult(controller->writeRig(items));
+    ASSERT_TRUE(notSent.empty()) << ::testing::PrintToString(notSent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batches.empty(); }, kWaitMs));
+    EXPECT_THAT(batches[0].lines,
+                UnorderedElementsAre("Alpha: saved and confirmed", "Bravo: saved and confirmed",
+                                     "Charlie: refused: Battery door open",
+                                     "Delta: saved and confirmed"));
+    EXPECT_FALSE(batches[0].allOk);
+
+    // Each written unit holds its own delay, the renamed one its new name; Charlie is unchanged.
+    const auto settingsOf = [&](int i) {
+        return controller->roster().unit(uuids[i])->settings.value_or(UnitSettings{});
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return settingsOf(0).name == "Lead" && settingsOf(3).delayMs == 43; }, kWaitMs));
+    EXPECT_EQ(settingsOf(1).delayMs, 41);
+    EXPECT_EQ(settingsOf(2), charlieBefore);
+    EXPECT_EQ(settingsOf(0).delayMs, 40);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->callsInFlight() == 0; }, kWaitMs));
+}

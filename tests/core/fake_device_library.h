@@ -92,10 +92,12 @@ public:
         writeAlls.back().promise.addResult(refused);
         writeAlls.back().promise.finish();
     }
-    void answerWriteUnit(const std::vector<std::string> &refused = {})
+    // Answers a writeUnit call (the latest by default).
+    void answerWriteUnit(const std::vector<std::string> &refused = {}, int index = -1)
     {
-        writeUnits.back().promise.addResult(refused);
-        writeUnits.back().promise.finish();
+        WriteUnitCall &call = at(writeUnits, index);
+        call.promise.addResult(refused);
+        call.promise.finish();
     }
     // Calls still waiting for an answer.
     int unansweredLists() const

@@ -41,13 +41,14 @@ TEST(WriteBatch, AnswersBeforeTheCallsOwnCountOnlyForItsTargets)
 {
     WriteBatch batch;
     QSignalSpy finished(&batch, &WriteBatch::finished);
-    batch.callStarted();
+    const std::vector<WriteBatch::Target> call = targets({"U1", "U2", "U3"});
+    batch.callStarted(call);
     batch.confirm({"U2", true, ""}, "Bravo");
     batch.confirm({"U9", true, ""}, "Other"); // not written by this call
     batch.unitGone("U3", "Charlie");
     EXPECT_TRUE(finished.isEmpty());
 
-    batch.open(targets({"U1", "U2", "U3"}), {"note"}, batch.endCall(), connected);
+    batch.open(call, {"note"}, batch.endCall(call), connected);
     EXPECT_FALSE(batch.isCallOutstanding());
     EXPECT_EQ(batch.pendingWrites(), std::set<std::string>{"U1"});
     batch.confirm({"U1", false, "refused"}, "Alpha");
@@ -69,8 +70,9 @@ TEST(WriteBatch, AUnitGoneWhilePendingFailsAndAnswersWithoutACallAreIgnored)
     batch.unitGone("U1", "Alpha");
     EXPECT_TRUE(finished.isEmpty());
 
-    batch.callStarted();
-    batch.open(targets({"U1", "U2"}), {}, batch.endCall(), connected);
+    const std::vector<WriteBatch::Target> call = targets({"U1", "U2"});
+    batch.callStarted(call);
+    batch.open(call, {}, batch.endCall(call), connected);
     batch.unitGone("U1", "Alpha");
     EXPECT_TRUE(finished.isEmpty());
     batch.confirm({"U2", true, ""}, "Bravo");
@@ -85,14 +87,49 @@ TEST(WriteBatch, AConfirmationIsToldBeforeTheBatchEnds)
     WriteBatch batch;
     std::vector<std::string> order;
     QObject::connect(&batch, &WriteBatch::unitConfirmed, [&](const std::string &uuid) {
-        order.push_back("confirmed " + uuid + " sent " + batch.sentName().value_or("-"));
+        order.push_back("confirmed " + uuid + " sent " + batch.sentName(uuid).value_or("-"));
     });
     QObject::connect(&batch, &WriteBatch::finished,
                      [&](const WriteBatchResult &) { order.push_back("finished"); });
-    batch.callStarted();
     std::vector<WriteBatch::Target> one = targets({"U1"});
     one.front().sentName = "New";
-    batch.open(one, {}, batch.endCall(), connected);
+    batch.callStarted(one);
+    batch.open(one, {}, batch.endCall(one), connected);
     batch.confirm({"U1", true, ""}, "Alpha");
     EXPECT_EQ(order, (Lines{"confirmed U1 sent New", "finished"}));
+}
+
+TEST(WriteBatch, SeveralCallsKeepEachUnitsEarlyAnswerAndEndAfterTheLastCall)
+{
+    WriteBatch batch;
+    QSignalSpy finished(&batch, &WriteBatch::finished);
+    std::vector<WriteBatch::Target> first = targets({"U1"});
+    first.front().sentName = "One";
+    const std::vector<WriteBatch::Target> second = targets({"U2"});
+    const std::vector<WriteBatch::Target> third = targets({"U3"});
+    batch.callStarted(first);
+    batch.callStarted(second);
+    batch.callStarted(third);
+    batch.confirm({"U2", true, ""}, "Bravo");
+    batch.unitGone("U3", "Charlie");
+
+    EXPECT_TRUE(batch.endCall(first).empty()); // the others' answers are not U1's
+    batch.open(first, {}, {}, connected);
+    batch.confirm({"U1", true, ""}, "Alpha");
+    EXPECT_EQ(batch.sentName("U1"), "One");
+    EXPECT_FALSE(batch.sentName("U2"));
+    EXPECT_TRUE(batch.pendingWrites().empty());
+    EXPECT_TRUE(finished.isEmpty()); // two calls are still unanswered
+
+    batch.open(second, {}, batch.endCall(second), connected);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_EQ(batch.endCall(third).size(), 1u);
+    batch.callNotTaken(third.front(), "refused: busy");
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(resultOf(finished), (WriteBatchResult{{"Alpha: " + std::string(kSavedAndConfirmed),
+                                                     "Bravo: " + std::string(kSavedAndConfirmed),
+                                                     "name-U3: refused: busy"},
+                                                    false}));
+    EXPECT_FALSE(batch.isCallOutstanding());
+    EXPECT_FALSE(batch.sentName("U1"));
 }
