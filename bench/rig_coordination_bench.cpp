@@ -53,7 +53,7 @@ ktl::RigCoordination crowdedRig(bool clustered)
 }
 
 // Whether the placed channels, as the check counts carriers, conflict with nothing.
-bool placedAreClean(const ktl::RigCoordination &request, const ktl::RigPlan &plan)
+bool placedAreClean(const ktl::RigCoordination &request, const ktl::CoordinationPlan &plan)
 {
     std::vector<ktl::TunedChannel> tuned;
     for (const ktl::ChannelPlan &c : plan.channels)
@@ -74,7 +74,7 @@ void coordinate(benchmark::State &state)
     ktl::RigCoordination request = crowdedRig(clustered);
     if (greedyOnly)
         request.workBudget = 0;
-    ktl::RigPlan plan;
+    ktl::CoordinationPlan plan;
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {

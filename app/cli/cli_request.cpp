@@ -81,17 +81,22 @@ void readRange(const QString &value, CliRequest &request)
     request.highKhz = *high;
 }
 
+void readRules(const QCommandLineParser &parser, CliRequest &request)
+{
+    request.rules.spacingKhz = khzOption(parser, "spacing", request.rules.spacingKhz);
+    request.rules.im3Khz = khzOption(parser, "im3", request.rules.im3Khz);
+    request.rules.im5Khz = khzOption(parser, "im5", request.rules.im5Khz);
+    request.rules.im3x3Khz = khzOption(parser, "im3x3", request.rules.im3x3Khz);
+    request.rules.separateUnits = parser.isSet("separate-units");
+}
+
 void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &rest,
                           CliRequest &request)
 {
     const QString what = rest.isEmpty() ? QString() : rest.front();
     expectArguments(rest, 1, 1,
                     "frequencies check [--file FILE] | find --count N --range LOW-HIGH");
-    request.rules.spacingKhz = khzOption(parser, "spacing", request.rules.spacingKhz);
-    request.rules.im3Khz = khzOption(parser, "im3", request.rules.im3Khz);
-    request.rules.im5Khz = khzOption(parser, "im5", request.rules.im5Khz);
-    request.rules.im3x3Khz = khzOption(parser, "im3x3", request.rules.im3x3Khz);
-    request.rules.separateUnits = parser.isSet("separate-units");
+    readRules(parser, request);
     if (parser.isSet("file"))
         request.file = parser.value("file");
     if (what == "check") {
@@ -116,22 +121,53 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
                          std::to_string(request.stepKhz) + ".");
 }
 
-void readRigRequest(const QStringList &rest, CliRequest &request)
+QString fileOption(const QCommandLineParser &parser, const char *name)
+{
+    const QStringList values = parser.values(QString::fromLatin1(name));
+    if (values.size() > 1)
+        throw UsageError(std::string("--") + name + " can be given once.");
+    if (values.front().trimmed().isEmpty())
+        throw UsageError(std::string("--") + name + " needs a file name, not \"" +
+                         text(values.front()) + "\".");
+    return values.front();
+}
+
+void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, CliRequest &request)
 {
     const QString what = rest.isEmpty() ? QString() : rest.front();
+    if (what == "coordinate") {
+        request.command = CliCommand::RigCoordinate;
+        expectArguments(rest.mid(1), 0, 0,
+                        "rig coordinate [--rig FILE] [--fixed FILE] [--all] --out FILE");
+        if (!parser.isSet("out"))
+            throw UsageError("rig coordinate needs --out FILE for the plan.");
+        request.outFile = fileOption(parser, "out");
+        if (parser.isSet("rig"))
+            request.rigFile = fileOption(parser, "rig");
+        if (parser.isSet("fixed"))
+            request.fixedFile = fileOption(parser, "fixed");
+        request.coordinateAll = parser.isSet("all");
+        readRules(parser, request);
+        return;
+    }
     if (what == "save")
         request.command = CliCommand::RigSave;
     else if (what == "verify")
         request.command = CliCommand::RigVerify;
+    else if (what == "write")
+        request.command = CliCommand::RigWrite;
     else if (what.isEmpty())
-        throw UsageError("rig needs save or verify.");
+        throw UsageError("rig needs save, verify, write or coordinate.");
     else
-        throw UsageError("Unknown rig command \"" + text(what) + "\": use save or verify.");
-    expectArguments(rest.mid(1), 1, 1, "rig " + text(what) + " FILE");
+        throw UsageError("Unknown rig command \"" + text(what) +
+                         "\": use save, verify, write or coordinate.");
+    expectArguments(rest.mid(1), 1, 1,
+                    "rig " + text(what) + " FILE" + (what == "write" ? " [--dry-run]" : ""));
     if (rest[1].trimmed().isEmpty())
         throw UsageError("rig " + text(what) + " needs a file name, not \"" + text(rest[1]) +
                          "\".");
     request.rigFile = rest[1];
+    request.dryRun = what == "write" && parser.isSet("dry-run");
 }
 
 } // namespace
@@ -179,6 +215,23 @@ Commands:
                                 connected and units not in the rig are named. Exit 0 when every
                                 unit of the rig is connected and matches, else 1 (also for a
                                 file that is not a rig file, or an entry that cannot be used)
+  rig write FILE [--dry-run]    writes each unit of the rig its own settings and name (the units
+                                paired as verify pairs them), one write per unit, and waits until
+                                each confirms; one unit refusing or lost does not stop the others.
+                                Units that already match are left as they are; an entry whose
+                                unit is not connected, or whose values the unit cannot take
+                                (channels, tuning range), is named and not written (exit 1);
+                                an entry that cannot be used stops the write (exit 2). --dry-run
+                                shows each unit's changes and the frequency conflicts after it
+  rig coordinate --out FILE     new clean frequencies for the enabled channels in conflict (with
+      [--rig FILE] [--all]      --all: for every enabled channel) of the connected units, or of
+      [--fixed FILE]            the units of a rig file, each inside its unit's tuning range:
+                                clean channels stay, channels of several units on one frequency
+                                move together, the frequencies of FIXED (a frequency list: other
+                                systems) are avoided and never moved; the frequency rules below
+                                apply. The plan goes to --out as a rig file, for rig write; exit 1
+                                when some channel could not be placed (named; it keeps its
+                                frequency in the plan)
   frequencies check             checks every enabled channel of every connected unit, or the
       [--file FILE]             frequencies of FILE, for channels too close together and for
                                 intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3);
@@ -255,6 +308,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"count", "", "N"},
         {"range", "", "LOW-HIGH"},
         {"step", "", "KHZ"},
+        {"rig", "", "FILE"},
+        {"fixed", "", "FILE"},
+        {"out", "", "FILE"},
     });
     if (!parser.parse(QStringList{kProgram} + arguments))
         throw UsageError(text(parser.errorText()) + ". See " + kProgram + " --help.");
@@ -278,16 +334,27 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QString command = positional.front();
     const QStringList rest = positional.mid(1);
 
+    const auto isRig = [&](const char *what) {
+        return command == "rig" && !rest.isEmpty() && rest.front() == what;
+    };
     if (command != "write") {
-        for (const char *option : {"all", "preset", "set", "dry-run", "allow-dropped-channels"})
+        for (const char *option : {"preset", "set", "allow-dropped-channels"})
             refuseOption(parser, option, "write");
+        if (!isRig("write"))
+            refuseOption(parser, "dry-run", "write and rig write");
+        if (!isRig("coordinate"))
+            refuseOption(parser, "all", "write and rig coordinate");
     }
     if (command != "write" && command != "frequencies")
         refuseOption(parser, "file", "write and frequencies");
     const bool isFind = command == "frequencies" && !rest.isEmpty() && rest.front() == "find";
-    if (command != "frequencies") {
+    if (command != "frequencies" && !isRig("coordinate")) {
         for (const char *option : {"spacing", "im3", "im5", "im3x3", "separate-units"})
-            refuseOption(parser, option, "frequencies");
+            refuseOption(parser, option, "frequencies and rig coordinate");
+    }
+    if (!isRig("coordinate")) {
+        for (const char *option : {"rig", "fixed", "out"})
+            refuseOption(parser, option, "rig coordinate");
     }
     if (!isFind) {
         for (const char *option : {"count", "range", "step"})
@@ -351,7 +418,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                              "\": use list, show, export or import.");
         }
     } else if (command == "rig") {
-        readRigRequest(rest, request);
+        readRigRequest(parser, rest, request);
     } else if (command == "frequencies") {
         readFrequencyRequest(parser, rest, request);
     } else {

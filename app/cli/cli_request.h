@@ -32,6 +32,8 @@ enum class CliCommand {
     FrequenciesFind,
     RigSave,
     RigVerify,
+    RigWrite,
+    RigCoordinate,
 };
 
 struct CliRequest {
@@ -61,7 +63,13 @@ struct CliRequest {
     bool replace = false;
 
     // rig save and verify: the rig file.
+    // rig save, verify and write: the rig file. rig coordinate: the rig to coordinate (empty:
+    // the connected units), other systems' frequencies, whether every enabled channel is placed
+    // anew, and where the plan goes. rig write also takes dryRun.
     QString rigFile;
+    std::optional<QString> fixedFile;
+    bool coordinateAll = false;
+    QString outFile;
 
     // frequencies check and find: the rules, and what find looks for. A frequency file is `file`.
     FrequencyRules rules;

@@ -105,6 +105,10 @@ int CliSession::carryOut()
         return saveRig();
     case CliCommand::RigVerify:
         return verifyRig();
+    case CliCommand::RigWrite:
+        return writeRigUnits();
+    case CliCommand::RigCoordinate:
+        return coordinateRigUnits();
     }
     return kExitUsage;
 }

@@ -75,7 +75,9 @@ private:
     void prepareWorkingCopy(bool allUnits);
     int showChanges();
     // targets: uuid and name as the write was sent.
-    int awaitBatch(const std::vector<std::pair<std::string, std::string>> &targets);
+    // notWritten: lines of units the write left out, which fail the command.
+    int awaitBatch(const std::vector<std::pair<std::string, std::string>> &targets,
+                   const std::vector<std::string> &notWritten = {});
     int listPresets();
     int showPreset();
     int exportPresets();
@@ -83,6 +85,8 @@ private:
 
     int saveRig();
     int verifyRig();
+    int writeRigUnits();
+    int coordinateRigUnits();
 
     // What is checked: the lines of a file, or the enabled channels of the units.
     using Carriers = std::vector<TunedChannel>;

@@ -235,47 +235,20 @@ int CliSession::writeUnits()
 int CliSession::showChanges()
 {
     AppController &controller = *m_controller;
-    auto units = nlohmann::ordered_json::array();
-    std::string text;
     // The write takes no rule options: the frequency check's defaults, as the window starts with.
-    const WriteReview review =
-        reviewWrite(controller.roster(), controller.editor(), m_request.rules);
-    for (const UnitReview &unit : review.units) {
-        const std::string name = printableText(unit.name);
-        nlohmann::ordered_json changes = nullptr;
-        if (!unit.changes) {
-            text += name + ": settings not read yet\n";
-        } else {
-            std::vector<SettingChange> shown = *unit.changes;
-            for (SettingChange &c : shown)
-                c = {printableText(c.setting), printableText(c.before), printableText(c.after)};
-            text += changesText(name, shown);
-            changes = nlohmann::ordered_json::array();
-            for (const SettingChange &c : *unit.changes)
-                changes.push_back(
-                    {{"setting", c.setting}, {"before", c.before}, {"after", c.after}});
-        }
-        auto warnings = nlohmann::ordered_json::array();
-        for (const ReviewWarning &w : unit.warnings) {
-            text += "  Warning: " + printableText(w.setting) + ": " + printableText(w.text) + "\n";
-            warnings.push_back({{"setting", w.setting}, {"text", w.text}});
-        }
-        units.push_back({{"uuid", unit.uuid},
-                         {"name", unit.name},
-                         {"changes", std::move(changes)},
-                         {"warnings", std::move(warnings)}});
-    }
+    const ReviewOutput review =
+        reviewOutput(reviewWrite(controller.roster(), controller.editor(), m_request.rules));
     const std::vector<std::string> notes = controller.channelNotes().notes;
     const WriteProblems problems = writeProblems(controller);
     if (m_request.json) {
         print({{"dryRun", true},
-               {"units", units},
+               {"units", review.units},
                {"notes", notes},
                {"fieldErrors", problems.fieldErrors},
                {"refused", problems.refusals},
                {"droppedChannels", problems.dropped}});
     } else {
-        printText(text + printableLines(notes) + "Nothing was written (dry run).\n");
+        printText(review.text + printableLines(notes) + "Nothing was written (dry run).\n");
     }
     // The same end as the write itself would have.
     for (const std::string &warning : problems.dropped)
@@ -291,15 +264,18 @@ int CliSession::showChanges()
     return kExitDone;
 }
 
-int CliSession::awaitBatch(const std::vector<std::pair<std::string, std::string>> &targets)
+int CliSession::awaitBatch(const std::vector<std::pair<std::string, std::string>> &targets,
+                           const std::vector<std::string> &notWritten)
 {
     const WriteBatch &batch = m_controller->batch();
     const WaitEnd end = waitUntil([&] { return m_batchResult.has_value(); });
     disconnect(&batch, nullptr, this, nullptr);
     const std::optional<WriteBatchResult> &result = m_batchResult;
 
-    std::vector<std::string> lines = result ? result->lines : batch.results();
-    bool allOk = result ? result->allOk : batch.batchOk();
+    std::vector<std::string> lines = notWritten;
+    const std::vector<std::string> &answers = result ? result->lines : batch.results();
+    lines.insert(lines.end(), answers.begin(), answers.end());
+    bool allOk = (result ? result->allOk : batch.batchOk()) && notWritten.empty();
     std::vector<std::string> waiting;
     for (const std::string &uuid : batch.pendingWrites())
         for (const auto &[target, name] : targets)

@@ -124,4 +124,36 @@ std::string changesText(const std::string &unitName, const std::vector<SettingCh
     return text;
 }
 
+ReviewOutput reviewOutput(const WriteReview &review)
+{
+    ReviewOutput output{{}, nlohmann::ordered_json::array()};
+    for (const UnitReview &unit : review.units) {
+        const std::string name = printableText(unit.name);
+        nlohmann::ordered_json changes = nullptr;
+        if (!unit.changes) {
+            output.text += name + ": settings not read yet\n";
+        } else {
+            std::vector<SettingChange> shown = *unit.changes;
+            for (SettingChange &c : shown)
+                c = {printableText(c.setting), printableText(c.before), printableText(c.after)};
+            output.text += changesText(name, shown);
+            changes = nlohmann::ordered_json::array();
+            for (const SettingChange &c : *unit.changes)
+                changes.push_back(
+                    {{"setting", c.setting}, {"before", c.before}, {"after", c.after}});
+        }
+        auto warnings = nlohmann::ordered_json::array();
+        for (const ReviewWarning &w : unit.warnings) {
+            output.text +=
+                "  Warning: " + printableText(w.setting) + ": " + printableText(w.text) + "\n";
+            warnings.push_back({{"setting", w.setting}, {"text", w.text}});
+        }
+        output.units.push_back({{"uuid", unit.uuid},
+                                {"name", unit.name},
+                                {"changes", std::move(changes)},
+                                {"warnings", std::move(warnings)}});
+    }
+    return output;
+}
+
 } // namespace ktl

@@ -23,4 +23,12 @@ std::string settingsTable(const UnitInfo &unit, bool showRfMode);
 // One unit's changes for --dry-run: a heading line with the unit's name, then one line each.
 std::string changesText(const std::string &unitName, const std::vector<SettingChange> &changes);
 
+// A write's review as a dry run shows it: per unit its changes (or that its settings are not
+// read yet) and its warnings, as text and as the JSON list of units.
+struct ReviewOutput {
+    std::string text;
+    nlohmann::ordered_json units;
+};
+ReviewOutput reviewOutput(const WriteReview &review);
+
 } // namespace ktl

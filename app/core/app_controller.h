@@ -89,6 +89,9 @@ public:
     // saying why nothing was sent, at once; otherwise empty once every call is answered, and the
     // batch's finished() carries every unit's line.
     QFuture<std::vector<std::string>> writeRig(std::vector<RigWriteItem> items);
+    // The lines of the items writeRig would not send (not connected, listed twice, values the
+    // checks refuse), as a review shows them before the write.
+    std::vector<std::string> rigWriteRefusals(const std::vector<RigWriteItem> &items) const;
 
     // The device event stream's listener: applies the event, then refreshes, reconciles and
     // announces. Never throws; a failure is reported and later events go on.

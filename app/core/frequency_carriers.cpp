@@ -111,6 +111,24 @@ std::vector<FrequencyCarrier> frequencyCarriers(const UnitRoster &roster,
     return carriers;
 }
 
+std::vector<FrequencyCarrier>
+plannedFrequencyCarriers(const UnitRoster &roster,
+                         const std::map<std::string, const WorkingSettings *> &planned)
+{
+    std::vector<FrequencyCarrier> carriers;
+    for (const UnitInfo *unit : roster.sortedUnits()) {
+        if (!unit->settings)
+            continue;
+        const std::string name = roster.displayName(unit->uuid);
+        const auto plan = planned.find(unit->uuid);
+        const bool isPlanned = plan != planned.end();
+        addChannels(carriers, unit->uuid, name,
+                    isPlanned ? plan->second->channels : unit->settings->channels,
+                    unit->settings->channels.size(), isPlanned);
+    }
+    return carriers;
+}
+
 FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
                               std::size_t workingChannelCount, const FrequencyRules &rules)
 {

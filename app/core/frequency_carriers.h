@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ struct FrequencyCarrier {
 // Units in uuid order, each unit's channels in order.
 std::vector<FrequencyCarrier> frequencyCarriers(const UnitRoster &roster,
                                                 const WorkingSettings &working);
+
+// The same for a write of several units, each its own settings: every planned unit contributes
+// its planned channels (named as working channels, each up to the unit's count), the other units
+// their settings as last read.
+std::vector<FrequencyCarrier>
+plannedFrequencyCarriers(const UnitRoster &roster,
+                         const std::map<std::string, const WorkingSettings *> &planned);
 
 // The check's result as the window shows it. Carriers on one frequency are one transmitter in the
 // air, labelled with all of them ("Stage Left ch 1, Stage Right ch 1"), unless the rules give

@@ -63,8 +63,10 @@ AppController::RigCalls AppController::rigCalls(const std::vector<RigWriteItem> 
         const std::string ownName = unit->settings ? unit->settings->name : std::string();
         const bool rename = !item.name.empty() && item.name != ownName;
         Lines problems;
-        if (rename && !isValidUnitName(item.name))
-            problems.push_back(std::string("Name: ") + kUnitNameMessage);
+        // The rename field's stricter rule is not applied: a rig file holds the names its units
+        // reported, spaces included, and the unit itself refuses a name it cannot hold.
+        if (rename && item.name.find_first_of(std::string("\0\n\r", 3)) != std::string::npos)
+            problems.push_back("Name: may not hold a line break or a NUL character");
         for (const auto &[label, message] : fieldErrorsOf(item.settings))
             problems.push_back(label + ": " + message);
         if (!problems.empty()) {
@@ -83,6 +85,11 @@ AppController::RigCalls AppController::rigCalls(const std::vector<RigWriteItem> 
         planned.calls.push_back(std::move(call));
     }
     return planned;
+}
+
+Lines AppController::rigWriteRefusals(const std::vector<RigWriteItem> &items) const
+{
+    return rigCalls(items).notSent;
 }
 
 QFuture<Lines> AppController::writeRig(std::vector<RigWriteItem> items)

@@ -4,11 +4,13 @@
 #include "frequency_carriers.h"
 #include "mhz_text.h"
 #include "option_label.h"
+#include "rig_write_item.h"
 #include "settings_editor.h"
 #include "settings_table.h"
 #include "unit_roster.h"
 
 #include <algorithm>
+#include <map>
 #include <type_traits>
 
 namespace ktl {
@@ -147,6 +149,31 @@ WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor,
             addConflicts(entry.warnings, unit->uuid, carriers, report);
             addRefusedChannels(entry.warnings, working, *unit->settings);
             addChannelsNotWritten(entry.warnings, working, *unit->settings);
+        }
+        review.units.push_back(std::move(entry));
+    }
+    return review;
+}
+
+WriteReview reviewRigWrite(const UnitRoster &roster, const std::vector<RigWriteItem> &items,
+                           const FrequencyRules &rules)
+{
+    std::map<std::string, const WorkingSettings *> planned;
+    for (const RigWriteItem &item : items)
+        planned.emplace(item.uuid, &item.settings);
+    const std::vector<FrequencyCarrier> carriers = plannedFrequencyCarriers(roster, planned);
+    const FrequencyReport report = checkCarriers(carriers, 0, rules);
+    WriteReview review;
+    for (const RigWriteItem &item : items) {
+        const UnitInfo *unit = roster.unit(item.uuid);
+        UnitReview entry{item.uuid, unit ? roster.displayName(item.uuid) : item.name, std::nullopt};
+        if (unit && unit->settings) {
+            const std::optional<std::string> newName =
+                item.name.empty() ? std::nullopt : std::optional(item.name);
+            entry.changes = changesOnUnit(*unit->settings, item.settings, newName);
+            addConflicts(entry.warnings, item.uuid, carriers, report);
+            addRefusedChannels(entry.warnings, item.settings, *unit->settings);
+            addChannelsNotWritten(entry.warnings, item.settings, *unit->settings);
         }
         review.units.push_back(std::move(entry));
     }

@@ -71,6 +71,14 @@ struct WriteReview {
 WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor,
                         const FrequencyRules &rules);
 
+struct RigWriteItem;
+
+// The review of a rig write: each item's unit gets the item's settings and name; the frequency
+// check runs over every unit as it would be after the write. Items in their order; an item whose
+// unit is not connected has no changes (its name is the item's).
+WriteReview reviewRigWrite(const UnitRoster &roster, const std::vector<RigWriteItem> &items,
+                           const FrequencyRules &rules);
+
 // One line of the review's table: a change, a warning, or what stands for no change.
 struct ReviewRow {
     std::string unit;

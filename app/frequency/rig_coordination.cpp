@@ -33,7 +33,7 @@ std::uint32_t stepOf(const RigUnit &unit)
     return unit.stepKhz > 0 ? unit.stepKhz : kCoordinationStepKhz;
 }
 
-std::vector<Carrier> carriersOf(const RigCoordination &request, const RigPlan &plan)
+std::vector<Carrier> carriersOf(const RigCoordination &request, const CoordinationPlan &plan)
 {
     std::vector<TunedChannel> tuned;
     tuned.reserve(plan.channels.size());
@@ -103,9 +103,9 @@ void chooseMoving(std::vector<Carrier> &carriers, const RigCoordination &request
 
 } // namespace
 
-RigPlan coordinateRig(const RigCoordination &request)
+CoordinationPlan coordinateRig(const RigCoordination &request)
 {
-    RigPlan plan;
+    CoordinationPlan plan;
     for (std::size_t u = 0; u < request.units.size(); ++u) {
         const RigUnit &unit = request.units[u];
         for (std::size_t c = 0; c < unit.channels.size(); ++c)

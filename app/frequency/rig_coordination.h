@@ -56,7 +56,7 @@ struct ChannelPlan {
     bool operator==(const ChannelPlan &) const = default;
 };
 
-struct RigPlan {
+struct CoordinationPlan {
     // Every enabled channel, by unit then channel. The placed ones are clean with each other and
     // with the fixed carriers.
     std::vector<ChannelPlan> channels;
@@ -64,12 +64,12 @@ struct RigPlan {
     // their frequency in `channels`.
     std::vector<ChannelPlan> unplaced;
 
-    bool operator==(const RigPlan &) const = default;
+    bool operator==(const CoordinationPlan &) const = default;
 };
 
 // Greedy first, the carriers with the fewest frequencies to choose from first, each on the
 // clean grid frequency nearest its old one; then, while carriers are left over and work is left,
 // a local search that moves the carriers being placed to make room for one more.
-RigPlan coordinateRig(const RigCoordination &request);
+CoordinationPlan coordinateRig(const RigCoordination &request);
 
 } // namespace ktl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rig_file.h"
+#include "rig_write_item.h"
 #include "unit_info.h"
 #include "working_settings.h"
 
@@ -32,19 +33,11 @@ std::vector<RigPairing> pairRig(const std::vector<RigEntry> &entries,
 // strict reading sets them. The name is the unit's; the entry's is sent as a rename.
 WorkingSettings plannedSettings(const RigEntry &entry, const UnitSettings &unit, bool showRfMode);
 
-// What a write of the rig sends to one connected unit.
-struct RigPlanUnit {
-    std::string uuid;
-    WorkingSettings settings;
-    // The entry's name (the unit's when the entry has none): a rename when it differs.
-    std::string name;
-
-    bool operator==(const RigPlanUnit &) const = default;
-};
-
 // Every paired unit whose settings are known, in the order of the entries.
 struct RigPlan {
-    std::vector<RigPlanUnit> units;
+    // What a write of the rig sends to each: the entry's name (the unit's when the entry has
+    // none) is a rename when it differs.
+    std::vector<RigWriteItem> units;
 };
 
 RigPlan rigPlan(const std::vector<RigEntry> &entries, const std::vector<const UnitInfo *> &units,

@@ -168,7 +168,8 @@ TEST_F(CliFrequenciesTest, AFrequencyListedTwiceIsOneCarrierNamedByBothLabels)
 
     // The option belongs to the frequencies commands.
     EXPECT_EQ(CliRunTest::run({"units", "--separate-units"}), kExitUsage);
-    EXPECT_THAT(err.str(), HasSubstr("--separate-units only goes with frequencies."));
+    EXPECT_THAT(err.str(),
+                HasSubstr("--separate-units only goes with frequencies and rig coordinate."));
 }
 
 TEST_F(CliFrequenciesTest, UnitsOnOneFrequencyShareACarrierAndAUnitsRepeatIsNamed)

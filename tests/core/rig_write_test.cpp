@@ -189,12 +189,12 @@ TEST_F(ControllerTest, RigWriteSendsNothingForItemsItCanTellAreWrong)
     RigWriteItem nameless = gone;
     nameless.uuid = "U8";
     nameless.name.clear();
-    const Lines refused{line("Alpha", "refused: Name: " + std::string(kUnitNameMessage) +
-                                          "; Delay: must be 0 to 400"),
+    const Lines refused{line("Alpha", "refused: Name: may not hold a line break or a NUL "
+                                      "character; Delay: must be 0 to 400"),
                         line("Bravo", "refused: Encryption: " + std::string(kHexKeyFieldMessage)),
                         line("Spare", kNotConnected), line("U8", kNotConnected),
                         line("Charlie", kListedTwice)};
-    const std::vector<RigWriteItem> items{item(units[0], 999, "Bad name!"),
+    const std::vector<RigWriteItem> items{item(units[0], 999, "Bad\nname"),
                                           badKey,
                                           gone,
                                           nameless,

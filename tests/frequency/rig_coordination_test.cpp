@@ -37,7 +37,8 @@ RigUnit unit(std::string id, std::uint32_t minKhz, std::uint32_t maxKhz,
     return u;
 }
 
-const ChannelPlan &channel(const RigPlan &plan, const std::string &unitId, std::size_t index)
+const ChannelPlan &channel(const CoordinationPlan &plan, const std::string &unitId,
+                           std::size_t index)
 {
     const auto at = std::find_if(plan.channels.begin(), plan.channels.end(), [&](const auto &c) {
         return c.unitId == unitId && c.channel == index;
@@ -49,7 +50,7 @@ const ChannelPlan &channel(const RigPlan &plan, const std::string &unitId, std::
 // What every plan must be: each enabled channel once; each placed one inside its unit's range
 // and, when it moved, on its unit's grid; the placed channels as carriers, with the fixed ones,
 // form no conflict the fixed ones do not form alone, and no unit repeats a frequency.
-void expectSound(const RigCoordination &request, const RigPlan &plan)
+void expectSound(const RigCoordination &request, const CoordinationPlan &plan)
 {
     std::size_t enabled = 0;
     for (const RigUnit &u : request.units)
@@ -150,7 +151,7 @@ TEST(RigCoordination, cleanChannelsStayAndDisabledOnesAreLeftOut)
     request.units[1].channels.push_back({470'600, false}); // would clash, but it is off
     request.fixedKhz = {522'000};
     ASSERT_EQ(conflictCount({470'500, 481'005, 493'000, 507'300, 522'000}, request.rules), 0u);
-    const RigPlan plan = coordinateRig(request);
+    const CoordinationPlan plan = coordinateRig(request);
     expectSound(request, plan);
     ASSERT_EQ(plan.channels.size(), 4u);
     for (const ChannelPlan &c : plan.channels)
@@ -164,7 +165,7 @@ TEST(RigCoordination, aConflictMovesOnlyOneOfItsCarriers)
     RigCoordination request;
     request.units = {unit("Alpha", 470'000, 542'000, {500'000, 530'000}),
                      unit("Bravo", 470'000, 542'000, {500'200})};
-    const RigPlan plan = coordinateRig(request);
+    const CoordinationPlan plan = coordinateRig(request);
     expectSound(request, plan);
     const bool alphaMoved = channel(plan, "Alpha", 0).newKhz != 500'000;
     const bool bravoMoved = channel(plan, "Bravo", 0).newKhz != 500'200;
@@ -181,7 +182,7 @@ TEST(RigCoordination, sharedCarrierMovesTogetherInsideEverySharingRange)
     request.units = {unit("Alpha", 470'000, 500'000, {495'000, 472'000}),
                      unit("Bravo", 490'000, 520'000, {495'000, 515'000})};
     request.fixedKhz = {495'100, 492'000};
-    const RigPlan plan = coordinateRig(request);
+    const CoordinationPlan plan = coordinateRig(request);
     expectSound(request, plan);
     const std::uint32_t alpha = channel(plan, "Alpha", 0).newKhz;
     EXPECT_NE(alpha, 495'000u);
@@ -206,7 +207,7 @@ TEST(RigCoordination, unitsSharingATableKeepSharingItAndRepeatsMove)
                          unit("Charlie", 470'000, 542'000, {500'000, 512'000})};
         for (const bool all : {false, true}) {
             request.all = all;
-            const RigPlan plan = coordinateRig(request);
+            const CoordinationPlan plan = coordinateRig(request);
             expectSound(request, plan);
             EXPECT_TRUE(plan.unplaced.empty());
             for (std::size_t c = 0; c < table.size(); ++c) {
@@ -233,7 +234,7 @@ TEST(RigCoordination, movedChannelsLandInTheirRangeOnEverySharingUnitsStep)
                      unit("Bravo", 470'000, 480'000, {475'000})};
     request.units[1].stepKhz = 100;
     request.fixedKhz = {475'125};
-    const RigPlan plan = coordinateRig(request);
+    const CoordinationPlan plan = coordinateRig(request);
     expectSound(request, plan);
     EXPECT_TRUE(plan.unplaced.empty());
     EXPECT_NE(channel(plan, "Alpha", 0).newKhz, 465'000u);
@@ -249,7 +250,7 @@ TEST(RigCoordination, channelsThatDoNotFitAreNamed)
     request.units = {unit("Tiny", 470'000, 470'400, {470'000, 470'000, 470'000, 470'000}),
                      unit("Empty", 480'000, 479'000, {479'500})};
     request.all = true;
-    const RigPlan plan = coordinateRig(request);
+    const CoordinationPlan plan = coordinateRig(request);
     expectSound(request, plan);
     ASSERT_EQ(plan.unplaced.size(), 3u);
     std::set<std::pair<std::string, std::size_t>> named;
@@ -290,7 +291,7 @@ TEST(RigCoordination, randomRigsGiveSoundRepeatablePlans)
         request.units[1].maxKhz = request.units[0].maxKhz;
         for (int f = 0; f < round % 4; ++f)
             request.fixedKhz.push_back(470'000 + std::uint32_t(next(50'000)));
-        const RigPlan plan = coordinateRig(request);
+        const CoordinationPlan plan = coordinateRig(request);
         expectSound(request, plan);
         EXPECT_EQ(coordinateRig(request), plan);
         if (request.all)

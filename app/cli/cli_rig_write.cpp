@@ -1,0 +1,152 @@
+// The rig write of the command line: each unit of a rig file gets its own settings and name, one
+// write per unit in one batch, and every confirmation is waited for.
+#include "cli_session.h"
+
+#include "app_controller.h"
+#include "cli_interrupt.h"
+#include "cli_support.h"
+#include "flow_texts.h"
+#include "rig_comparison.h"
+#include "rig_file.h"
+#include "rig_file_error.h"
+#include "rig_match.h"
+#include "rig_write_item.h"
+#include "settings_report.h"
+#include "write_review.h"
+
+#include <map>
+#include <ostream>
+#include <set>
+
+namespace ktl {
+
+namespace {
+
+std::string problemsText(const std::vector<ReviewWarning> &problems)
+{
+    std::vector<std::string> parts;
+    for (const ReviewWarning &problem : problems)
+        parts.push_back(problem.setting + ": " + problem.text);
+    return joinedTexts(parts, "; ");
+}
+
+} // namespace
+
+int CliSession::writeRigUnits()
+{
+    startLibrary();
+    const bool showRfMode = m_controller->editor().showRfMode();
+    RigFile rig;
+    try {
+        rig = readRigFile(m_request.rigFile, showRfMode);
+    } catch (const RigFileError &e) {
+        m_err << printableText(e.what()) << "\n";
+        return kExitFailed;
+    }
+    if (!rig.refused.empty()) {
+        // Writing the rest would leave the rig half written without the user having chosen so.
+        for (const std::string &line : rig.refused)
+            m_err << printableText(line) << "\n";
+        m_err << "Nothing was written: every entry of the rig file must be usable.\n";
+        if (m_request.json)
+            print({{"written", false}, {"lines", rig.refused}});
+        return kExitUsage;
+    }
+
+    const std::vector<const UnitInfo *> units = settledUnits(true);
+    const std::vector<RigUnitComparison> comparisons = compareRig(rig.entries, units, showRfMode);
+    // What is not written: entries without their unit, and units that cannot take their entry.
+    std::vector<std::string> notWritten;
+    std::set<std::string> held;
+    std::vector<std::string> matching;
+    for (const RigUnitComparison &unit : comparisons) {
+        const std::string name = unit.name.empty() ? unit.uuid : unit.name;
+        if (unit.state == RigUnitState::NotConnected) {
+            notWritten.push_back(name + ": " + kNotConnected);
+        } else if (unit.state == RigUnitState::Differs && !unit.problems.empty()) {
+            notWritten.push_back(name + ": not written: " + problemsText(unit.problems));
+            held.insert(unit.uuid);
+        } else if (unit.state == RigUnitState::Matches) {
+            matching.push_back(unit.uuid);
+        }
+    }
+    std::vector<RigWriteItem> items;
+    for (RigWriteItem &item : rigPlan(rig.entries, units, showRfMode).units)
+        if (!held.count(item.uuid) &&
+            std::find(matching.begin(), matching.end(), item.uuid) == matching.end())
+            items.push_back(std::move(item));
+
+    AppController &controller = *m_controller;
+    const WriteReview review = reviewRigWrite(controller.roster(), items, m_request.rules);
+    if (m_request.dryRun) {
+        // The same end as the write would have: what the checks refuse is not written.
+        for (const std::string &line : controller.rigWriteRefusals(items))
+            notWritten.push_back(line);
+        const ReviewOutput output = reviewOutput(review);
+        if (m_request.json) {
+            print({{"dryRun", true},
+                   {"units", output.units},
+                   {"unchanged", matching.size()},
+                   {"notWritten", notWritten}});
+        } else {
+            std::string text = output.text;
+            for (const std::string &line : notWritten)
+                text += printableText(line) + "\n";
+            if (!matching.empty())
+                text += std::to_string(matching.size()) +
+                        (matching.size() == 1 ? " unit matches" : " units match") +
+                        " the rig already.\n";
+            printText(text + "Nothing was written (dry run).\n");
+        }
+        return notWritten.empty() ? kExitDone : kExitFailed;
+    }
+    for (const UnitReview &unit : review.units)
+        for (const ReviewWarning &warning : unit.warnings)
+            m_err << "Warning: " << printableText(unit.name) << ": "
+                  << printableText(warning.setting) << ": " << printableText(warning.text) << "\n";
+    if (items.empty()) {
+        std::string text;
+        for (const std::string &line : notWritten)
+            text += printableText(line) + "\n";
+        text += matching.empty() ? "Nothing to write.\n"
+                                 : "Every connected unit of the rig matches it already; nothing "
+                                   "was written.\n";
+        if (m_request.json)
+            print({{"written", false}, {"confirmed", notWritten.empty()}, {"lines", notWritten}});
+        else
+            printText(text);
+        return notWritten.empty() ? kExitDone : kExitFailed;
+    }
+
+    const WriteBatch &batch = controller.batch();
+    connect(&batch, &WriteBatch::finished, this,
+            [this](const WriteBatchResult &finished) { m_batchResult = finished; });
+    connect(&batch, &WriteBatch::unitConfirmed, this,
+            [this](const std::string &uuid) { m_confirmed.insert(uuid); });
+    std::vector<std::pair<std::string, std::string>> targets;
+    for (const RigWriteItem &item : items)
+        targets.emplace_back(item.uuid, controller.roster().displayName(item.uuid));
+    const InterruptDeferral confirming;
+    QFuture<std::vector<std::string>> written = controller.writeRig(std::move(items));
+    const WaitEnd end = waitUntil([&] { return written.isFinished(); });
+    if (end != WaitEnd::Done) {
+        m_err << (end == WaitEnd::Interrupted ? "Stopped" : "No answer")
+              << " while the writes were being sent; the units may or may not take them.\n";
+        return kExitFailed;
+    }
+    try {
+        if (const std::vector<std::string> lines = written.result(); !lines.empty()) {
+            m_err << kNotWrittenTitle << ":\n";
+            for (const std::string &line : lines)
+                m_err << printableText(line) << "\n";
+            if (m_request.json)
+                print({{"written", false}, {"lines", lines}});
+            return kExitFailed;
+        }
+    } catch (...) {
+        return kExitFailed; // the controller has reported it
+    }
+    return awaitBatch(targets, notWritten);
+}
+
+} // namespace ktl

@@ -1,0 +1,128 @@
+// A rig written and coordinated as scripts do it, one command after the other against simulated
+// units that keep what was written (KTL_SIMULATION_STATE): save, change a unit, verify names the
+// difference, write the rig back, verify passes; coordinate, write the plan, the check is clean.
+#include "cli_process.h"
+
+#include <QFile>
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace ktl::test {
+namespace {
+
+class CliRigWrite : public CliProcessTest {
+protected:
+    // Four simulated units that remember between commands.
+    CliFinished runKept(const QStringList &arguments)
+    {
+        return run(arguments, "0", [this](QProcess &p) {
+            QProcessEnvironment env = p.processEnvironment();
+            env.insert("KTL_SIMULATION_STATE", home.filePath("state.txt"));
+            env.insert("KTL_SIMULATE_UNITS", "4");
+            p.setProcessEnvironment(env);
+        });
+    }
+    CliFinished expectCode(const QStringList &arguments, int code)
+    {
+        const CliFinished done = runKept(arguments);
+        EXPECT_EQ(done.code, code) << arguments.join(' ').toStdString() << "\n"
+                                   << done.out.toStdString() << done.err.toStdString();
+        return done;
+    }
+    QString path(const char *name) const { return home.filePath(name); }
+
+    nlohmann::ordered_json readJson(const char *name) const
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return nlohmann::ordered_json::parse(file.readAll().toStdString());
+    }
+    void writeJson(const char *name, const nlohmann::ordered_json &json) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(json.dump(2)));
+    }
+};
+
+TEST_F(CliRigWrite, ARigWrittenBackMatchesAgainAndEachUnitIsNamed)
+{
+    expectCode({"rig", "save", path("rig.json"), "--simulate"}, 0);
+    expectCode({"write", "2", "--simulate", "--set", "delayMs=120"}, 0);
+    expectCode({"write", "4", "--simulate", "--set", "led=OFF"}, 0);
+
+    const CliFinished verify = expectCode({"rig", "verify", path("rig.json"), "--simulate"}, 1);
+    EXPECT_THAT(verify.out.toStdString(), HasSubstr("Delay (ms): 120 → 0"));
+
+    const CliFinished dry =
+        expectCode({"rig", "write", path("rig.json"), "--simulate", "--dry-run"}, 0);
+    EXPECT_THAT(dry.out.toStdString(), HasSubstr("2 units match the rig already."));
+    EXPECT_THAT(dry.out.toStdString(), HasSubstr("Nothing was written (dry run)."));
+    expectCode({"rig", "verify", path("rig.json"), "--simulate"}, 1);
+
+    const CliFinished write = expectCode({"rig", "write", path("rig.json"), "--simulate"}, 0);
+    const std::string lines = write.out.toStdString();
+    EXPECT_THAT(lines, HasSubstr("Stage Right: saved and confirmed"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+    expectCode({"rig", "verify", path("rig.json"), "--simulate"}, 0);
+}
+
+TEST_F(CliRigWrite, WhatCannotBeWrittenIsNamedAndTheRestIsWritten)
+{
+    expectCode({"rig", "save", path("rig.json"), "--simulate"}, 0);
+    nlohmann::ordered_json rig = readJson("rig.json");
+    // A unit that is not connected, and a unit asked to tune where it cannot.
+    nlohmann::ordered_json absent = rig["units"][0];
+    absent["serial"] = 99999;
+    absent["uuid"] = "absent-unit";
+    absent["name"] = "Absent";
+    rig["units"].push_back(absent);
+    rig["units"][1]["ktl"]["channels"][0]["frequency"] = 1'200'000;
+    rig["units"][2]["ktl"]["delayMs"] = 200;
+    writeJson("changed.json", rig);
+
+    const CliFinished write = expectCode({"rig", "write", path("changed.json"), "--simulate"}, 1);
+    const std::string text = write.out.toStdString() + write.err.toStdString();
+    EXPECT_THAT(text, HasSubstr("Absent: not connected"));
+    EXPECT_THAT(text, HasSubstr("not written: Channel 1: 1200.000 MHz is outside"));
+    EXPECT_THAT(text, HasSubstr(": saved and confirmed"));
+    const CliFinished read = expectCode({"read", "3", "--simulate", "--json"}, 0);
+    EXPECT_EQ(nlohmann::json::parse(read.out.toStdString())["delayMs"], 200);
+
+    // An entry that cannot be used stops the whole write.
+    rig["units"][2]["ktl"]["delayMs"] = "soon";
+    writeJson("unusable.json", rig);
+    const CliFinished refused =
+        expectCode({"rig", "write", path("unusable.json"), "--simulate"}, 2);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("Nothing was written"));
+}
+
+TEST_F(CliRigWrite, ACoordinatedPlanWrittenToTheRigChecksClean)
+{
+    // The simulated rig starts with channels in conflict.
+    expectCode({"frequencies", "check", "--simulate"}, 1);
+    const CliFinished plan =
+        expectCode({"rig", "coordinate", "--simulate", "--out", path("plan.json")}, 0);
+    EXPECT_THAT(plan.out.toStdString(), HasSubstr(" MHz → "));
+    const nlohmann::ordered_json saved = readJson("plan.json");
+    EXPECT_EQ(saved["format"], "morvel-ktl-rig");
+
+    expectCode({"rig", "write", path("plan.json"), "--simulate"}, 0);
+    const CliFinished check = expectCode({"frequencies", "check", "--simulate"}, 0);
+    EXPECT_THAT(check.out.toStdString(), Not(HasSubstr("conflict:")));
+    expectCode({"rig", "verify", path("plan.json"), "--simulate"}, 0);
+
+    // Coordinating a clean rig moves nothing.
+    const CliFinished again = expectCode(
+        {"rig", "coordinate", "--rig", path("plan.json"), "--out", path("again.json")}, 0);
+    EXPECT_THAT(again.out.toStdString(), HasSubstr("Moved 0 of "));
+}
+
+} // namespace
+} // namespace ktl::test
