@@ -77,18 +77,45 @@ std::string countsText(const std::vector<RigUnitComparison> &units)
 
 } // namespace
 
-int CliSession::saveRig()
+RigFile CliSession::requestedRig(bool rfModeShown)
+{
+    try {
+        return readRigFile(m_request.rigFile, rfModeShown);
+    } catch (const RigFileError &e) {
+        m_err << printableText(e.what()) << "\n";
+        throw CliExit{kExitFailed};
+    }
+}
+
+void CliSession::refuseUnusableEntries(const RigFile &rig, const char *nothingDone)
+{
+    if (rig.refused.empty())
+        return;
+    // Going on with the rest would leave the rig half done without the user having chosen so.
+    for (const std::string &line : rig.refused)
+        m_err << printableText(line) << "\n";
+    m_err << nothingDone << ": every entry of the rig file must be usable.\n";
+    throw CliExit{kExitUsage};
+}
+
+std::vector<RigEntry> CliSession::connectedRigEntries()
 {
     startLibrary();
     const std::vector<const UnitInfo *> units = settledUnits(true);
     if (units.empty()) {
         m_err << kNoKtlConnectedLine << "\n";
-        return kExitFailed;
+        throw CliExit{kExitFailed};
     }
     const bool showRfMode = m_controller->editor().showRfMode();
     std::vector<RigEntry> entries;
     for (const UnitInfo *unit : units)
         entries.push_back(rigEntryOf(*unit, showRfMode));
+    return entries;
+}
+
+int CliSession::saveRig()
+{
+    const std::vector<RigEntry> entries = connectedRigEntries();
     const std::string file = m_request.rigFile.toStdString();
     try {
         writeRigFile(m_request.rigFile, entries);
@@ -118,13 +145,7 @@ int CliSession::verifyRig()
     // its values may hold depends on the library, which is started first.
     startLibrary();
     const bool showRfMode = m_controller->editor().showRfMode();
-    RigFile rig;
-    try {
-        rig = readRigFile(m_request.rigFile, showRfMode);
-    } catch (const RigFileError &e) {
-        m_err << printableText(e.what()) << "\n";
-        return kExitFailed;
-    }
+    const RigFile rig = requestedRig(showRfMode);
     // An entry that cannot be used is left out of the comparison and fails the verification.
     for (const std::string &line : rig.refused)
         m_err << "Left out: " << printableText(line) << "\n";

@@ -4,12 +4,10 @@
 
 #include "app_controller.h"
 #include "cli_support.h"
-#include "flow_texts.h"
 #include "frequency_list.h"
 #include "preset_store_error.h"
 #include "rig_coordination.h"
 #include "rig_file.h"
-#include "rig_file_error.h"
 
 #include <ostream>
 
@@ -50,31 +48,12 @@ RigUnit coordinatedUnit(const RigEntry &entry)
 int CliSession::coordinateRigUnits()
 {
     std::vector<RigEntry> entries;
-    if (!m_request.rigFile.isEmpty()) {
-        RigFile rig;
-        try {
-            rig = readRigFile(m_request.rigFile, true);
-        } catch (const RigFileError &e) {
-            m_err << printableText(e.what()) << "\n";
-            return kExitFailed;
-        }
-        if (!rig.refused.empty()) {
-            for (const std::string &line : rig.refused)
-                m_err << printableText(line) << "\n";
-            m_err << "Nothing was coordinated: every entry of the rig file must be usable.\n";
-            return kExitUsage;
-        }
-        entries = std::move(rig.entries);
+    if (m_request.rigFile.isEmpty()) {
+        entries = connectedRigEntries();
     } else {
-        startLibrary();
-        const std::vector<const UnitInfo *> units = settledUnits(true);
-        if (units.empty()) {
-            m_err << kNoKtlConnectedLine << "\n";
-            return kExitFailed;
-        }
-        const bool showRfMode = m_controller->editor().showRfMode();
-        for (const UnitInfo *unit : units)
-            entries.push_back(rigEntryOf(*unit, showRfMode));
+        RigFile rig = requestedRig(true);
+        refuseUnusableEntries(rig, "Nothing was coordinated");
+        entries = std::move(rig.entries);
     }
 
     RigCoordination request;

@@ -3,18 +3,16 @@
 #include "cli_session.h"
 
 #include "app_controller.h"
-#include "cli_interrupt.h"
 #include "cli_support.h"
 #include "flow_texts.h"
 #include "rig_comparison.h"
 #include "rig_file.h"
-#include "rig_file_error.h"
 #include "rig_match.h"
 #include "rig_write_item.h"
 #include "settings_report.h"
 #include "write_review.h"
 
-#include <map>
+#include <algorithm>
 #include <ostream>
 #include <set>
 
@@ -36,22 +34,8 @@ int CliSession::writeRigUnits()
 {
     startLibrary();
     const bool showRfMode = m_controller->editor().showRfMode();
-    RigFile rig;
-    try {
-        rig = readRigFile(m_request.rigFile, showRfMode);
-    } catch (const RigFileError &e) {
-        m_err << printableText(e.what()) << "\n";
-        return kExitFailed;
-    }
-    if (!rig.refused.empty()) {
-        // Writing the rest would leave the rig half written without the user having chosen so.
-        for (const std::string &line : rig.refused)
-            m_err << printableText(line) << "\n";
-        m_err << "Nothing was written: every entry of the rig file must be usable.\n";
-        if (m_request.json)
-            print({{"written", false}, {"lines", rig.refused}});
-        return kExitUsage;
-    }
+    const RigFile rig = requestedRig(showRfMode);
+    refuseUnusableEntries(rig, "Nothing was written");
 
     const std::vector<const UnitInfo *> units = settledUnits(true);
     const std::vector<RigUnitComparison> comparisons = compareRig(rig.entries, units, showRfMode);
@@ -118,35 +102,10 @@ int CliSession::writeRigUnits()
         return notWritten.empty() ? kExitDone : kExitFailed;
     }
 
-    const WriteBatch &batch = controller.batch();
-    connect(&batch, &WriteBatch::finished, this,
-            [this](const WriteBatchResult &finished) { m_batchResult = finished; });
-    connect(&batch, &WriteBatch::unitConfirmed, this,
-            [this](const std::string &uuid) { m_confirmed.insert(uuid); });
     std::vector<std::pair<std::string, std::string>> targets;
     for (const RigWriteItem &item : items)
         targets.emplace_back(item.uuid, controller.roster().displayName(item.uuid));
-    const InterruptDeferral confirming;
-    QFuture<std::vector<std::string>> written = controller.writeRig(std::move(items));
-    const WaitEnd end = waitUntil([&] { return written.isFinished(); });
-    if (end != WaitEnd::Done) {
-        m_err << (end == WaitEnd::Interrupted ? "Stopped" : "No answer")
-              << " while the writes were being sent; the units may or may not take them.\n";
-        return kExitFailed;
-    }
-    try {
-        if (const std::vector<std::string> lines = written.result(); !lines.empty()) {
-            m_err << kNotWrittenTitle << ":\n";
-            for (const std::string &line : lines)
-                m_err << printableText(line) << "\n";
-            if (m_request.json)
-                print({{"written", false}, {"lines", lines}});
-            return kExitFailed;
-        }
-    } catch (...) {
-        return kExitFailed; // the controller has reported it
-    }
-    return awaitBatch(targets, notWritten);
+    return sendAndAwait([&] { return controller.writeRig(std::move(items)); }, targets, notWritten);
 }
 
 } // namespace ktl

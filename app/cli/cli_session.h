@@ -6,10 +6,12 @@
 
 #include "cli_request.h"
 #include "preset_values.h"
+#include "rig_file.h"
 #include "shared_carriers.h"
 #include "unit_info.h"
 #include "write_batch_result.h"
 
+#include <QFuture>
 #include <QObject>
 
 #include <functional>
@@ -75,7 +77,11 @@ private:
     void prepareWorkingCopy(bool allUnits);
     int showChanges();
     // targets: uuid and name as the write was sent.
+    // Sends a write (send starts it), waits for its answer and then for every confirmation.
     // notWritten: lines of units the write left out, which fail the command.
+    int sendAndAwait(const std::function<QFuture<std::vector<std::string>>()> &send,
+                     const std::vector<std::pair<std::string, std::string>> &targets,
+                     const std::vector<std::string> &notWritten = {});
     int awaitBatch(const std::vector<std::pair<std::string, std::string>> &targets,
                    const std::vector<std::string> &notWritten = {});
     int listPresets();
@@ -83,6 +89,13 @@ private:
     int exportPresets();
     int importPresets();
 
+    // The request's rig file; one that is not a rig file ends the command with 1.
+    RigFile requestedRig(bool rfModeShown);
+    // Ends the command with 2 when some entry of the rig cannot be used, after naming each.
+    void refuseUnusableEntries(const RigFile &rig, const char *nothingDone);
+    // Every connected unit as a rig file keeps it, once the unit list is complete; none
+    // connected ends the command with 1.
+    std::vector<RigEntry> connectedRigEntries();
     int saveRig();
     int verifyRig();
     int writeRigUnits();

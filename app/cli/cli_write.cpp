@@ -196,20 +196,27 @@ int CliSession::writeUnits()
             print({{"written", false}, {"lines", notSent}});
         return refused.empty() ? kExitFailed : kExitUsage;
     }
+    std::vector<std::pair<std::string, std::string>> targets;
+    for (const UnitInfo *u : controller.roster().targetUnits())
+        targets.emplace_back(u->uuid, controller.roster().displayName(u->uuid));
+    return sendAndAwait([&] { return controller.write(); }, targets);
+}
+
+int CliSession::sendAndAwait(const std::function<QFuture<std::vector<std::string>>()> &send,
+                             const std::vector<std::pair<std::string, std::string>> &targets,
+                             const std::vector<std::string> &notWritten)
+{
     // Listening before the call: with a fast library every unit may confirm before the call's
     // own answer has been handled.
-    const WriteBatch &batch = controller.batch();
+    const WriteBatch &batch = m_controller->batch();
     connect(&batch, &WriteBatch::finished, this,
             [this](const WriteBatchResult &finished) { m_batchResult = finished; });
     connect(&batch, &WriteBatch::unitConfirmed, this,
             [this](const std::string &uuid) { m_confirmed.insert(uuid); });
-    std::vector<std::pair<std::string, std::string>> targets;
-    for (const UnitInfo *u : controller.roster().targetUnits())
-        targets.emplace_back(u->uuid, controller.roster().displayName(u->uuid));
     // From the call on, the units may take the write: the first Ctrl-C then only ends the wait,
     // so that the units that had not confirmed are named.
     const InterruptDeferral confirming;
-    QFuture<std::vector<std::string>> written = controller.write();
+    QFuture<std::vector<std::string>> written = send();
     const WaitEnd end = waitUntil([&] { return written.isFinished(); });
     if (end != WaitEnd::Done) {
         // The call is on its way; whatever the library does with it is not known here.
@@ -224,12 +231,13 @@ int CliSession::writeUnits()
         return kExitFailed; // the controller has reported it
     }
     if (!lines.empty()) {
+        lines.insert(lines.begin(), notWritten.begin(), notWritten.end());
         m_err << kNotWrittenTitle << ":\n" << printableLines(lines);
         if (m_request.json)
             print({{"written", false}, {"lines", lines}});
         return kExitFailed;
     }
-    return awaitBatch(targets);
+    return awaitBatch(targets, notWritten);
 }
 
 int CliSession::showChanges()
