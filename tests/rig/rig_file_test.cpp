@@ -190,6 +190,8 @@ TEST_F(RigFileOnDisk, IsWrittenThroughTheSafeSaveIntoNewFolders)
               QStringList{"rig.json"});
 }
 
+#ifndef Q_OS_WIN
+// On Windows QFile::link makes a shell shortcut, which the system does not follow as a link.
 TEST_F(RigFileOnDisk, ALinkStaysALink)
 {
     const QString target = path("target.json");
@@ -199,6 +201,7 @@ TEST_F(RigFileOnDisk, ALinkStaysALink)
     EXPECT_TRUE(QFileInfo(path("link.json")).isSymLink());
     EXPECT_EQ(readRigFile(target, true).entries.size(), 1u);
 }
+#endif
 
 TEST_F(RigFileOnDisk, AFailedSaveLeavesTheOldFileAndNamesIt)
 {
