@@ -30,16 +30,20 @@ RigUnit coordinatedUnit(const RigEntry &entry)
                          "(frequencyMin, frequencyMax).");
     RigUnit unit{entry.label(), *entry.frequencyMin, *entry.frequencyMax, kCoordinationStepKhz, {}};
     const auto channels = entry.ktl.find("channels");
-    if (channels != entry.ktl.end() && channels->is_array())
-        for (const auto &channel : *channels) {
-            const auto frequency = channel.find("frequency");
-            const auto enabled = channel.find("channelEnable");
-            unit.channels.push_back(
-                {frequency != channel.end() && frequency->is_number_unsigned()
-                     ? frequency->get<std::uint32_t>()
-                     : 0,
-                 enabled != channel.end() && enabled->is_boolean() && enabled->get<bool>()});
-        }
+    if (channels == entry.ktl.end() || !channels->is_array())
+        return unit;
+    // A channel element may leave values out (a recall keeps the unit's); what the plan would
+    // be built on must be given, or a frequency would be invented.
+    for (std::size_t i = 0; i < channels->size(); ++i) {
+        const auto &channel = (*channels)[i];
+        const auto frequency = channel.find("frequency");
+        const auto enabled = channel.find("channelEnable");
+        if (frequency == channel.end() || !frequency->is_number_unsigned() ||
+            enabled == channel.end() || !enabled->is_boolean())
+            throw UsageError(printableText(entry.label()) + ": channels." + std::to_string(i + 1) +
+                             " needs its frequency and channelEnable to be coordinated.");
+        unit.channels.push_back({frequency->get<std::uint32_t>(), enabled->get<bool>()});
+    }
     return unit;
 }
 

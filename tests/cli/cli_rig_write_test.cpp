@@ -122,6 +122,15 @@ TEST_F(CliRigWrite, ACoordinatedPlanWrittenToTheRigChecksClean)
     const CliFinished again = expectCode(
         {"rig", "coordinate", "--rig", path("plan.json"), "--out", path("again.json")}, 0);
     EXPECT_THAT(again.out.toStdString(), HasSubstr("Moved 0 of "));
+
+    // A channel whose frequency the file leaves out is named, never given one.
+    nlohmann::ordered_json partial = saved;
+    partial["units"][0]["ktl"]["channels"][1].erase("frequency");
+    writeJson("partial.json", partial);
+    const CliFinished refused = expectCode(
+        {"rig", "coordinate", "--rig", path("partial.json"), "--out", path("never.json")}, 2);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("channels.2 needs its frequency"));
+    EXPECT_FALSE(QFile::exists(path("never.json")));
 }
 
 } // namespace
