@@ -5,30 +5,14 @@
 #include "app_controller.h"
 #include "cli_support.h"
 #include "flow_texts.h"
-#include "rig_comparison.h"
 #include "rig_file.h"
-#include "rig_match.h"
-#include "rig_write_item.h"
+#include "rig_write_selection.h"
 #include "settings_report.h"
 #include "write_review.h"
 
-#include <algorithm>
 #include <ostream>
-#include <set>
 
 namespace ktl {
-
-namespace {
-
-std::string problemsText(const std::vector<ReviewWarning> &problems)
-{
-    std::vector<std::string> parts;
-    for (const ReviewWarning &problem : problems)
-        parts.push_back(problem.setting + ": " + problem.text);
-    return joinedTexts(parts, "; ");
-}
-
-} // namespace
 
 int CliSession::writeRigUnits()
 {
@@ -37,28 +21,10 @@ int CliSession::writeRigUnits()
     const RigFile rig = requestedRig(showRfMode);
     refuseUnusableEntries(rig, "Nothing was written");
 
-    const std::vector<const UnitInfo *> units = settledUnits(true);
-    const std::vector<RigUnitComparison> comparisons = compareRig(rig.entries, units, showRfMode);
-    // What is not written: entries without their unit, and units that cannot take their entry.
-    std::vector<std::string> notWritten;
-    std::set<std::string> held;
-    std::vector<std::string> matching;
-    for (const RigUnitComparison &unit : comparisons) {
-        const std::string name = unit.name.empty() ? unit.uuid : unit.name;
-        if (unit.state == RigUnitState::NotConnected) {
-            notWritten.push_back(name + ": " + kNotConnected);
-        } else if (unit.state == RigUnitState::Differs && !unit.problems.empty()) {
-            notWritten.push_back(name + ": not written: " + problemsText(unit.problems));
-            held.insert(unit.uuid);
-        } else if (unit.state == RigUnitState::Matches) {
-            matching.push_back(unit.uuid);
-        }
-    }
-    std::vector<RigWriteItem> items;
-    for (RigWriteItem &item : rigPlan(rig.entries, units, showRfMode).units)
-        if (!held.count(item.uuid) &&
-            std::find(matching.begin(), matching.end(), item.uuid) == matching.end())
-            items.push_back(std::move(item));
+    RigWriteSelection selection = selectRigWrite(rig.entries, settledUnits(true), showRfMode);
+    std::vector<std::string> &notWritten = selection.notWritten;
+    const std::vector<std::string> &matching = selection.matching;
+    std::vector<RigWriteItem> &items = selection.items;
 
     AppController &controller = *m_controller;
     const WriteReview review = reviewRigWrite(controller.roster(), items, m_request.rules);
