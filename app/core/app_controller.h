@@ -87,8 +87,10 @@ public:
     // unit not connected, an item whose fields are not valid, and a call refused or failed are
     // their unit's line ("NAME: refused: …") and do not stop the others. Ends with the lines
     // saying why nothing was sent, at once; otherwise empty once every call is answered, and the
-    // batch's finished() carries every unit's line.
-    QFuture<std::vector<std::string>> writeRig(std::vector<RigWriteItem> items);
+    // batch's finished() carries every unit's line. notWritten: lines of units the caller left
+    // out ("Stage 3: not connected"), which open the batch's failures.
+    QFuture<std::vector<std::string>> writeRig(std::vector<RigWriteItem> items,
+                                               std::vector<std::string> notWritten = {});
     // The lines of the items writeRig would not send (not connected, listed twice, values the
     // checks refuse), as a review shows them before the write.
     std::vector<std::string> rigWriteRefusals(const std::vector<RigWriteItem> &items) const;

@@ -133,7 +133,12 @@ std::string rigFrequencySpokenText(const RigRow &row, const RigFrequency &freque
 
 std::string rigRowSpokenText(const RigRow &row)
 {
+    if (!row.connected)
+        return row.name + (row.serial ? ", serial " + std::to_string(row.serial) : "") + ", " +
+               row.rigState;
     std::string text = "KTL " + std::to_string(row.number) + ", " + row.name;
+    if (!row.rigState.empty())
+        text += ", rig: " + row.rigState;
     if (!row.settingsKnown)
         return text + ", settings not read yet";
     text += ", serial " + std::to_string(row.serial) + ", " + mhz(row.frequencyMin) + " to " +
@@ -157,15 +162,32 @@ std::string rigRowSpokenText(const RigRow &row)
 
 std::string rigOverviewSummary(const std::vector<RigRow> &rows)
 {
-    const auto conflicted = static_cast<std::size_t>(
-        std::count_if(rows.begin(), rows.end(), [](const RigRow &r) { return r.inConflict(); }));
-    const auto unwritten = static_cast<std::size_t>(
-        std::count_if(rows.begin(), rows.end(), [](const RigRow &r) { return r.unwritten; }));
-    std::string text = counted(rows.size(), "unit", "units");
+    const auto count = [&](auto &&test) {
+        return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), test));
+    };
+    const std::size_t connected = count([](const RigRow &r) { return r.connected; });
+    const std::size_t conflicted = count([](const RigRow &r) { return r.inConflict(); });
+    const std::size_t unwritten = count([](const RigRow &r) { return r.unwritten; });
+    std::string text = counted(connected, "unit", "units");
     text += conflicted == 0 ? ", no frequency conflict"
                             : ", " + std::to_string(conflicted) + " in frequency conflict";
     if (unwritten > 0)
         text += ", " + std::to_string(unwritten) + " with unwritten changes";
+    if (count([](const RigRow &r) { return !r.rigState.empty(); }) == 0)
+        return text;
+    // Against the rig file: how many match, differ, are missing or extra.
+    const std::size_t differ = count([](const RigRow &r) { return r.rigDiffers; });
+    const std::size_t missing = count([](const RigRow &r) { return !r.connected; });
+    const std::size_t extra =
+        count([](const RigRow &r) { return r.connected && r.rigState == "not in the rig"; });
+    const std::size_t match = connected - differ - extra;
+    text += "; rig: " + std::to_string(match) + (match == 1 ? " matches" : " match");
+    if (differ > 0)
+        text += ", " + std::to_string(differ) + (differ == 1 ? " differs" : " differ");
+    if (missing > 0)
+        text += ", " + std::to_string(missing) + " not connected";
+    if (extra > 0)
+        text += ", " + std::to_string(extra) + " not in the rig";
     return text;
 }
 

@@ -92,11 +92,12 @@ Lines AppController::rigWriteRefusals(const std::vector<RigWriteItem> &items) co
     return rigCalls(items).notSent;
 }
 
-QFuture<Lines> AppController::writeRig(std::vector<RigWriteItem> items)
+QFuture<Lines> AppController::writeRig(std::vector<RigWriteItem> items, Lines notWritten)
 {
     if (Lines lines = busyCheckLines(); !lines.empty())
         return QtFuture::makeReadyFuture(std::move(lines));
     RigCalls planned = rigCalls(items);
+    planned.notSent.insert(planned.notSent.begin(), notWritten.begin(), notWritten.end());
     const std::vector<RigCall> &calls = planned.calls;
     if (calls.empty())
         return QtFuture::makeReadyFuture(std::move(planned.notSent));

@@ -511,8 +511,9 @@ TEST_F(MainPageTest, TabReachesEveryControlInOrder)
     const QWidget *general = page->findChild<GeneralSettingsPanel *>();
     ASSERT_TRUE(table && general);
 
-    // Walks the whole chain once: connection panel, rig overview (its toggle and one row), channel
-    // table, general settings, button bar.
+    // Walks the whole chain once: connection panel, rig overview (its toggle, the rig actions
+    // that can be used without a rig file, and one row), channel table, general settings, button
+    // bar.
     child<QWidget>("unitSelector")->setFocus();
     QStringList order;
     for (int i = 0; i < 200 && !order.contains("writeButton"); ++i) {
@@ -525,8 +526,9 @@ TEST_F(MainPageTest, TabReachesEveryControlInOrder)
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     EXPECT_EQ(order,
-              QStringList({"unitSelector", "nameButton", "rigOverviewToggle", "rigOverviewRow",
-                           "table", "general", "presetsButton", "readButton", "writeButton"}));
+              QStringList({"unitSelector", "nameButton", "rigOverviewToggle", "openRigButton",
+                           "saveRigButton", "coordinateButton", "rigOverviewRow", "table",
+                           "general", "presetsButton", "readButton", "writeButton"}));
     for (const QLabel *label : page->findChildren<QLabel *>()) {
         if (!label->objectName().startsWith("logo")) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();

@@ -129,9 +129,12 @@ TEST_F(RigOverviewSectionTest, KeyboardAloneTabsInMovesWithArrowsAndSelectsWithE
     start(rig());
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-    overview->toggle()->setFocus(Qt::TabFocusReason);
-    // One Tab stop: the row of the unit in the editor.
-    QTest::keyClick(overview->toggle(), Qt::Key_Tab);
+    // After the rig actions (the last usable one without a rig file), one Tab stop: the row of
+    // the unit in the editor.
+    auto *lastAction = overview->findChild<QWidget *>("coordinateButton");
+    ASSERT_NE(lastAction, nullptr);
+    lastAction->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(lastAction, Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return overview->row(0)->hasFocus(); }, kWaitMs));
     QTest::keyClick(overview->row(0), Qt::Key_Down);
     ASSERT_TRUE(overview->row(1)->hasFocus());

@@ -1,7 +1,7 @@
 # The main page and its panels: connection panel, status banner, button bar with the "Write KTL"
 # and "Read KTL" handlers, the general settings panel with its rows, drop-downs and switches, and the
 # channel table with its rows, frequency cells and switches, the frequency check's line and its rules
-# dialog, the rig overview with a row per unit, and the review shown before a write.
+# dialog, the rig overview with a row per unit and its rig actions (open, save, write, coordinate), and the review shown before a write.
 target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bar_icons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bar_icons.h
@@ -35,6 +35,10 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/panel_section.h
     ${CMAKE_CURRENT_LIST_DIR}/read_button_handler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/read_button_handler.h
+    ${CMAKE_CURRENT_LIST_DIR}/rig_actions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rig_actions.h
+    ${CMAKE_CURRENT_LIST_DIR}/rig_coordinate_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rig_coordinate_dialog.h
     ${CMAKE_CURRENT_LIST_DIR}/rig_overview_row.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rig_overview_row.h
     ${CMAKE_CURRENT_LIST_DIR}/rig_overview_section.cpp

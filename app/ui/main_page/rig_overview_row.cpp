@@ -26,7 +26,15 @@ constexpr char16_t kWarningSign = u'\u26A0';
 constexpr qreal kTagScale = 0.8;
 constexpr int kNameColumnChars = 22;
 
-enum Column { kNumberColumn, kNameColumn, kSerialColumn, kRangeColumn, kChannelsColumn, kRest };
+enum Column {
+    kNumberColumn,
+    kNameColumn,
+    kSerialColumn,
+    kRangeColumn,
+    kChannelsColumn,
+    kRigColumn,
+    kRest
+};
 
 QString qs(const std::string &text) { return QString::fromStdString(text); }
 
@@ -42,15 +50,24 @@ void setToolTipIfChanged(QWidget *widget, const QString &tip)
         widget->setToolTip(tip);
 }
 
+// A rig file's entry without its unit shows the range and count the file gives.
+bool factsKnown(const RigRow &row)
+{
+    return row.settingsKnown || (!row.connected && row.frequencyMax);
+}
+
 QString rangeText(const RigRow &row)
 {
-    return row.settingsKnown ? QStringLiteral("%1–%2 MHz")
-                                   .arg(formatMhz(row.frequencyMin), formatMhz(row.frequencyMax))
-                             : QString();
+    return factsKnown(row) ? QStringLiteral("%1–%2 MHz")
+                                 .arg(formatMhz(row.frequencyMin), formatMhz(row.frequencyMax))
+                           : QString();
 }
 
 QString channelsText(const RigRow &row)
 {
+    if (!row.connected)
+        return row.channelCount ? RigOverviewRow::tr("%n ch", nullptr, int(row.channelCount))
+                                : QString();
     return row.settingsKnown ? RigOverviewRow::tr("%n ch", nullptr, int(row.channelCount))
                              : RigOverviewRow::tr("settings not read yet");
 }
@@ -61,8 +78,8 @@ RigOverviewRow::RigOverviewRow(QWidget *parent)
     : QAbstractButton(parent), m_grid(new QGridLayout(this)), m_number(plainLabel(QString(), this)),
       m_name(plainLabel(QString(), this)), m_serial(plainLabel(QString(), this)),
       m_range(plainLabel(QString(), this)), m_channels(plainLabel(QString(), this)),
-      m_unwritten(plainLabel(tr("UNWRITTEN"), this)), m_frequencyArea(new QWidget(this)),
-      m_frequencyFlow(new FlowLayout(m_frequencyArea))
+      m_rigState(plainLabel(QString(), this)), m_unwritten(plainLabel(tr("UNWRITTEN"), this)),
+      m_frequencyArea(new QWidget(this)), m_frequencyFlow(new FlowLayout(m_frequencyArea))
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -72,6 +89,7 @@ RigOverviewRow::RigOverviewRow(QWidget *parent)
     m_serial->setObjectName(QStringLiteral("serial"));
     m_range->setObjectName(QStringLiteral("range"));
     m_channels->setObjectName(QStringLiteral("channels"));
+    m_rigState->setObjectName(QStringLiteral("rigState"));
     m_unwritten->setObjectName(QStringLiteral("unwritten"));
     m_frequencyArea->setObjectName(QStringLiteral("frequencies"));
     for (QLabel *muted : {m_serial, m_range, m_channels})
@@ -83,7 +101,7 @@ RigOverviewRow::RigOverviewRow(QWidget *parent)
     m_unwritten->setToolTip(tr("The editor holds changes for this unit that are not written yet"));
     m_unwritten->hide();
     // The frequencies are read with the row; the parts inside are read on their own.
-    for (QLabel *part : {m_number, m_name, m_serial, m_range, m_channels, m_unwritten})
+    for (QLabel *part : {m_number, m_name, m_serial, m_range, m_channels, m_rigState, m_unwritten})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     const QFontMetrics metrics = fontMetrics();
@@ -98,6 +116,7 @@ RigOverviewRow::RigOverviewRow(QWidget *parent)
     m_grid->addWidget(m_serial, 0, kSerialColumn, Qt::AlignLeft | Qt::AlignTop);
     m_grid->addWidget(m_range, 0, kRangeColumn, Qt::AlignLeft | Qt::AlignTop);
     m_grid->addWidget(m_channels, 0, kChannelsColumn, Qt::AlignLeft | Qt::AlignTop);
+    m_grid->addWidget(m_rigState, 0, kRigColumn, Qt::AlignLeft | Qt::AlignTop);
     auto *rest = new QHBoxLayout;
     rest->setContentsMargins(0, 0, 0, 0);
     rest->setSpacing(horizontal * 2);
@@ -112,8 +131,11 @@ RigOverviewRow::Columns RigOverviewRow::measureColumns(const QWidget *measure,
 {
     const QFontMetrics metrics = measure->fontMetrics();
     int name = 0;
-    for (const RigRow &row : rows)
+    int rig = 0;
+    for (const RigRow &row : rows) {
         name = std::max(name, metrics.horizontalAdvance(qs(row.name)));
+        rig = std::max(rig, metrics.horizontalAdvance(qs(row.rigState)));
+    }
     Columns columns;
     columns.number = metrics.horizontalAdvance(QStringLiteral("88"));
     columns.name = std::min(name, metrics.averageCharWidth() * kNameColumnChars);
@@ -121,6 +143,7 @@ RigOverviewRow::Columns RigOverviewRow::measureColumns(const QWidget *measure,
     columns.range = metrics.horizontalAdvance(QStringLiteral("888.888–888.888 MHz"));
     columns.channels = std::max(metrics.horizontalAdvance(tr("%n ch", nullptr, 88)),
                                 metrics.horizontalAdvance(QStringLiteral("88 ch")));
+    columns.rig = rig;
     return columns;
 }
 
@@ -134,6 +157,7 @@ void RigOverviewRow::setColumns(const Columns &columns)
     m_grid->setColumnMinimumWidth(kSerialColumn, columns.serial);
     m_grid->setColumnMinimumWidth(kRangeColumn, columns.range);
     m_grid->setColumnMinimumWidth(kChannelsColumn, columns.channels);
+    m_grid->setColumnMinimumWidth(kRigColumn, columns.rig);
     m_name->setMaximumWidth(columns.name);
     showIdentity();
 }
@@ -154,18 +178,47 @@ void RigOverviewRow::setRow(const RigRow &row)
 
 void RigOverviewRow::showIdentity()
 {
-    setTextIfChanged(m_number, QString::number(m_row.number));
+    setTextIfChanged(m_number, m_row.connected ? QString::number(m_row.number) : QString());
     const QString name = qs(m_row.name);
     const QString shown =
         m_columns.name > 0 ? m_name->fontMetrics().elidedText(name, Qt::ElideRight, m_columns.name)
                            : name;
     setTextIfChanged(m_name, shown);
     setToolTipIfChanged(m_name, shown == name ? QString() : name);
-    setTextIfChanged(m_serial, m_row.settingsKnown ? QString::number(m_row.serial) : QString());
+    setTextIfChanged(m_serial, m_row.settingsKnown || (!m_row.connected && m_row.serial)
+                                   ? QString::number(m_row.serial)
+                                   : QString());
     setTextIfChanged(m_range, rangeText(m_row));
     setTextIfChanged(m_channels, channelsText(m_row));
     if (m_unwritten->isHidden() == m_row.unwritten)
         m_unwritten->setVisible(m_row.unwritten);
+    showRigState();
+}
+
+void RigOverviewRow::showRigState()
+{
+    setTextIfChanged(m_rigState, qs(m_row.rigState));
+    const bool shown = !m_row.rigState.empty();
+    if (m_rigState->isHidden() == shown)
+        m_rigState->setVisible(shown);
+    // A difference is a warning; the rest is told in muted text.
+    setTextColour(m_rigState, QColor::fromRgb(m_row.rigDiffers ? kWarningColour : kMutedColour));
+    QString tip;
+    if (!m_row.rigDetails.empty()) {
+        QStringList lines{tr("Differences from the rig file (unit → rig):")};
+        for (const std::string &line : m_row.rigDetails)
+            lines.append(qs(line));
+        tip = Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpacePre);
+    }
+    setToolTipIfChanged(this, tip);
+    setToolTipIfChanged(m_rigState, tip);
+    // The details are read with the row: a screen reader has no tip.
+    QStringList details;
+    for (const std::string &line : m_row.rigDetails)
+        details.append(qs(line));
+    const QString description = details.join(QStringLiteral("; "));
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 RigOverviewRow::FrequencyWidgets RigOverviewRow::makeFrequency()

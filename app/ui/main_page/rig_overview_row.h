@@ -28,6 +28,7 @@ public:
         int serial = 0;
         int range = 0;
         int channels = 0;
+        int rig = 0; // the state against a rig file; none without one
 
         bool operator==(const Columns &) const = default;
     };
@@ -47,6 +48,8 @@ public:
 
     QLabel *nameLabel() const { return m_name; }
     QLabel *unwrittenLabel() const { return m_unwritten; }
+    // "matches", "differs: 3 settings", … against the open rig file; empty without one.
+    QLabel *rigStateLabel() const { return m_rigState; }
     // The widgets of the frequencies shown, in channel order.
     std::vector<FrequencyWidgets> frequencies() const;
 
@@ -66,6 +69,7 @@ protected:
 private:
     void showIdentity();
     void showFrequencies();
+    void showRigState();
     FrequencyWidgets makeFrequency();
 
     RigRow m_row;
@@ -77,6 +81,7 @@ private:
     QLabel *m_serial;
     QLabel *m_range;
     QLabel *m_channels;
+    QLabel *m_rigState;
     QLabel *m_unwritten;
     QWidget *m_frequencyArea;
     FlowLayout *m_frequencyFlow;

@@ -5,10 +5,14 @@
 #include "frequency_rules_setting.h"
 #include "labels.h"
 #include "refresh_gate.h"
+#include "rig_actions.h"
+#include "rig_comparison.h"
+#include "rig_overview_comparison.h"
 #include "theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,7 +32,8 @@ constexpr int kBodyLines = 14;
 
 RigOverviewSection::RigOverviewSection(AppController &controller, FrequencyRulesSetting &rules,
                                        QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_rules(rules)
+    : QWidget(parent), m_controller(controller), m_rules(rules),
+      m_actions(new RigActions(this, controller, rules))
 {
     setObjectName(QStringLiteral("rigOverview"));
     auto *layout = new QVBoxLayout(this);
@@ -59,6 +64,7 @@ RigOverviewSection::RigOverviewSection(AppController &controller, FrequencyRules
 
     new RefreshGate(
         {&m_controller.roster(), &m_controller.editor(), &m_rules}, [this] { refresh(); }, this);
+    connect(m_actions, &RigActions::changed, this, &RigOverviewSection::refresh);
     refresh();
 }
 
@@ -85,11 +91,38 @@ QWidget *RigOverviewSection::headerLine()
     m_summary->setObjectName(QStringLiteral("rigOverviewSummary"));
     m_summary->setFont(scaledFont(m_summary->font(), kSummaryScale));
     setTextColour(m_summary, QColor::fromRgb(kMutedColour));
+    // A long summary wraps rather than push the rig actions out of the window.
+    m_summary->setWordWrap(true);
+    m_summary->setMinimumWidth(m_summary->fontMetrics().averageCharWidth() * 16);
 
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_toggle, 0, Qt::AlignVCenter);
     layout->addWidget(m_summary, 1, Qt::AlignVCenter);
+    const auto button = [&](const char *name, const QString &text, const QString &tip,
+                            void (RigActions::*action)()) {
+        auto *b = new QPushButton(text, line);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(text);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        layout->addWidget(b, 0, Qt::AlignVCenter);
+        // Queued: a dialog's loop must not run inside the press (see the button bar).
+        connect(b, &QPushButton::clicked, m_actions, action, Qt::QueuedConnection);
+        m_lastHeaderWidget = b;
+        return b;
+    };
+    button("openRigButton", tr("Open rig\u2026"),
+           tr("Compare every connected unit with a rig file"), &RigActions::openRig);
+    button("saveRigButton", tr("Save rig\u2026"),
+           tr("Save every connected unit as it was read to a rig file"), &RigActions::saveRig);
+    button("coordinateButton", tr("Coordinate\u2026"),
+           tr("Plan clean frequencies for every connected unit"), &RigActions::coordinate);
+    m_writeRig =
+        button("writeRigButton", tr("Write rig"),
+               tr("Write each unit of the rig its own settings and name"), &RigActions::writeRig);
+    m_closeRig = button("closeRigButton", tr("Close rig"), tr("Stop comparing with the rig file"),
+                        &RigActions::closeRig);
     return line;
 }
 
@@ -103,6 +136,20 @@ void RigOverviewSection::refresh()
     const SettingsEditor &editor = m_controller.editor();
     const std::uint64_t runs = m_check.runs();
     m_check.update(roster, editor.working(), m_rules.rules());
+    const RigFile *rig = m_actions->rig();
+    m_writeRig->setEnabled(rig != nullptr);
+    m_closeRig->setEnabled(rig != nullptr);
+    if (rig) {
+        // Any change of a unit may change how it stands against the rig: every row is redone.
+        m_lastRows = rigOverviewRows(roster, editor, m_check.carriers(), m_check.report());
+        showRigComparison(m_lastRows, rig->entries,
+                          compareRig(rig->entries, roster.sortedUnits(), editor.showRfMode()));
+        if (isHidden())
+            show();
+        showSummary();
+        showRows();
+        return;
+    }
     if (m_check.runs() == runs && m_shown > 0) {
         // Neither the units nor the frequencies changed: only the editor's marks can have.
         for (const std::size_t i : updateRigRowEdits(m_lastRows, roster, editor))
@@ -121,7 +168,9 @@ void RigOverviewSection::refresh()
 
 void RigOverviewSection::showSummary()
 {
-    const QString summary = QString::fromStdString(rigOverviewSummary(m_lastRows));
+    QString summary = QString::fromStdString(rigOverviewSummary(m_lastRows));
+    if (m_actions->rig())
+        summary += tr(" (compared with %1)").arg(m_actions->rigName());
     if (m_summary->text() == summary)
         return;
     m_summary->setText(summary);
@@ -168,7 +217,9 @@ RigOverviewRow *RigOverviewSection::createRow()
     connect(row, &QAbstractButton::clicked, this, [this, row] {
         makeTabStop(static_cast<std::size_t>(std::find(m_rows.begin(), m_rows.end(), row) -
                                              m_rows.begin()));
-        m_controller.selectUnit(row->row().uuid);
+        // An entry of the rig file whose unit is not connected has nothing to select.
+        if (row->row().connected)
+            m_controller.selectUnit(row->row().uuid);
     });
     connect(row, &RigOverviewRow::focusMoveRequested, this,
             [this, row](int step) { moveFocus(row, step); });
@@ -178,7 +229,7 @@ RigOverviewRow *RigOverviewSection::createRow()
 void RigOverviewSection::orderRows(std::size_t from)
 {
     // New widgets join the end of the window's Tab order; the rows belong after the toggle.
-    QWidget *previous = from > 0 ? m_rows[from - 1] : static_cast<QWidget *>(m_toggle);
+    QWidget *previous = from > 0 ? m_rows[from - 1] : m_lastHeaderWidget;
     for (std::size_t i = from; i < m_rows.size(); ++i) {
         setTabOrder(previous, m_rows[i]);
         previous = m_rows[i];

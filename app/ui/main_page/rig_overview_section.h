@@ -2,7 +2,9 @@
 // sums it up ("4 units, 1 in frequency conflict"), and one row per connected unit. It follows the
 // unit roster, the working copy and the frequency check's rules, so that it shows what the editor
 // holds; choosing a row selects its unit, as the connection panel's unit drop-down does. The
-// section is a single Tab stop: Up and Down move between the rows, Return or Space selects.
+// section's rows are a single Tab stop: Up and Down move between the rows, Return or Space
+// selects. The header holds the rig actions; while a rig file is open, each row says how its unit
+// stands against it and the file's entries without a connected unit follow as rows of their own.
 #pragma once
 
 #include "frequency_check_cache.h"
@@ -21,6 +23,7 @@ namespace ktl {
 
 class AppController;
 class FrequencyRulesSetting;
+class RigActions;
 
 class RigOverviewSection : public QWidget {
     Q_OBJECT
@@ -39,6 +42,7 @@ public:
 
     QToolButton *toggle() const { return m_toggle; }
     QLabel *summary() const { return m_summary; }
+    RigActions *actions() const { return m_actions; }
     // The rows shown: one per connected unit, in uuid order.
     int rowCount() const { return static_cast<int>(m_shown); }
     RigOverviewRow *row(int index) const { return m_rows.at(static_cast<std::size_t>(index)); }
@@ -60,9 +64,13 @@ private:
 
     AppController &m_controller;
     FrequencyRulesSetting &m_rules;
+    RigActions *m_actions;
     FrequencyCheckCache m_check;
     QToolButton *m_toggle = nullptr;
     QLabel *m_summary = nullptr;
+    QWidget *m_writeRig = nullptr;
+    QWidget *m_closeRig = nullptr;
+    QWidget *m_lastHeaderWidget = nullptr; // the rows follow it in the Tab order
     QScrollArea *m_body = nullptr;
     QWidget *m_rowsWidget = nullptr;
     // Rows beyond m_shown are hidden, kept for when the units come back; a row is never deleted

@@ -1,0 +1,219 @@
+#include "rig_actions.h"
+
+#include "app_controller.h"
+#include "file_picker.h"
+#include "flow_texts.h"
+#include "frequency_rules_setting.h"
+#include "info_dialog.h"
+#include "preset_store_error.h"
+#include "rig_coordinate_dialog.h"
+#include "rig_file_error.h"
+#include "rig_write_selection.h"
+#include "snack_bar.h"
+#include "when_finished.h"
+#include "write_review.h"
+#include "write_review_dialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace ktl {
+
+namespace {
+
+constexpr int kSavedMessageMs = 4000;
+
+QString rigFilter() { return QObject::tr("Rig files (*.json);;All files (*)"); }
+
+QString qs(const std::string &text) { return QString::fromStdString(text); }
+
+// What the review shows of the entries a rig write leaves out.
+void addLeftOut(std::vector<ReviewRow> &rows, const std::vector<RigUnitComparison> &comparisons)
+{
+    for (const RigUnitComparison &unit : comparisons) {
+        const std::string name = unit.name.empty() ? unit.uuid : unit.name;
+        if (unit.state == RigUnitState::NotConnected)
+            rows.push_back({name, "Not written", kNotConnected, "", true});
+        else if (unit.state == RigUnitState::Differs && !unit.problems.empty())
+            for (const ReviewWarning &problem : unit.problems)
+                rows.push_back({name, problem.setting, problem.text, "not written", true});
+    }
+}
+
+} // namespace
+
+RigActions::RigActions(QWidget *page, AppController &controller, FrequencyRulesSetting &rules)
+    : QObject(page), m_page(page), m_controller(controller), m_rules(rules)
+{
+}
+
+void RigActions::compareWith(RigFile rig, const QString &name)
+{
+    m_rig = std::move(rig);
+    m_rigName = name;
+    emit changed();
+}
+
+void RigActions::closeRig()
+{
+    if (!m_rig)
+        return;
+    m_rig.reset();
+    m_rigName.clear();
+    emit changed();
+}
+
+void RigActions::openRig()
+{
+    const QString title = tr("Open rig");
+    QPointer<QWidget> alive(m_page);
+    const QString path = pickFile(m_page, {FileRequest::Purpose::Open, title, {}, rigFilter()});
+    if (!alive || path.isEmpty())
+        return;
+    RigFile rig;
+    try {
+        rig = readRigFile(path, m_controller.editor().showRfMode());
+    } catch (const RigFileError &e) {
+        showInfoDialog(m_page, title, {qs(e.what())});
+        return;
+    }
+    const std::vector<std::string> refused = rig.refused;
+    compareWith(std::move(rig), QFileInfo(path).fileName());
+    if (!refused.empty()) {
+        QStringList lines{tr("These entries of %1 cannot be used; they are not compared and "
+                             "the rig cannot be written until they are mended:")
+                              .arg(QDir::toNativeSeparators(path))};
+        lines.append(toStringList(refused));
+        showInfoDialog(m_page, title, lines);
+    }
+}
+
+bool RigActions::connectedEntries(const QString &title, std::vector<RigEntry> &entries)
+{
+    const std::vector<const UnitInfo *> units = m_controller.roster().sortedUnits();
+    if (units.empty()) {
+        showInfoDialog(m_page, title, {QString::fromUtf8(kNoKtlConnectedLine)});
+        return false;
+    }
+    QStringList unread;
+    for (const UnitInfo *unit : units)
+        if (!unit->settings)
+            unread.append(qs(m_controller.roster().displayName(unit->uuid)));
+    if (!unread.isEmpty()) {
+        showInfoDialog(m_page, title,
+                       {tr("The settings of %1 have not been read yet; read them first.")
+                            .arg(unread.join(QStringLiteral(", ")))});
+        return false;
+    }
+    const bool showRfMode = m_controller.editor().showRfMode();
+    entries.clear();
+    for (const UnitInfo *unit : units)
+        entries.push_back(rigEntryOf(*unit, showRfMode));
+    return true;
+}
+
+void RigActions::saveRig()
+{
+    const QString title = tr("Save rig");
+    std::vector<RigEntry> entries;
+    if (connectedEntries(title, entries))
+        saveEntries(title, entries);
+}
+
+void RigActions::saveEntries(const QString &title, const std::vector<RigEntry> &entries)
+{
+    QPointer<QWidget> alive(m_page);
+    const QString path = pickFile(
+        m_page, {FileRequest::Purpose::Save, title, QStringLiteral("rig.json"), rigFilter()});
+    if (!alive || path.isEmpty())
+        return;
+    const QString shown = QDir::toNativeSeparators(path);
+    try {
+        writeRigFile(path, entries);
+        // What is compared from now on is what the file holds.
+        compareWith(readRigFile(path, m_controller.editor().showRfMode()),
+                    QFileInfo(path).fileName());
+    } catch (const std::exception &e) {
+        showInfoDialog(m_page, title,
+                       {tr("The rig was not saved to %1.").arg(shown), qs(e.what())});
+        return;
+    }
+    showSnackBar(m_page->window(),
+                 tr("Saved %n unit(s) to %1", nullptr, static_cast<int>(entries.size())).arg(shown),
+                 kSavedMessageMs);
+}
+
+void RigActions::writeRig()
+{
+    const QString title = tr("Write rig");
+    if (!m_rig)
+        return;
+    if (!m_rig->refused.empty()) {
+        // Going on with the rest would leave the rig half done without the user having chosen so.
+        QStringList lines{tr("Nothing was written: every entry of the rig file must be usable.")};
+        lines.append(toStringList(m_rig->refused));
+        showInfoDialog(m_page, title, lines);
+        return;
+    }
+    const bool showRfMode = m_controller.editor().showRfMode();
+    RigWriteSelection selection =
+        selectRigWrite(m_rig->entries, m_controller.roster().sortedUnits(), showRfMode);
+    if (selection.items.empty()) {
+        QStringList lines = toStringList(selection.notWritten);
+        lines.append(selection.matching.empty()
+                         ? tr("Nothing to write.")
+                         : tr("Every connected unit of the rig matches it already; nothing was "
+                              "written."));
+        showInfoDialog(m_page, title, lines);
+        return;
+    }
+    std::vector<ReviewRow> rows =
+        reviewRows(reviewRigWrite(m_controller.roster(), selection.items, m_rules.rules()));
+    addLeftOut(rows, selection.comparisons);
+    QPointer<QWidget> alive(m_page);
+    if (!showWriteReviewDialog(m_page, rows) || !alive)
+        return;
+    // The batch's result (one line per unit) is shown by the page when the last unit has
+    // answered; what was not sent at all comes back here.
+    whenFinished(
+        m_controller.writeRig(std::move(selection.items), selection.notWritten), &m_controller,
+        [page = QPointer<QWidget>(m_page)](std::vector<std::string> lines) {
+            if (lines.empty() || !page)
+                return;
+            QTimer::singleShot(0, page, [page, lines = toStringList(lines)] {
+                if (page && page->isVisible())
+                    showInfoDialog(page, QString::fromUtf8(kNotWrittenTitle), lines);
+            });
+        },
+        [](std::exception_ptr) {});
+}
+
+void RigActions::coordinate()
+{
+    const QString title = tr("Coordinate the rig");
+    std::vector<RigEntry> entries;
+    if (!connectedEntries(title, entries))
+        return;
+    QPointer<QWidget> alive(m_page);
+    QPointer<RigCoordinateDialog> dialog =
+        new RigCoordinateDialog(m_page->window(), std::move(entries), m_rules.rules());
+    const int choice = dialog->exec();
+    std::optional<RigEntryCoordination> plan;
+    if (dialog) {
+        plan = dialog->plan();
+        delete dialog.data();
+    }
+    if (!alive || !plan || choice == QDialog::Rejected)
+        return;
+    if (choice == RigCoordinateDialog::SaveRig) {
+        saveEntries(tr("Save rig"), plan->planned);
+    } else if (choice == RigCoordinateDialog::WriteRig) {
+        compareWith(RigFile{plan->planned, {}, {}}, tr("coordination plan"));
+        writeRig();
+    }
+}
+
+} // namespace ktl

@@ -1,0 +1,59 @@
+// "Coordinate…": plans new clean frequencies for the connected units and shows the plan, channel
+// by channel as old → new, with the channels it could not place. The user may move every enabled
+// channel rather than only those in conflict, and name a list of other systems' frequencies to
+// keep clear of. "Save rig…" and "Write rig" take the plan on; "Cancel" drops it.
+#pragma once
+
+#include "frequency_check.h"
+#include "overlay_dialog.h"
+#include "rig_entry_coordination.h"
+#include "rig_file.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QTableWidget;
+
+namespace ktl {
+
+class RigCoordinateDialog : public OverlayDialog {
+    Q_OBJECT
+
+public:
+    // What the dialog closed with (QDialog::Rejected for "Cancel").
+    enum Choice { SaveRig = 2, WriteRig = 3 };
+
+    // entries: the units to coordinate as the rig file would hold them.
+    RigCoordinateDialog(QWidget *host, std::vector<RigEntry> entries, const FrequencyRules &rules);
+
+    // The plan shown; none when the entries could not be coordinated (the dialog says why).
+    const std::optional<RigEntryCoordination> &plan() const { return m_plan; }
+
+    QCheckBox *allChannels() const { return m_all; }
+    QTableWidget *table() const { return m_table; }
+    QLabel *summary() const { return m_summary; }
+    // Reads other systems' frequencies from this list and plans again; false (with the reason
+    // shown) when it holds none that can be used.
+    bool useFixedList(const QString &path);
+
+private:
+    void makePlan();
+    void showPlan();
+    void chooseFixedList();
+
+    std::vector<RigEntry> m_entries;
+    FrequencyRules m_rules;
+    std::vector<std::uint32_t> m_fixedKhz;
+    std::optional<RigEntryCoordination> m_plan;
+    QCheckBox *m_all;
+    QLabel *m_fixedLabel;
+    QLabel *m_summary;
+    QTableWidget *m_table;
+    QWidget *m_save;
+    QWidget *m_write;
+};
+
+} // namespace ktl
