@@ -6,6 +6,7 @@ add_executable(main_window_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/enter_clicks_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/info_dialog_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/main_page_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/rig_actions_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/rig_overview_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/theme_test.cpp)
 # The theme's fonts, as the setup installs them (fonts-dejavu-core).

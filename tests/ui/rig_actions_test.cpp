@@ -1,0 +1,244 @@
+// The rig actions of the window: a rig saved from the connected units, compared with them row by
+// row, written back unit by unit, and coordinated, over the fake device library; every file the
+// tool asks for is answered by the test.
+#include "main_page.h"
+
+#include "file_picker_fixture.h"
+#include "main_window_fixture.h"
+#include "rig_actions.h"
+#include "rig_coordinate_dialog.h"
+#include "rig_overview_section.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTableWidget>
+
+#include <gmock/gmock.h>
+
+namespace ktl::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+UnitInfo unitWith(const std::string &uuid, const std::string &name, std::uint32_t serial,
+                  const std::vector<std::uint32_t> &khz)
+{
+    UnitSettings s = sampleSettings(name, static_cast<int>(khz.size()), 470000, 608000);
+    s.serial = serial;
+    for (std::size_t i = 0; i < khz.size(); ++i) {
+        s.channels[i].frequency = khz[i];
+        s.channels[i].channelEnable = true;
+    }
+    return unitInfo(uuid, s);
+}
+
+std::vector<UnitInfo> rig()
+{
+    return {unitWith("U1", "Alpha", 1001, {500000, 523000}),
+            unitWith("U2", "Bravo", 1002, {541000, 571000}),
+            unitWith("U3", "Charlie", 1003, {593000})};
+}
+
+class RigActionsTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        page = std::make_unique<MainPage>(*controller, *presets);
+        page->resize(1100, 900);
+        page->show();
+        overview = page->findChild<RigOverviewSection *>("rigOverview");
+        ASSERT_NE(overview, nullptr);
+    }
+    void destroyWidgets() override { page.reset(); }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+    QStringList states() const
+    {
+        QStringList texts;
+        for (int i = 0; i < overview->rowCount(); ++i) {
+            RigOverviewRow *row = overview->row(i);
+            texts.append(QString::fromStdString(row->row().name) + ": " +
+                         row->rigStateLabel()->text());
+        }
+        return texts;
+    }
+    // Confirms each written unit and lists the units with their new settings.
+    void confirmWrites(std::vector<UnitInfo> &units)
+    {
+        for (std::size_t i = 0; i < fake.writeUnits.size(); ++i) {
+            const WriteUnitArgs args = fake.writeUnits[i].args;
+            for (UnitInfo &unit : units)
+                if (unit.uuid == args.uuid) {
+                    // What the unit reports of itself stays; what was sent is what it holds.
+                    const UnitSettings before = *unit.settings;
+                    unit.settings = args.settings;
+                    unit.settings->serial = before.serial;
+                    unit.settings->frequencyMin = before.frequencyMin;
+                    unit.settings->frequencyMax = before.frequencyMax;
+                    if (args.keepName)
+                        unit.settings->name = before.name;
+                    if (args.keepCharge)
+                        unit.settings->charge = before.charge;
+                }
+            fake.answerWriteUnit({}, static_cast<int>(i));
+        }
+        for (std::size_t i = 0; i < fake.writeUnits.size(); ++i)
+            deliver(WriteFinishedEvent{fake.writeUnits[i].args.uuid, true, ""}, units);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<MainPage> page;
+    RigOverviewSection *overview = nullptr;
+};
+
+TEST_F(RigActionsTest, SavedRigMatchesNamesAChangedUnitAndMatchesAgainAfterWriteRig)
+{
+    std::vector<UnitInfo> units = rig();
+    start(units);
+    ScopedFilePicker picker(path("show.json"));
+    overview->actions()->saveRig();
+    ASSERT_TRUE(QFile::exists(path("show.json")));
+    ASSERT_NE(overview->actions()->rig(), nullptr);
+    EXPECT_EQ(states(), (QStringList{"Alpha: matches", "Bravo: matches", "Charlie: matches"}));
+    EXPECT_THAT(overview->summary()->text().toStdString(),
+                HasSubstr("rig: 3 match (compared with show.json)"));
+
+    // Bravo is changed outside the window (its delay was 120 ms) and a frequency.
+    units[1].settings->delayMs = 30;
+    units[1].settings->channels[1].frequency = 575000;
+    deliver(SettingsEvent{"U2", *units[1].settings}, units);
+    EXPECT_EQ(states(),
+              (QStringList{"Alpha: matches", "Bravo: differs: 2 settings", "Charlie: matches"}));
+    RigOverviewRow *bravo = overview->row(1);
+    // The tip lists them; a screen reader reads the same with the row.
+    EXPECT_FALSE(bravo->toolTip().isEmpty());
+    EXPECT_THAT(accessibleName(bravo).toStdString(), HasSubstr("rig: differs: 2 settings"));
+    EXPECT_EQ(bravo->accessibleDescription(),
+              "Delay (ms): 30 → 120; Channel 2: 575.000 MHz → 571.000 MHz");
+    // The working copy is not touched by any of it.
+    EXPECT_FALSE(controller->hasUnwrittenChanges());
+
+    // Write rig sends Bravo alone, its own settings back; the result names it.
+    {
+        WriteReviewApprover approve;
+        ModalAnswerer answer(ModalAnswerer::press("OK"));
+        overview->actions()->writeRig();
+        ASSERT_EQ(fake.writeUnits.size(), 1u);
+        EXPECT_EQ(fake.writeUnits[0].args.uuid, "U2");
+        EXPECT_EQ(fake.writeUnits[0].args.settings.delayMs, 120);
+        EXPECT_EQ(fake.writeUnits[0].args.settings.channels[1].frequency, 571000u);
+        confirmWrites(units);
+        ASSERT_TRUE(answer.waitForDialogs(1));
+        EXPECT_EQ(answer.seen()[0].title, "Write complete");
+        EXPECT_TRUE(answer.seen()[0].texts.contains("Bravo: saved and confirmed"))
+            << answer.seen()[0].texts.join("|").toStdString();
+    }
+    EXPECT_EQ(states(), (QStringList{"Alpha: matches", "Bravo: matches", "Charlie: matches"}));
+}
+
+TEST_F(RigActionsTest, EntriesAndUnitsMissingFromEitherSideAreRowsAndNamedWhenWriting)
+{
+    std::vector<UnitInfo> units = rig();
+    start(units);
+    ScopedFilePicker picker(path("show.json"));
+    overview->actions()->saveRig();
+    // Charlie goes away; Delta, not in the rig, comes.
+    units[2] = unitWith("U4", "Delta", 1004, {600000});
+    deliver(DisconnectedEvent{"U3", "unplugged"}, units);
+    EXPECT_EQ(states(), (QStringList{"Alpha: matches", "Bravo: matches", "Delta: not in the rig",
+                                     "Charlie: not connected"}));
+    EXPECT_EQ(overview->row(3)->findChild<QLabel *>("serial")->text(), "1003");
+    EXPECT_THAT(overview->summary()->text().toStdString(),
+                HasSubstr("3 units, no frequency conflict; rig: 2 match, 1 not connected, 1 not "
+                          "in the rig"));
+    // The row of a unit that is not connected selects nothing.
+    QTest::mouseClick(overview->row(3), Qt::LeftButton);
+    EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U1"));
+
+    // Nothing differs among the connected units: nothing is written, and the missing one is named.
+    ModalAnswerer answer(ModalAnswerer::press("OK"));
+    overview->actions()->writeRig();
+    ASSERT_TRUE(answer.waitForDialogs(1));
+    EXPECT_TRUE(fake.writeUnits.empty());
+    EXPECT_EQ(answer.seen()[0].texts,
+              (QStringList{"Write rig", "Charlie: not connected",
+                           "Every connected unit of the rig matches it already; nothing was "
+                           "written."}));
+}
+
+TEST_F(RigActionsTest, AFileThatIsNotARigFileOrHasUnusableEntriesIsNamed)
+{
+    start(rig());
+    QFile bad(path("bad.json"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(R"({"format": "morvel-ktl-presets", "version": 1})");
+    bad.close();
+    QFile refused(path("refused.json"));
+    ASSERT_TRUE(refused.open(QIODevice::WriteOnly));
+    refused.write(R"({"format": "morvel-ktl-rig", "version": 1, "units": [
+        {"serial": 1001, "uuid": "U1", "name": "Alpha", "ktl": {}},
+        {"uuid": "U2", "name": "Bravo", "ktl": {}}]})");
+    refused.close();
+
+    ScopedFilePicker picker(path("bad.json"));
+    ModalAnswerer answer(ModalAnswerer::press("OK"));
+    overview->actions()->openRig();
+    ASSERT_TRUE(answer.waitForDialogs(1));
+    EXPECT_EQ(answer.seen()[0].title, "Open rig");
+    EXPECT_THAT(answer.seen()[0].texts.join("|").toStdString(), HasSubstr("bad.json"));
+    EXPECT_EQ(overview->actions()->rig(), nullptr);
+
+    // An unusable entry is named when the file is opened, and the rig cannot be written.
+    picker.answer(path("refused.json"));
+    overview->actions()->openRig();
+    ASSERT_TRUE(answer.waitForDialogs(2));
+    EXPECT_THAT(answer.seen()[1].texts.join("|").toStdString(), HasSubstr("serial"));
+    ASSERT_NE(overview->actions()->rig(), nullptr);
+    overview->actions()->writeRig();
+    ASSERT_TRUE(answer.waitForDialogs(3));
+    EXPECT_THAT(answer.seen()[2].texts.join("|").toStdString(),
+                HasSubstr("Nothing was written: every entry of the rig file must be usable."));
+    EXPECT_TRUE(fake.writeUnits.empty());
+}
+
+TEST_F(RigActionsTest, CoordinateShowsThePlanAndWriteRigWritesItClean)
+{
+    // Alpha's first channel is 100 kHz from Bravo's: one of them must move.
+    std::vector<UnitInfo> units = {unitWith("U1", "Alpha", 1001, {500000, 523000}),
+                                   unitWith("U2", "Bravo", 1002, {500100, 571000}),
+                                   unitWith("U3", "Charlie", 1003, {593000})};
+    start(units);
+    QStringList planned;
+    std::size_t moved = 0;
+    {
+        WriteReviewApprover approve;
+        ModalAnswerer answer([&](QWidget *dialog) {
+            if (auto *coordinate = qobject_cast<RigCoordinateDialog *>(dialog)) {
+                const QTableWidget *table = coordinate->table();
+                for (int r = 0; r < table->rowCount(); ++r)
+                    planned.append(table->item(r, 0)->text() + " " + table->item(r, 1)->text());
+                moved = coordinate->plan()->moved();
+                QTest::mouseClick(buttonWithText(dialog, "Write rig"), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(buttonWithText(dialog, "OK"), Qt::LeftButton);
+            }
+        });
+        overview->actions()->coordinate();
+        ASSERT_EQ(moved, 1u);
+        ASSERT_EQ(planned.size(), 1);
+        ASSERT_EQ(fake.writeUnits.size(), 1u);
+        confirmWrites(units);
+        ASSERT_TRUE(answer.waitForDialogs(2));
+    }
+    // Only the moved channel's unit was written, and the rig is clean now.
+    EXPECT_THAT(overview->summary()->text().toStdString(),
+                HasSubstr("3 units, no frequency conflict; rig: 3 match (compared with "
+                          "coordination plan)"));
+    EXPECT_EQ(planned[0].startsWith("Alpha 1") || planned[0].startsWith("Bravo 1"), true)
+        << planned[0].toStdString();
+}
+
+} // namespace
+} // namespace ktl::test
