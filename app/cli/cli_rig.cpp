@@ -9,8 +9,10 @@
 #include "rig_comparison.h"
 #include "rig_file.h"
 #include "rig_file_error.h"
+#include "rig_match.h"
 #include "settings_report.h"
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 
@@ -96,6 +98,28 @@ void CliSession::refuseUnusableEntries(const RigFile &rig, const char *nothingDo
         m_err << printableText(line) << "\n";
     m_err << nothingDone << ": every entry of the rig file must be usable.\n";
     throw CliExit{kExitUsage};
+}
+
+std::vector<const UnitInfo *> CliSession::rigUnits(const std::vector<RigEntry> &entries)
+{
+    std::string reason;
+    const WaitEnd end = waitUntil([&] {
+        const std::vector<RigPairing> pairs =
+            pairRig(entries, m_controller->roster().sortedUnits());
+        // Entries come first: once each has its unit, the rest of the list changes nothing that
+        // is written.
+        if (!entries.empty() &&
+            std::all_of(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(entries.size()),
+                        [](const RigPairing &pair) { return pair.unit && pair.unit->settings; }))
+            return true;
+        reason = unsettledReason();
+        return reason.empty();
+    });
+    if (end == WaitEnd::Interrupted)
+        stopped("waiting for the units");
+    if (end == WaitEnd::TimedOut)
+        unsettledAtTimeout(reason);
+    return m_controller->roster().sortedUnits();
 }
 
 std::vector<RigEntry> CliSession::connectedRigEntries()

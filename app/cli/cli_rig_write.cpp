@@ -21,7 +21,7 @@ int CliSession::writeRigUnits()
     const RigFile rig = requestedRig(showRfMode);
     refuseUnusableEntries(rig, "Nothing was written");
 
-    RigWriteSelection selection = selectRigWrite(rig.entries, settledUnits(true), showRfMode);
+    RigWriteSelection selection = selectRigWrite(rig.entries, rigUnits(rig.entries), showRfMode);
     std::vector<std::string> &notWritten = selection.notWritten;
     const std::vector<std::string> &matching = selection.matching;
     std::vector<RigWriteItem> &items = selection.items;

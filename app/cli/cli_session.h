@@ -66,6 +66,10 @@ private:
     // that is not complete within the timeout ends the command with exit 1; without
     // needSettings, a list of units not all read is given as it stands and m_unsettled says why.
     std::vector<const UnitInfo *> settledUnits(bool needSettings);
+    // The connected units once every entry's unit is found by serial number or uuid with its
+    // settings read, or else once the list has settled (an entry without its unit may still be
+    // on its way).
+    std::vector<const UnitInfo *> rigUnits(const std::vector<RigEntry> &entries);
     const UnitInfo &namedUnit();
     std::unique_ptr<PresetStore> loadPresets();
     PresetValues presetValues(const std::string &name, const PresetStore &store);

@@ -29,7 +29,9 @@ protected:
         env.insert("KTL_DEVICE_LIBRARY_DIR", KTL_DEVICELIB_DIR);
         env.insert("KTL_SIMULATION_STEP_MS", stepMs);
         env.insert("APPDATA", home.path());
-        env.remove("KTL_SIMULATE");
+        // The caller's own simulation settings would change what every test sees.
+        for (const char *name : {"KTL_SIMULATE", "KTL_SIMULATE_UNITS", "KTL_SIMULATION_STATE"})
+            env.remove(name);
         process.setProcessEnvironment(env);
         if (prepare)
             prepare(process);
