@@ -1,8 +1,9 @@
 """Checks morvel-ktl over the accessibility bus (AT-SPI), as a screen reader sees it.
 
-Usage: atspi_check.py <dropdowns|close_after_presets> <morvel-ktl> <x11_close_window>
+Usage: atspi_check.py <dropdowns|close_after_presets|rig> <morvel-ktl> <x11_close_window>
 Runs inside a virtual display and a session bus of its own (see atspi_test.sh).
 """
+import os
 import subprocess
 import sys
 import time
@@ -217,7 +218,49 @@ def check_close_after_presets(program_path, closer):
     print(f"the window closed after the preset dialog was used, {RUNS} runs in a row")
 
 
-CHECKS = {"dropdowns": check_dropdowns, "close_after_presets": check_close_after_presets}
+def find_named(node, role, part):
+    """The first shown object of this role whose name holds part, or None."""
+    for found in all_in(node, role):
+        if part in (found.get_name() or ""):
+            return found
+    return None
+
+
+def check_rig(program_path, _closer):
+    program = Program(program_path)
+    try:
+        # The rig actions are buttons with their captions; those that need a rig file are
+        # unavailable without one.
+        for caption in ("Open rig…", "Save rig…", "Coordinate…"):
+            program.wait_for("push button", caption)
+        write = program.wait_for("push button", "Write rig")
+        if write.get_state_set().contains(Atspi.StateType.SENSITIVE):
+            raise Failure("'Write rig' can be pressed without a rig file")
+
+        # Saved through the file dialog, the rig is compared with the units: each row reads it.
+        wait_for("every unit's settings", lambda: find_named(program.app, "push button", "serial"))
+        do_action(program.wait_for("push button", "Save rig…"), "Press")
+        wait_for("the file dialog", lambda: program.find("dialog", "Save rig"))
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "type", "--delay", "10", os.path.abspath("rig.json")],
+                       check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        row = wait_for("a row that reads how its unit stands against the rig",
+                       lambda: find_named(program.app, "push button", ", rig: matches"),
+                       seen=lambda: [b.get_name() for b in all_in(program.app, "push button")])
+        if not row.get_name().startswith("KTL 1, "):
+            raise Failure(f"the first row reads {row.get_name()!r}")
+        wait_for("'Write rig' to become available",
+                 lambda: write.get_state_set().contains(Atspi.StateType.SENSITIVE))
+        if not os.path.exists("rig.json"):
+            raise Failure("the rig file was not written")
+    finally:
+        program.end()
+    print("the rig actions and the rows' comparison with a saved rig read over AT-SPI")
+
+
+CHECKS = {"dropdowns": check_dropdowns, "close_after_presets": check_close_after_presets,
+          "rig": check_rig}
 
 
 def main():
