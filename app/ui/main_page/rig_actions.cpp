@@ -10,14 +10,13 @@
 #include "rig_file_error.h"
 #include "rig_write_selection.h"
 #include "snack_bar.h"
-#include "when_finished.h"
+#include "write_button_handler.h"
 #include "write_review.h"
 #include "write_review_dialog.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 namespace ktl {
@@ -178,17 +177,8 @@ void RigActions::writeRig()
         return;
     // The batch's result (one line per unit) is shown by the page when the last unit has
     // answered; what was not sent at all comes back here.
-    whenFinished(
-        m_controller.writeRig(std::move(selection.items), selection.notWritten), &m_controller,
-        [page = QPointer<QWidget>(m_page)](std::vector<std::string> lines) {
-            if (lines.empty() || !page)
-                return;
-            QTimer::singleShot(0, page, [page, lines = toStringList(lines)] {
-                if (page && page->isVisible())
-                    showInfoDialog(page, QString::fromUtf8(kNotWrittenTitle), lines);
-            });
-        },
-        [](std::exception_ptr) {});
+    reportUnsentWrite(m_page, m_controller,
+                      m_controller.writeRig(std::move(selection.items), selection.notWritten));
 }
 
 void RigActions::coordinate()

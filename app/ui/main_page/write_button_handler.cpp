@@ -38,9 +38,15 @@ void handleWriteButton(QWidget *page, AppController &controller, const Frequency
         if (!proceed || !alive)
             return;
     }
+    reportUnsentWrite(page, controller, controller.write());
+}
+
+void reportUnsentWrite(QWidget *page, AppController &controller,
+                       QFuture<std::vector<std::string>> write)
+{
     // The controller outlives the page: the answer may come after the page has gone.
     whenFinished(
-        controller.write(), &controller,
+        write, &controller,
         [page = QPointer<QWidget>(page)](std::vector<std::string> lines) {
             if (lines.empty() || !page)
                 return;

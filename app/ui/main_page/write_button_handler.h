@@ -5,6 +5,11 @@
 
 #include "frequency_check.h"
 
+#include <QFuture>
+
+#include <string>
+#include <vector>
+
 class QWidget;
 
 namespace ktl {
@@ -14,5 +19,10 @@ class AppController;
 // page: the page the button is on, over which the dialogs open; rules: those of the frequency
 // check the window shows.
 void handleWriteButton(QWidget *page, AppController &controller, const FrequencyRules &rules);
+
+// Shows over page why nothing was sent when a write of the controller ends with lines; a batch
+// that started reports itself when it finishes.
+void reportUnsentWrite(QWidget *page, AppController &controller,
+                       QFuture<std::vector<std::string>> write);
 
 } // namespace ktl
