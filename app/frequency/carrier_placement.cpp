@@ -86,8 +86,10 @@ std::uint64_t seedOf(const std::vector<MovableCarrier> &carriers,
 class Placement {
 public:
     Placement(const std::vector<MovableCarrier> &carriers, const Span &span,
-              const std::vector<std::uint32_t> &fixedKhz, const FrequencyRules &rules)
-        : m_carriers(carriers), m_grid(span.lowKhz, span.highKhz, span.stepKhz, rules, fixedKhz),
+              const std::vector<std::uint32_t> &fixedKhz, const FrequencyRules &rules,
+              const std::vector<FrequencyRange> &excluded)
+        : m_carriers(carriers),
+          m_grid(span.lowKhz, span.highKhz, span.stepKhz, rules, fixedKhz, excluded),
           m_random(seedOf(carriers, fixedKhz)), m_point(carriers.size()),
           m_tabuUntil(m_grid.size(), 0), m_stepKhz(span.stepKhz)
     {
@@ -302,12 +304,13 @@ std::size_t placedCount(const Found &found)
 std::vector<std::optional<std::uint32_t>> placeCarriers(const std::vector<MovableCarrier> &carriers,
                                                         const std::vector<std::uint32_t> &fixedKhz,
                                                         const FrequencyRules &rules,
-                                                        std::uint64_t workBudget)
+                                                        std::uint64_t workBudget,
+                                                        const std::vector<FrequencyRange> &excluded)
 {
     const Span span = spanOf(carriers);
     if (span.stepKhz == 0)
         return Found(carriers.size());
-    Placement placement(carriers, span, fixedKhz, rules);
+    Placement placement(carriers, span, fixedKhz, rules, excluded);
     const Found greedy = placement.run({}, 0);
     if (workBudget == 0 || placement.nothingMoreFits())
         return greedy;
@@ -321,7 +324,7 @@ std::vector<std::optional<std::uint32_t>> placeCarriers(const std::vector<Movabl
     const Span coarseSpan = spanOf(coarse);
     Found start;
     if (coarseSpan.stepKhz != 0)
-        start = Placement(coarse, coarseSpan, fixedKhz, rules).run({}, workBudget / 2);
+        start = Placement(coarse, coarseSpan, fixedKhz, rules, excluded).run({}, workBudget / 2);
     const Found refined = placement.run(start, workBudget - workBudget / 2);
     return placedCount(refined) >= placedCount(greedy) ? refined : greedy;
 }

@@ -4,6 +4,8 @@
 // three carriers f1 + f2 − f3. Frequencies are whole kHz. Standard C++ only.
 #pragma once
 
+#include "frequency_range.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -110,6 +112,8 @@ struct FrequencySearch {
     std::uint32_t stepKhz = 25;
     std::size_t count = 0;
     FrequencyRules rules;
+    // Never used: excluded by the user, or kept clear of a strong signal.
+    std::vector<FrequencyRange> excluded = {};
 };
 
 struct FrequencySearchResult {

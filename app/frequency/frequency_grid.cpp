@@ -23,6 +23,22 @@ FrequencyGrid::FrequencyGrid(std::uint32_t lowKhz, std::uint32_t highKhz, std::u
 {
 }
 
+void FrequencyGrid::exclude(const std::vector<FrequencyRange> &ranges)
+{
+    if (m_blocked.empty())
+        return;
+    const std::int64_t last = std::int64_t(m_blocked.size()) - 1;
+    for (const FrequencyRange &range : ranges) {
+        const std::int64_t first =
+            std::max<std::int64_t>(ceilDiv(std::int64_t(range.lowKhz) - m_firstKhz, m_stepKhz), 0);
+        const std::int64_t end =
+            std::min(floorDiv(std::int64_t(range.highKhz) - m_firstKhz, m_stepKhz), last);
+        for (std::int64_t point = first; point <= end; ++point)
+            m_blocked[std::size_t(point)] = 1;
+        m_work += std::uint64_t(std::max<std::int64_t>(end - first + 1, 0));
+    }
+}
+
 void FrequencyGrid::place(std::uint32_t carrierKhz)
 {
     auto mark = [this](std::size_t point) { m_blocked[point] = 1; };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frequency_check.h"
+#include "frequency_range.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     // The same as placing each in turn, but in the order of n² log n rather than n³: for many
     // fixed carriers at once.
     void placeAll(const std::vector<std::uint32_t> &carriersKhz);
+    // Blocks every grid frequency inside the ranges; they are never free again.
+    void exclude(const std::vector<FrequencyRange> &ranges);
     // How many free grid frequencies placing this carrier would block; changes nothing.
     std::size_t damage(std::uint32_t carrierKhz);
     // Grid marks made so far: the measure of work that bounds a search.

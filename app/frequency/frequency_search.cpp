@@ -26,6 +26,7 @@ public:
         : m_count(search.count), m_base(search.lowKhz, search.highKhz, search.stepKhz, search.rules)
     {
         m_base.placeAll(search.fixedKhz);
+        m_base.exclude(search.excluded);
     }
 
     std::vector<std::uint32_t> run()

@@ -75,7 +75,8 @@ void chooseMoving(std::vector<Carrier> &carriers, const RigCoordination &request
     for (std::size_t c = 0; c < carriers.size(); ++c) {
         Carrier &carrier = carriers[c];
         carrier.moves = request.all || carrier.repeat || carrier.kHz < carrier.lowKhz ||
-                        carrier.kHz > carrier.highKhz;
+                        carrier.kHz > carrier.highKhz ||
+                        rangeHolding(request.excluded, carrier.kHz) != nullptr;
         if (!carrier.moves)
             staying.push_back(c);
     }
@@ -134,7 +135,7 @@ CoordinationPlan coordinateRig(const RigCoordination &request)
         movable.push_back(m);
     }
     const std::vector<std::optional<std::uint32_t>> found =
-        placeCarriers(movable, fixed, request.rules, request.workBudget);
+        placeCarriers(movable, fixed, request.rules, request.workBudget, request.excluded);
     for (std::size_t m = 0; m < moving.size(); ++m)
         for (const std::size_t i : carriers[moving[m]].channels) {
             plan.channels[i].newKhz = found[m].value_or(plan.channels[i].oldKhz);

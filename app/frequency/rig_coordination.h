@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frequency_check.h"
+#include "frequency_range.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,9 +38,13 @@ struct RigCoordination {
     // Carriers of other systems: counted by the check, never moved. They may conflict among
     // themselves; the rig is placed clear of them.
     std::vector<std::uint32_t> fixedKhz;
+    // Ranges no channel may use (excluded by the user, or kept clear of a strong signal): a
+    // channel inside one moves.
+    std::vector<FrequencyRange> excluded;
     FrequencyRules rules; // separateUnits: no carrier is shared between units
     // Every enabled channel is placed anew; otherwise only what must move: repeats, channels
-    // outside their unit's range, and of each conflict as few carriers as leave the rest clean.
+    // outside their unit's range or inside an excluded one, and of each conflict as few carriers
+    // as leave the rest clean.
     bool all = false;
     std::uint64_t workBudget = kCoordinationWork;
 };

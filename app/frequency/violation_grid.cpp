@@ -18,12 +18,14 @@ namespace ktl {
 
 ViolationGrid::ViolationGrid(std::uint32_t lowKhz, std::uint32_t highKhz, std::uint32_t stepKhz,
                              const FrequencyRules &rules,
-                             const std::vector<std::uint32_t> &fixedKhz)
+                             const std::vector<std::uint32_t> &fixedKhz,
+                             const std::vector<FrequencyRange> &excluded)
     : m_firstKhz(ceilDiv(lowKhz, stepKhz) * stepKhz), m_stepKhz(stepKhz), m_rules(rules),
       m_fixed(fixedKhz.begin(), fixedKhz.end())
 {
     FrequencyGrid grid(lowKhz, highKhz, stepKhz, rules);
     grid.placeAll(fixedKhz);
+    grid.exclude(excluded);
     m_work += grid.work();
     const std::size_t size = grid.size();
     m_blocked.resize(size);

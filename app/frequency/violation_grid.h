@@ -3,6 +3,8 @@
 // moves carriers by. Unlike FrequencyGrid, carriers can be taken away again.
 #pragma once
 
+#include "frequency_range.h"
+
 #include "frequency_check.h"
 
 #include <cstddef>
@@ -14,9 +16,10 @@ namespace ktl {
 class ViolationGrid {
 public:
     // Multiples of stepKhz within [lowKhz, highKhz]; step > 0. The fixed carriers may lie
-    // anywhere and never move.
+    // anywhere and never move; the points inside the excluded ranges are blocked.
     ViolationGrid(std::uint32_t lowKhz, std::uint32_t highKhz, std::uint32_t stepKhz,
-                  const FrequencyRules &rules, const std::vector<std::uint32_t> &fixedKhz);
+                  const FrequencyRules &rules, const std::vector<std::uint32_t> &fixedKhz,
+                  const std::vector<FrequencyRange> &excluded = {});
 
     std::size_t size() const { return m_violations.size(); }
     std::uint32_t frequencyAt(std::size_t point) const

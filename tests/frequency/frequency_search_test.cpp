@@ -136,6 +136,35 @@ TEST(FrequencySearch, placesWhatFitsAndSaysItIsIncomplete)
     expectClean(crowded, many);
 }
 
+// Nothing found lies in an excluded range, and the range is counted as lost room: a range that
+// covers all but one spacing's worth leaves room for no more than what fits beside it.
+TEST(FrequencySearch, neverUsesAnExcludedRange)
+{
+    FrequencySearch search{{}, 470'000, 490'000, 25, 40, {}};
+    search.excluded = {{472'000, 476'000}, {480'000, 480'000}, {486'500, 495'000}};
+    const FrequencySearchResult result = findFrequencies(search);
+    ASSERT_FALSE(result.foundKhz.empty());
+    expectClean(search, result);
+    for (const std::uint32_t f : result.foundKhz)
+        EXPECT_EQ(rangeHolding(search.excluded, f), nullptr) << f;
+    EXPECT_LT(result.foundKhz.back(), 486'500u);
+
+    FrequencySearch narrow{{}, 500'000, 501'000, 25, 5, {350, 0, 0, 0}};
+    narrow.excluded = {{500'001, 501'000}};
+    EXPECT_EQ(findFrequencies(narrow).foundKhz, (std::vector<std::uint32_t>{500'000}));
+}
+
+TEST(FrequencyRange, mergesCountsAndNamesRanges)
+{
+    const std::vector<FrequencyRange> ranges = {
+        {480'000, 482'000}, {470'000, 471'000}, {481'500, 485'000}, {471'001, 471'500}, {5, 4}};
+    EXPECT_EQ(mergedRanges(ranges),
+              (std::vector<FrequencyRange>{{470'000, 471'500}, {480'000, 485'000}}));
+    EXPECT_EQ(coveredKhz(ranges, 470'000, 481'000), 1'501u + 1'001u);
+    EXPECT_EQ(coveredKhz(ranges, 490'000, 500'000), 0u);
+    EXPECT_EQ(rangeText({482'000, 488'000}), "482.000–488.000 MHz");
+}
+
 TEST(FrequencySearch, anEmptyOrImpossibleGridFindsNothing)
 {
     const std::vector<FrequencySearch> searches = {

@@ -244,6 +244,27 @@ TEST(RigCoordination, movedChannelsLandInTheirRangeOnEverySharingUnitsStep)
 
 // A range with room for two carriers: the plan names the channels it could not place, and the
 // placed ones are still clean.
+// A channel inside an excluded range moves out of it, even when it is clean; no channel moves
+// into one; a clean channel outside stays.
+TEST(RigCoordination, anExcludedRangeIsLeftAndNeverUsed)
+{
+    RigCoordination request;
+    request.units = {unit("Alpha", 470'000, 542'000, {483'000, 500'000}),
+                     unit("Bravo", 470'000, 542'000, {483'050})};
+    request.excluded = {{482'000, 488'000}, {470'000, 481'000}};
+    const CoordinationPlan plan = coordinateRig(request);
+    expectSound(request, plan);
+    EXPECT_TRUE(plan.unplaced.empty());
+    for (const ChannelPlan &c : plan.channels)
+        EXPECT_EQ(rangeHolding(request.excluded, c.newKhz), nullptr) << c.unitId << c.channel;
+    EXPECT_EQ(channel(plan, "Alpha", 1).newKhz, 500'000u);
+    EXPECT_NE(channel(plan, "Alpha", 0).newKhz, 483'000u);
+
+    request.all = true;
+    for (const ChannelPlan &c : coordinateRig(request).channels)
+        EXPECT_EQ(rangeHolding(request.excluded, c.newKhz), nullptr) << c.unitId << c.channel;
+}
+
 TEST(RigCoordination, channelsThatDoNotFitAreNamed)
 {
     RigCoordination request;
