@@ -6,10 +6,13 @@
 #include "cli_support.h"
 #include "frequency_check.h"
 #include "frequency_list.h"
+#include "frequency_range.h"
+#include "scan_file.h"
 #include "shared_carriers.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <ostream>
 
 namespace ktl {
@@ -100,7 +103,7 @@ nlohmann::ordered_json checkDocument(const std::vector<TunedChannel> &channels,
 // Each carrier in conflict with its nearest conflicts, then how many more it has, and each
 // repeat after the carrier it repeats.
 std::string checkText(const std::vector<TunedChannel> &channels, const SharedCarriers &shared,
-                      const FrequencyCheck &check)
+                      const FrequencyCheck &check, const std::vector<std::uint64_t> &ownConflicts)
 {
     std::vector<std::string> labels;
     labels.reserve(shared.labels.size());
@@ -109,7 +112,8 @@ std::string checkText(const std::vector<TunedChannel> &channels, const SharedCar
     std::string text;
     for (std::size_t hit = 0; hit < shared.kHz.size(); ++hit) {
         const std::string mhz = " (" + mhzText(shared.kHz[hit]) + " MHz):\n";
-        if (check.conflictCounts[hit] > 0) {
+        // Other systems' conflicts among themselves are theirs, not the channels'.
+        if (check.conflictCounts[hit] > ownConflicts[hit]) {
             text += labels[hit] + mhz;
             for (const Conflict &c : check.nearest[hit])
                 text += "  " + conflictText(c, shared.kHz, labels) + "\n";
@@ -128,9 +132,10 @@ std::string checkText(const std::vector<TunedChannel> &channels, const SharedCar
 
 namespace {
 
-// The file's bytes, read up to the most a frequency list may hold; a larger file (or a stream
-// that never ends) is refused without reading it all.
-QByteArray listBytes(const QString &path, const std::string &shown)
+// The file's bytes, read up to the most such a file may hold; a larger file (or a stream that
+// never ends) is refused without reading it all.
+QByteArray fileBytes(const QString &path, const std::string &shown, std::size_t most,
+                     const char *what)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -145,10 +150,9 @@ QByteArray listBytes(const QString &path, const std::string &shown)
         if (got == 0)
             return bytes;
         bytes.append(buffer, got);
-        if (static_cast<std::size_t>(bytes.size()) > kMaxFrequencyListBytes)
-            throw UsageError(shown + " is larger than " +
-                             std::to_string(kMaxFrequencyListBytes / 1024) +
-                             " KB, far more than a frequency list.");
+        if (static_cast<std::size_t>(bytes.size()) > most)
+            throw UsageError(shown + " is larger than " + std::to_string(most / 1024) +
+                             " KB, far more than " + what + ".");
     }
 }
 
@@ -157,7 +161,7 @@ QByteArray listBytes(const QString &path, const std::string &shown)
 CliSession::Carriers CliSession::fileCarriers(const QString &path)
 {
     const std::string shown = printableText(path.toStdString());
-    const QByteArray bytes = listBytes(path, shown);
+    const QByteArray bytes = fileBytes(path, shown, kMaxFrequencyListBytes, "a frequency list");
     FrequencyList list = parseFrequencyList(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!list.problems.empty()) {
@@ -195,13 +199,90 @@ CliSession::Carriers CliSession::unitCarriers()
     return carriers;
 }
 
+std::vector<FrequencyRange> CliSession::AirInputs::ranges() const
+{
+    std::vector<FrequencyRange> all = excluded;
+    all.insert(all.end(), scanned.begin(), scanned.end());
+    return mergedRanges(std::move(all));
+}
+
+std::vector<std::uint32_t> CliSession::AirInputs::fixedKhz() const
+{
+    std::vector<std::uint32_t> kHz;
+    for (const TunedChannel &carrier : fixed)
+        kHz.push_back(carrier.kHz);
+    return kHz;
+}
+
+CliSession::AirInputs CliSession::airInputs(std::optional<FrequencyRange> band)
+{
+    AirInputs inputs;
+    inputs.excluded = mergedRanges(m_request.excluded);
+    if (m_request.fixedFile)
+        inputs.fixed = fileCarriers(*m_request.fixedFile);
+    if (!m_request.scanFile)
+        return inputs;
+    const std::string shown = printableText(m_request.scanFile->toStdString());
+    const QByteArray bytes =
+        fileBytes(*m_request.scanFile, shown, kMaxScanFileBytes, "a scanner's file");
+    ScanFile scan =
+        parseScanFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    // A line that is not read could be the strongest signal in the room.
+    if (!scan.problems.empty()) {
+        for (std::string &problem : scan.problems)
+            problem = printableText(problem);
+        if (scan.unlistedProblems > 0)
+            scan.problems.push_back("and " + std::to_string(scan.unlistedProblems) + " more lines");
+        throw UsageError(shown + " has lines without a reading:\n" +
+                         joinedTexts(scan.problems, "\n"));
+    }
+    if (scan.readings.empty())
+        throw UsageError(shown + " holds no reading.");
+    const double threshold = m_request.scanThresholdDbm;
+    inputs.scanned = scanExclusions(scan.readings, threshold, m_request.rules.spacingKhz);
+    const auto above = std::count_if(scan.readings.begin(), scan.readings.end(),
+                                     [&](const ScanReading &r) { return r.dBm > threshold; });
+    if (!band) {
+        const auto [low, high] = std::minmax_element(
+            scan.readings.begin(), scan.readings.end(),
+            [](const ScanReading &a, const ScanReading &b) { return a.kHz < b.kHz; });
+        band = FrequencyRange{low->kHz, high->kHz};
+    }
+    m_err << "Scan " << shown << ": " << scan.readings.size() << " readings, " << above << " above "
+          << dbmText(threshold) << " dBm; they keep "
+          << mhzText(
+                 static_cast<std::int64_t>(coveredKhz(inputs.scanned, band->lowKhz, band->highKhz)))
+          << " MHz of " << rangeText(*band) << " clear.\n";
+    return inputs;
+}
+
 int CliSession::checkFrequencies()
 {
     const Carriers channels = m_request.file ? fileCarriers(*m_request.file) : unitCarriers();
-    const SharedCarriers shared = shareCarriers(channels, m_request.rules.separateUnits);
+    const AirInputs air = airInputs(std::nullopt);
+    SharedCarriers shared = shareCarriers(channels, m_request.rules.separateUnits);
+    const std::size_t own = shared.kHz.size();
+    // Other systems' carriers join the check as carriers of their own, never shared with a
+    // channel: a channel on the same frequency conflicts with them.
+    for (const TunedChannel &other : air.fixed) {
+        shared.kHz.push_back(other.kHz);
+        shared.labels.push_back("other system: " + other.label);
+        shared.channels.emplace_back();
+    }
     const FrequencyCheckLimits limits{m_request.json ? 0 : kConflictLinesPerChannel,
                                       m_request.json ? kMaxListedConflicts : 0};
     const FrequencyCheck check = ktl::checkFrequencies(shared.kHz, m_request.rules, limits);
+    // What the other systems have among themselves counts against none of the channels.
+    std::vector<std::uint64_t> ownConflicts(shared.kHz.size(), 0);
+    if (!air.fixed.empty()) {
+        const FrequencyCheck others =
+            ktl::checkFrequencies(air.fixedKhz(), m_request.rules, FrequencyCheckLimits{});
+        for (std::size_t i = 0; i < air.fixed.size(); ++i)
+            ownConflicts[own + i] = others.conflictCounts[i];
+    }
+    bool othersHit = false;
+    for (std::size_t i = own; i < shared.kHz.size(); ++i)
+        othersHit = othersHit || check.conflictCounts[i] > ownConflicts[i];
     // The channels to change: every one on a carrier in conflict, and every repeat.
     std::size_t inConflict = 0;
     bool repeated = false;
@@ -209,22 +290,48 @@ int CliSession::checkFrequencies()
         repeated = repeated || shared.repeats[i];
         inConflict += check.conflictCounts[shared.carrierOf[i]] > 0 || shared.repeats[i] ? 1 : 0;
     }
-    if (m_request.json)
-        print(checkDocument(channels, shared, check, inConflict));
-    else
-        printText(checkText(channels, shared, check) +
-                  frequencyCheckSummary(channels.size(), inConflict) + "\n");
-    return check.conflictCount == 0 && !repeated ? kExitDone : kExitFailed;
+    // Channels on frequencies that must not be used.
+    std::vector<std::string> excludedLines;
+    auto excludedJson = nlohmann::ordered_json::array();
+    for (const TunedChannel &channel : channels) {
+        const FrequencyRange *range = rangeHolding(air.excluded, channel.kHz);
+        const FrequencyRange *scanned = range ? nullptr : rangeHolding(air.scanned, channel.kHz);
+        if (!range && !scanned)
+            continue;
+        excludedLines.push_back(
+            printableText(channel.label) + " (" + mhzText(channel.kHz) + " MHz): " +
+            (range ? "inside the excluded range " + rangeText(*range)
+                   : "inside " + rangeText(*scanned) + ", kept clear of a signal the scan found"));
+        const FrequencyRange &held = range ? *range : *scanned;
+        excludedJson.push_back({{"label", channel.label},
+                                {"frequency", channel.kHz},
+                                {"low", held.lowKhz},
+                                {"high", held.highKhz},
+                                {"scan", range == nullptr}});
+    }
+    if (m_request.json) {
+        nlohmann::ordered_json document = checkDocument(channels, shared, check, inConflict);
+        document["otherCarriers"] = air.fixed.size();
+        document["excludedChannels"] = excludedJson;
+        print(document);
+    } else {
+        std::string text = checkText(channels, shared, check, ownConflicts);
+        for (const std::string &line : excludedLines)
+            text += line + "\n";
+        printText(text + frequencyCheckSummary(channels.size(), inConflict) + "\n");
+    }
+    const bool clean = inConflict == 0 && !repeated && !othersHit && excludedLines.empty();
+    return clean ? kExitDone : kExitFailed;
 }
 
 int CliSession::findFrequencies()
 {
     FrequencySearch search;
-    if (m_request.file)
-        search.fixedKhz =
-            shareCarriers(fileCarriers(*m_request.file), m_request.rules.separateUnits).kHz;
     search.lowKhz = m_request.lowKhz;
     search.highKhz = m_request.highKhz;
+    const AirInputs air = airInputs(FrequencyRange{search.lowKhz, search.highKhz});
+    search.fixedKhz = shareCarriers(air.fixed, m_request.rules.separateUnits).kHz;
+    search.excluded = air.ranges();
     search.stepKhz = m_request.stepKhz;
     search.count = m_request.count;
     search.rules = m_request.rules;

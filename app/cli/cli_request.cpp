@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #ifndef KTL_VERSION
 #define KTL_VERSION "unknown"
@@ -90,6 +91,42 @@ void readRules(const QCommandLineParser &parser, CliRequest &request)
     request.rules.separateUnits = parser.isSet("separate-units");
 }
 
+QString fileOption(const QCommandLineParser &parser, const char *name);
+
+// What is already on the air: --exclude LOW-HIGH (repeatable, MHz), --scan FILE and
+// --scan-threshold DBM.
+void readAirInputs(const QCommandLineParser &parser, CliRequest &request)
+{
+    for (const QString &value : parser.values("exclude")) {
+        const QStringList ends = value.split('-');
+        const auto mhz = [](const QString &end) {
+            return readTypedFrequency(end.toStdString()).kHz;
+        };
+        const auto low = ends.size() == 2 ? mhz(ends[0]) : std::nullopt;
+        const auto high = ends.size() == 2 ? mhz(ends[1]) : std::nullopt;
+        if (!low || !high || *low > *high)
+            throw UsageError("--exclude takes LOW-HIGH in MHz with LOW not above HIGH, e.g. "
+                             "482-488, not \"" +
+                             text(value) + "\".");
+        request.excluded.push_back({*low, *high});
+    }
+    if (parser.isSet("scan"))
+        request.scanFile = fileOption(parser, "scan");
+    if (parser.isSet("scan-threshold")) {
+        if (!request.scanFile)
+            throw UsageError("--scan-threshold goes with --scan FILE.");
+        if (parser.values("scan-threshold").size() > 1)
+            throw UsageError("--scan-threshold can be given once.");
+        bool ok = false;
+        const double dBm = parser.value("scan-threshold").trimmed().toDouble(&ok);
+        if (!ok || dBm < -200 || dBm > 100)
+            throw UsageError("--scan-threshold takes a level in dBm from -200 to 100, e.g. -80, "
+                             "not \"" +
+                             text(parser.value("scan-threshold")) + "\".");
+        request.scanThresholdDbm = dBm;
+    }
+}
+
 void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &rest,
                           CliRequest &request)
 {
@@ -97,8 +134,11 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
     expectArguments(rest, 1, 1,
                     "frequencies check [--file FILE] | find --count N --range LOW-HIGH");
     readRules(parser, request);
+    readAirInputs(parser, request);
     if (parser.isSet("file"))
         request.file = parser.value("file");
+    if (parser.isSet("fixed"))
+        request.fixedFile = fileOption(parser, "fixed");
     if (what == "check") {
         request.command = CliCommand::FrequenciesCheck;
         return;
@@ -106,6 +146,12 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
     if (what != "find")
         throw UsageError("Unknown frequencies command \"" + text(what) + "\": use check or find.");
     request.command = CliCommand::FrequenciesFind;
+    // For find, --file has always named the frequencies to keep clear of, as --fixed does.
+    if (request.file && request.fixedFile)
+        throw UsageError("frequencies find takes the other systems' frequencies from --fixed or "
+                         "--file, not both.");
+    if (request.file)
+        request.fixedFile = std::exchange(request.file, std::nullopt);
     if (!parser.isSet("count") || !parser.isSet("range"))
         throw UsageError("frequencies find needs --count N and --range LOW-HIGH.");
     bool ok = false;
@@ -148,6 +194,7 @@ void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, C
             request.fixedFile = fileOption(parser, "fixed");
         request.coordinateAll = parser.isSet("all");
         readRules(parser, request);
+        readAirInputs(parser, request);
         return;
     }
     if (what == "save")
@@ -226,9 +273,10 @@ Commands:
   rig coordinate --out FILE     new clean frequencies for the enabled channels in conflict (with
       [--rig FILE] [--all]      --all: for every enabled channel) of the connected units, or of
       [--fixed FILE]            the units of a rig file, each inside its unit's tuning range:
-                                clean channels stay, channels of several units on one frequency
-                                move together, the frequencies of FIXED (a frequency list: other
-                                systems) are avoided and never moved; the frequency rules below
+      [--exclude LOW-HIGH]...   clean channels stay, channels of several units on one frequency
+      [--scan FILE]             move together, the frequencies of FIXED (a frequency list: other
+      [--scan-threshold DBM]    systems) are avoided and never moved, a channel inside an
+                                excluded range moves out of it; the frequency rules below
                                 apply. The plan goes to --out as a rig file, for rig write; exit 1
                                 when some channel could not be placed (named; it keeps its
                                 frequency in the plan)
@@ -242,8 +290,18 @@ Commands:
                                 1's frequency")
   frequencies find --count N    finds N clean frequencies in LOW-HIGH MHz (e.g. 470-608) on the
       --range LOW-HIGH          --step grid (kHz, default 25), free of conflict with each other
-      [--file FIXED]            and with the frequencies of FIXED
+      [--fixed FILE]            and with the frequencies of FIXED (--file FIXED is the same)
       [--step KHZ]
+    what is already on the air, for check, find and rig coordinate:
+      --fixed FILE              other systems' frequencies (a frequency list): counted by the
+                                check and avoided, never written to a unit; check fails when a
+                                channel conflicts with one of them
+      --exclude LOW-HIGH        a range in MHz never to use (e.g. 482-488), repeatable; check
+                                fails when a channel lies inside one
+      --scan FILE               a scanner's file of frequency (MHz) and level (dBm) a line; the
+      --scan-threshold DBM      readings above the threshold (default -80) are kept clear of by
+                                the spacing rule, as excluded ranges are; what was read and how
+                                much it keeps clear is told on standard error
     rules of both, in kHz (0 turns one off):
       --spacing KHZ             two channels closer than this conflict (default 350)
       --im3 KHZ                 near 2·f1 − f2 (default 100)
@@ -311,6 +369,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"rig", "", "FILE"},
         {"fixed", "", "FILE"},
         {"out", "", "FILE"},
+        {"exclude", "", "LOW-HIGH"},
+        {"scan", "", "FILE"},
+        {"scan-threshold", "", "DBM"},
     });
     if (!parser.parse(QStringList{kProgram} + arguments))
         throw UsageError(text(parser.errorText()) + ". See " + kProgram + " --help.");
@@ -353,8 +414,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
             refuseOption(parser, option, "frequencies and rig coordinate");
     }
     if (!isRig("coordinate")) {
-        for (const char *option : {"rig", "fixed", "out"})
+        for (const char *option : {"rig", "out"})
             refuseOption(parser, option, "rig coordinate");
+    }
+    if (command != "frequencies" && !isRig("coordinate")) {
+        for (const char *option : {"fixed", "exclude", "scan", "scan-threshold"})
+            refuseOption(parser, option, "frequencies and rig coordinate");
     }
     if (!isFind) {
         for (const char *option : {"count", "range", "step"})

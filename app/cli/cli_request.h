@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frequency_check.h"
+#include "scan_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,7 +63,6 @@ struct CliRequest {
     std::vector<std::string> presetNames;
     bool replace = false;
 
-    // rig save and verify: the rig file.
     // rig save, verify and write: the rig file. rig coordinate: the rig to coordinate (empty:
     // the connected units), other systems' frequencies, whether every enabled channel is placed
     // anew, and where the plan goes. rig write also takes dryRun.
@@ -71,8 +71,14 @@ struct CliRequest {
     bool coordinateAll = false;
     QString outFile;
 
-    // frequencies check and find: the rules, and what find looks for. A frequency file is `file`.
+    // frequencies check and find: the rules, and what find looks for. A frequency file is `file`
+    // (for find: fixedFile, as for rig coordinate).
     FrequencyRules rules;
+    // frequencies check, find and rig coordinate: what is already on the air. Ranges never to
+    // use, and a scanner's file whose readings above the threshold are kept clear of.
+    std::vector<FrequencyRange> excluded;
+    std::optional<QString> scanFile;
+    double scanThresholdDbm = kDefaultScanThresholdDbm;
     std::size_t count = 0;
     std::uint32_t lowKhz = 0;
     std::uint32_t highKhz = 0;

@@ -25,14 +25,18 @@ int CliSession::coordinateRigUnits()
         entries = std::move(rig.entries);
     }
 
-    std::vector<std::uint32_t> fixedKhz;
-    if (m_request.fixedFile)
-        for (const TunedChannel &fixed : fileCarriers(*m_request.fixedFile))
-            fixedKhz.push_back(fixed.kHz);
+    // The scan is measured against the span of the units' ranges.
+    std::optional<FrequencyRange> band;
+    for (const RigEntry &entry : entries)
+        if (entry.frequencyMin && entry.frequencyMax)
+            band = FrequencyRange{
+                std::min(band ? band->lowKhz : *entry.frequencyMin, *entry.frequencyMin),
+                std::max(band ? band->highKhz : *entry.frequencyMax, *entry.frequencyMax)};
+    const AirInputs air = airInputs(band);
     RigEntryCoordination result;
     try {
-        result = coordinateRigEntries(std::move(entries), fixedKhz, m_request.rules,
-                                      m_request.coordinateAll);
+        result = coordinateRigEntries(std::move(entries), air.fixedKhz(), air.ranges(),
+                                      m_request.rules, m_request.coordinateAll);
     } catch (const RigFileError &e) {
         throw UsageError(printableText(e.what()));
     }

@@ -109,6 +109,18 @@ private:
     using Carriers = std::vector<TunedChannel>;
     Carriers fileCarriers(const QString &path);
     Carriers unitCarriers();
+    // What is already on the air: the ranges never to use (the user's; those a scan keeps
+    // clear of), and other systems' frequencies. The scan's summary goes to standard error,
+    // measured against band (without one, against the scan's own span).
+    struct AirInputs {
+        std::vector<FrequencyRange> excluded;
+        std::vector<FrequencyRange> scanned;
+        Carriers fixed;
+
+        std::vector<FrequencyRange> ranges() const;
+        std::vector<std::uint32_t> fixedKhz() const;
+    };
+    AirInputs airInputs(std::optional<FrequencyRange> band);
     int checkFrequencies();
     int findFrequencies();
 

@@ -45,12 +45,14 @@ std::size_t RigEntryCoordination::moved() const
 
 RigEntryCoordination coordinateRigEntries(std::vector<RigEntry> entries,
                                           const std::vector<std::uint32_t> &fixedKhz,
+                                          const std::vector<FrequencyRange> &excluded,
                                           const FrequencyRules &rules, bool all)
 {
     RigCoordination request;
     for (const RigEntry &entry : entries)
         request.units.push_back(coordinatedUnit(entry));
     request.fixedKhz = fixedKhz;
+    request.excluded = excluded;
     request.rules = rules;
     request.all = all;
 

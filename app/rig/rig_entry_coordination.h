@@ -26,8 +26,10 @@ struct RigEntryCoordination {
 
 // Throws RigFileError naming the entry when it lacks its tuning range, or a channel lacks the
 // frequency or enabled state a plan would be built on: nothing is invented.
+// excluded: ranges no channel may use; a channel inside one moves.
 RigEntryCoordination coordinateRigEntries(std::vector<RigEntry> entries,
                                           const std::vector<std::uint32_t> &fixedKhz,
+                                          const std::vector<FrequencyRange> &excluded,
                                           const FrequencyRules &rules, bool all);
 
 // "Channel 2: 470.000 MHz → 471.200 MHz"

@@ -213,3 +213,81 @@ TEST_F(CliFrequenciesTest, UnitsOnOneFrequencyShareACarrierAndAUnitsRepeatIsName
     EXPECT_EQ(CliRunTest::run(kCheck), kExitDone);
     EXPECT_EQ(out.str(), "Frequency check: no conflicts among 4 channels\n");
 }
+
+// What is on the air: the search never uses an excluded range or the room a strong scanned signal
+// needs, and keeps clear of the other systems' frequencies; the check fails for a channel inside
+// an excluded range or in conflict with another system, but not for the other systems' own
+// conflicts; a scan that cannot be read is refused.
+TEST_F(CliFrequenciesTest, ExcludedRangesScansAndOtherSystemsAreAvoidedAndCounted)
+{
+    const QString scan = writeFile("scan.csv", "Frequency [MHz];Level [dBm]\n"
+                                               "476,000;-55,5\n"
+                                               "478,000;-92\n");
+    const QString others = writeFile("others.csv", "TV;472.000\nIntercom;472.100\n");
+    ASSERT_EQ(
+        CliRunTest::run({"frequencies", "find", "--count", "30", "--range", "470-480", "--exclude",
+                         "473-474.5", "--scan", scan, "--fixed", others, "--json"}),
+        kExitFailed)
+        << err.str();
+    EXPECT_THAT(err.str(), HasSubstr("Scan " + scan.toStdString() +
+                                     ": 2 readings, 1 above −80.0 dBm; they keep 0.699 MHz of "
+                                     "470.000–480.000 MHz clear."));
+    const auto found = nlohmann::json::parse(out.str())["found"].get<std::vector<std::uint32_t>>();
+    ASSERT_GT(found.size(), 3u);
+    std::vector<std::uint32_t> all = {472'000, 472'100};
+    for (const std::uint32_t f : found) {
+        EXPECT_FALSE(f >= 473'000 && f <= 474'500) << f;
+        EXPECT_FALSE(f > 475'650 && f < 476'350) << f;
+        all.push_back(f);
+    }
+    // Clean with the other systems, whose own conflict (100 kHz apart) is no concern of the search.
+    const std::vector<std::uint32_t> othersKhz = {472'000, 472'100};
+    EXPECT_EQ(checkFrequencies(all, FrequencyRules{}).size(),
+              checkFrequencies(othersKhz, FrequencyRules{}).size());
+
+    // A lower threshold keeps the weaker reading clear too.
+    ASSERT_EQ(CliRunTest::run({"frequencies", "find", "--count", "1", "--range", "470-480",
+                               "--scan", scan, "--scan-threshold", "-95"}),
+              kExitDone);
+    EXPECT_THAT(err.str(), HasSubstr("2 above −95.0 dBm; they keep 1.398 MHz"));
+
+    // The check: 478.000 lies in an excluded range, 490.000 is 100 kHz from another system.
+    const QString far = writeFile("far.csv", "TV;490.100\nIntercom;490.150\n");
+    EXPECT_EQ(
+        run("Vox;478\nBand;490\n", kCheck + QStringList{"--exclude", "477-479", "--fixed", far}),
+        kExitFailed);
+    EXPECT_THAT(out.str(), HasSubstr("Vox (478.000 MHz): inside the excluded range "
+                                     "477.000–479.000 MHz\n"));
+    EXPECT_THAT(out.str(), HasSubstr("Band (490.000 MHz):\n"));
+    // The other systems 50 kHz apart conflict only among themselves: the channels are clean.
+    EXPECT_EQ(run("Vox;478\nBand;486\n", kCheck + QStringList{"--fixed", far}), kExitDone)
+        << out.str();
+    EXPECT_THAT(out.str(), Not(HasSubstr("other system")));
+    // 476.100 MHz is within the spacing of the strong reading at 476.000 MHz.
+    EXPECT_EQ(run("Vox;476.1\nBand;486\n", kCheck + QStringList{"--scan", scan, "--json"}),
+              kExitFailed);
+    EXPECT_EQ(nlohmann::json::parse(out.str())["excludedChannels"],
+              nlohmann::json::parse(R"([{"label": "Vox", "frequency": 476100, "low": 475651,
+                                         "high": 476349, "scan": true}])"));
+
+    struct Refused {
+        QStringList arguments;
+        const char *message;
+    };
+    const QString bad = writeFile("bad.csv", "MHz;dBm\n470;-60\nEND\n");
+    for (const Refused &r : std::vector<Refused>{
+             {{"--scan", bad}, "has lines without a reading:\nline 3: no frequency in \"END\""},
+             {{"--scan", writeFile("empty.csv", "MHz;dBm\n")}, "holds no reading"},
+             {{"--scan-threshold", "-70"}, "--scan-threshold goes with --scan FILE."},
+             {{"--scan", scan, "--scan-threshold", "loud"}, "--scan-threshold takes a level"},
+             {{"--exclude", "488-482"}, "--exclude takes LOW-HIGH in MHz"},
+             {{"--fixed", others, "--file", others}, "--fixed or --file, not both"}}) {
+        EXPECT_EQ(CliRunTest::run(
+                      QStringList{"frequencies", "find", "--count", "2", "--range", "470-480"} +
+                      r.arguments),
+                  kExitUsage)
+            << r.message;
+        EXPECT_THAT(err.str(), HasSubstr(r.message));
+    }
+    EXPECT_EQ(CliRunTest::run({"units", "--exclude", "470-480"}), kExitUsage);
+}

@@ -123,6 +123,21 @@ TEST_F(CliRigWrite, ACoordinatedPlanWrittenToTheRigChecksClean)
         {"rig", "coordinate", "--rig", path("plan.json"), "--out", path("again.json")}, 0);
     EXPECT_THAT(again.out.toStdString(), HasSubstr("Moved 0 of "));
 
+    // A range excluded later moves the clean channels inside it out, and no other into it; the
+    // check then fails for none of them.
+    const CliFinished excluded =
+        expectCode({"rig", "coordinate", "--rig", path("plan.json"), "--exclude", "470-490",
+                    "--out", path("excluded.json")},
+                   0);
+    EXPECT_THAT(excluded.out.toStdString(), Not(HasSubstr("Moved 0 of ")));
+    for (const auto &unit : readJson("excluded.json")["units"])
+        for (const auto &channel : unit["ktl"]["channels"])
+            if (channel["channelEnable"] == true) {
+                EXPECT_GT(channel["frequency"].get<std::uint32_t>(), 490'000u) << unit["name"];
+            }
+    expectCode({"rig", "write", path("excluded.json"), "--simulate"}, 0);
+    expectCode({"frequencies", "check", "--simulate", "--exclude", "470-490"}, 0);
+
     // A channel whose frequency the file leaves out is named, never given one.
     nlohmann::ordered_json partial = saved;
     partial["units"][0]["ktl"]["channels"][1].erase("frequency");

@@ -127,7 +127,7 @@ void RigCoordinateDialog::makePlan()
     // Bounded work (about a second for a large rig): the wait is shown, not hidden.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_plan = coordinateRigEntries(m_entries, m_fixedKhz, m_rules, m_all->isChecked());
+        m_plan = coordinateRigEntries(m_entries, m_fixedKhz, {}, m_rules, m_all->isChecked());
         QApplication::restoreOverrideCursor();
     } catch (const RigFileError &e) {
         QApplication::restoreOverrideCursor();
