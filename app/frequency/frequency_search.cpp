@@ -1,7 +1,8 @@
 // The search for clean frequencies. A greedy fill of the grid is fast but depends on the order it
 // tries the frequencies in, so several orders are tried and the best kept: low to high, high to
 // low, least harm to the frequencies still free, then random orders from a fixed seed, until the
-// count is reached or a budget of work is spent. The budget counts grid marks, not time, so the
+// count is reached or a budget of work is spent; on the asked grid, then on one three times
+// coarser. The budget counts grid marks, not time, so the
 // same search always gives the same answer.
 #include "frequency_check.h"
 #include "frequency_grid.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr std::uint64_t kWorkBudget = 50'000'000;
 // The work of one run besides its marks: copying the grid, shuffling, walking it.
 constexpr std::uint64_t kRunCost = 1'000;
+// The coarser grid also searched: its step is this many times the asked one.
+constexpr std::uint32_t kCoarseFactor = 3;
 // How many of the lowest free frequencies the least-harm order weighs at each step.
 constexpr std::size_t kLeastHarmWindow = 32;
 
@@ -121,8 +124,21 @@ FrequencySearchResult findFrequencies(const FrequencySearch &search)
     FrequencySearchResult result;
     const std::size_t points =
         FrequencyGrid::pointCount(search.lowKhz, search.highKhz, search.stepKhz);
-    if (search.count > 0 && points > 0 && points <= kMaxSearchGridPoints)
+    if (search.count > 0 && points > 0 && points <= kMaxSearchGridPoints) {
         result.foundKhz = Search(search).run();
+        // With distances that count "within or at", a grid three times coarser loses little room
+        // and the greedy orders pack it better (in 470-608 MHz at 25 kHz: 34 instead of 30). Its
+        // frequencies lie on the asked grid too.
+        FrequencySearch coarse = search;
+        coarse.stepKhz = search.stepKhz * kCoarseFactor;
+        if (result.foundKhz.size() < search.count &&
+            coarse.stepKhz / kCoarseFactor == search.stepKhz &&
+            FrequencyGrid::pointCount(coarse.lowKhz, coarse.highKhz, coarse.stepKhz) > 0) {
+            std::vector<std::uint32_t> found = Search(coarse).run();
+            if (found.size() > result.foundKhz.size())
+                result.foundKhz = std::move(found);
+        }
+    }
     std::sort(result.foundKhz.begin(), result.foundKhz.end());
     result.complete = result.foundKhz.size() >= search.count;
     return result;

@@ -165,6 +165,18 @@ TEST(FrequencyRange, mergesCountsAndNamesRanges)
     EXPECT_EQ(rangeText({482'000, 488'000}), "482.000–488.000 MHz");
 }
 
+// The wide UHF band holds more than a greedy fill of the 25 kHz grid places (30): the coarser grid
+// packs 34, all on the asked grid; one 6 MHz span keeps the 9 that are the most that fit.
+TEST(FrequencySearch, theCoarserGridPlacesMoreInAWideRange)
+{
+    const FrequencySearch wide{{}, 470'000, 608'000, 25, 40, {}};
+    const FrequencySearchResult result = findFrequencies(wide);
+    EXPECT_GE(result.foundKhz.size(), 34u);
+    expectClean(wide, result);
+    const FrequencySearch span{{}, 470'000, 476'000, 25, 12, {}};
+    EXPECT_EQ(findFrequencies(span).foundKhz.size(), 9u);
+}
+
 TEST(FrequencySearch, anEmptyOrImpossibleGridFindsNothing)
 {
     const std::vector<FrequencySearch> searches = {
