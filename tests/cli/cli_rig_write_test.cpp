@@ -130,7 +130,8 @@ TEST_F(CliRigWrite, ACoordinatedPlanWrittenToTheRigChecksClean)
                     "--out", path("excluded.json")},
                    0);
     EXPECT_THAT(excluded.out.toStdString(), Not(HasSubstr("Moved 0 of ")));
-    for (const auto &unit : readJson("excluded.json")["units"])
+    const nlohmann::ordered_json excludedPlan = readJson("excluded.json");
+    for (const auto &unit : excludedPlan["units"])
         for (const auto &channel : unit["ktl"]["channels"])
             if (channel["channelEnable"] == true) {
                 EXPECT_GT(channel["frequency"].get<std::uint32_t>(), 490'000u) << unit["name"];
