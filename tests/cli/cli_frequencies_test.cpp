@@ -252,15 +252,15 @@ TEST_F(CliFrequenciesTest, ExcludedRangesScansAndOtherSystemsAreAvoidedAndCounte
     EXPECT_THAT(err.str(), HasSubstr("2 above −95.0 dBm; they keep 1.398 MHz"));
 
     // The check: 478.000 lies in an excluded range, 490.000 is 100 kHz from another system.
-    const QString far = writeFile("far.csv", "TV;490.100\nIntercom;490.150\n");
-    EXPECT_EQ(
-        run("Vox;478\nBand;490\n", kCheck + QStringList{"--exclude", "477-479", "--fixed", far}),
-        kExitFailed);
+    const QString distant = writeFile("far.csv", "TV;490.100\nIntercom;490.150\n");
+    EXPECT_EQ(run("Vox;478\nBand;490\n",
+                  kCheck + QStringList{"--exclude", "477-479", "--fixed", distant}),
+              kExitFailed);
     EXPECT_THAT(out.str(), HasSubstr("Vox (478.000 MHz): inside the excluded range "
                                      "477.000–479.000 MHz\n"));
     EXPECT_THAT(out.str(), HasSubstr("Band (490.000 MHz):\n"));
     // The other systems 50 kHz apart conflict only among themselves: the channels are clean.
-    EXPECT_EQ(run("Vox;478\nBand;486\n", kCheck + QStringList{"--fixed", far}), kExitDone)
+    EXPECT_EQ(run("Vox;478\nBand;486\n", kCheck + QStringList{"--fixed", distant}), kExitDone)
         << out.str();
     EXPECT_THAT(out.str(), Not(HasSubstr("other system")));
     // 476.100 MHz is within the spacing of the strong reading at 476.000 MHz.
