@@ -10,11 +10,15 @@
 namespace ktl {
 
 FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings &working,
-                                const FrequencyRules &rules)
+                                const FrequencyRules &rules, const FillRequest &request)
 {
     FrequencyFill fill;
     fill.lowKhz = roster.commonFrequencyMin();
     fill.highKhz = roster.commonFrequencyMax();
+    if (request.range) {
+        fill.lowKhz = std::max(fill.lowKhz, request.range->lowKhz);
+        fill.highKhz = std::min(fill.highKhz, request.range->highKhz);
+    }
     FrequencySearch search;
     search.lowKhz = fill.lowKhz;
     search.highKhz = fill.highKhz;
@@ -32,11 +36,17 @@ FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings 
             fill.channels.push_back(*carrier.workingChannel);
     }
     search.fixedKhz = shareCarriers(fixed, rules.separateUnits).kHz;
+    search.fixedKhz.insert(search.fixedKhz.end(), request.otherKhz.begin(), request.otherKhz.end());
+    search.excluded = mergedRanges(request.excluded);
+    fill.otherSystems = request.otherKhz.size();
+    fill.excludedRanges = search.excluded.size();
     if (rules.separateUnits)
         for (const auto &entry : unitsOfChannel)
             if (entry.second > 1)
                 fill.twinUnits = std::max(fill.twinUnits, entry.second);
     std::sort(fill.channels.begin(), fill.channels.end());
+    if (request.count && *request.count < fill.channels.size())
+        fill.channels.resize(*request.count);
     search.count = fill.channels.size();
     if (search.count > 0 && fill.lowKhz <= fill.highKhz && fill.twinUnits == 0)
         fill.found = findFrequencies(search).foundKhz;
@@ -51,7 +61,26 @@ void applyFrequencyFill(const FrequencyFill &fill, WorkingSettings &working)
             working.channels[fill.channels[i]].frequency = fill.found[i];
 }
 
-std::string frequencyFillMessage(const FrequencyFill &fill)
+namespace {
+
+std::string counted(std::size_t n, const char *one, const char *many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string keptClearOf(const FrequencyFill &fill)
+{
+    std::string text;
+    if (fill.excludedRanges > 0)
+        text = counted(fill.excludedRanges, "excluded range", "excluded ranges");
+    if (fill.otherSystems > 0)
+        text +=
+            (text.empty() ? "" : " and ") +
+            counted(fill.otherSystems, "other system's frequency", "other systems' frequencies");
+    return text.empty() ? text : " Kept clear of " + text + ".";
+}
+
+std::string placedMessage(const FrequencyFill &fill)
 {
     const std::size_t asked = fill.channels.size();
     const std::size_t placed = fill.found.size();
@@ -69,6 +98,14 @@ std::string frequencyFillMessage(const FrequencyFill &fill)
            " frequencies: no more clean frequencies fit in " +
            formatMhz(fill.lowKhz).toStdString() + "\u2013" + formatMhz(fill.highKhz).toStdString() +
            " MHz.";
+}
+
+} // namespace
+
+std::string frequencyFillMessage(const FrequencyFill &fill)
+{
+    const std::string message = placedMessage(fill);
+    return fill.channels.empty() || fill.twinUnits > 1 ? message : message + keptClearOf(fill);
 }
 
 } // namespace ktl

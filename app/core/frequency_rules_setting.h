@@ -1,7 +1,9 @@
-// The distances the frequency check uses. They hold while the tool runs and are kept nowhere
-// else; whoever shows the check follows their changes.
+// The distances the frequency check uses, and beside them what is already on the air, which the
+// find and the coordination keep clear of. They hold while the tool runs; whoever shows the check
+// follows their changes.
 #pragma once
 
+#include "air_inputs_setting.h"
 #include "change_notifier.h"
 #include "frequency_check.h"
 
@@ -11,14 +13,20 @@ class FrequencyRulesSetting : public ChangeNotifier {
     Q_OBJECT
 
 public:
-    using ChangeNotifier::ChangeNotifier;
+    explicit FrequencyRulesSetting(QObject *parent = nullptr)
+        : ChangeNotifier(parent), m_air(new AirInputsSetting(this))
+    {
+    }
 
     const FrequencyRules &rules() const { return m_rules; }
     // Announces when the rules change.
     void setRules(const FrequencyRules &rules);
 
+    AirInputsSetting &air() const { return *m_air; }
+
 private:
     FrequencyRules m_rules;
+    AirInputsSetting *m_air;
 };
 
 } // namespace ktl
