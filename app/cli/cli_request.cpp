@@ -214,6 +214,8 @@ void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, C
         throw UsageError("rig " + text(what) + " needs a file name, not \"" + text(rest[1]) +
                          "\".");
     request.rigFile = rest[1];
+    if (what == "save")
+        readAirInputs(parser, request); // the excluded ranges kept with the rig
     request.dryRun = what == "write" && parser.isSet("dry-run");
 }
 
@@ -254,8 +256,9 @@ Commands:
   presets import FILE           adds the presets of another presets file; a name that exists
       [--replace]               already is imported as "NAME (2)" unless --replace is given
   rig save FILE                 saves every connected unit to a rig file: serial number, uuid,
-                                name, channel count, tuning range and settings (the presets
-                                file's "ktl" form), as read from the unit
+      [--exclude LOW-HIGH]...   name, channel count, tuning range and settings (the presets
+                                file's "ktl" form), as read from the unit, and the excluded
+                                ranges given, which rig coordinate --rig keeps out of
   rig verify FILE               compares the connected units with a rig file, unit by unit (by
                                 serial number, else by uuid): "matches", or "differs" with
                                 what a write of the rig would change; entries whose unit is not
@@ -279,7 +282,8 @@ Commands:
                                 excluded range moves out of it; the frequency rules below
                                 apply. The plan goes to --out as a rig file, for rig write; exit 1
                                 when some channel could not be placed (named; it keeps its
-                                frequency in the plan)
+                                frequency in the plan); the rig file's excluded ranges hold
+                                beside --exclude, and the plan keeps them all
   frequencies check             checks every enabled channel of every connected unit, or the
       [--file FILE]             frequencies of FILE, for channels too close together and for
                                 intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3);
@@ -418,8 +422,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
             refuseOption(parser, option, "rig coordinate");
     }
     if (command != "frequencies" && !isRig("coordinate")) {
-        for (const char *option : {"fixed", "exclude", "scan", "scan-threshold"})
+        for (const char *option : {"fixed", "scan", "scan-threshold"})
             refuseOption(parser, option, "frequencies and rig coordinate");
+        if (!isRig("save"))
+            refuseOption(parser, "exclude", "frequencies, rig coordinate and rig save");
     }
     if (!isFind) {
         for (const char *option : {"count", "range", "step"})

@@ -142,7 +142,7 @@ int CliSession::saveRig()
     const std::vector<RigEntry> entries = connectedRigEntries();
     const std::string file = m_request.rigFile.toStdString();
     try {
-        writeRigFile(m_request.rigFile, entries);
+        writeRigFile(m_request.rigFile, entries, m_request.excluded);
     } catch (const PresetStoreError &e) {
         m_err << printableText(e.what()) << "\nThe rig was not saved.\n";
         return kExitFailed;

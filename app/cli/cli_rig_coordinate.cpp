@@ -17,13 +17,17 @@ namespace ktl {
 int CliSession::coordinateRigUnits()
 {
     std::vector<RigEntry> entries;
+    // The rig's own excluded ranges hold beside those given here, and the plan keeps them all.
+    std::vector<FrequencyRange> excluded = m_request.excluded;
     if (m_request.rigFile.isEmpty()) {
         entries = connectedRigEntries();
     } else {
         RigFile rig = requestedRig(true);
         refuseUnusableEntries(rig, "Nothing was coordinated");
         entries = std::move(rig.entries);
+        excluded.insert(excluded.end(), rig.excluded.begin(), rig.excluded.end());
     }
+    excluded = mergedRanges(std::move(excluded));
 
     // The scan is measured against the span of the units' ranges.
     std::optional<FrequencyRange> band;
@@ -32,7 +36,8 @@ int CliSession::coordinateRigUnits()
             band = FrequencyRange{
                 std::min(band ? band->lowKhz : *entry.frequencyMin, *entry.frequencyMin),
                 std::max(band ? band->highKhz : *entry.frequencyMax, *entry.frequencyMax)};
-    const AirInputs air = airInputs(band);
+    AirInputs air = airInputs(band);
+    air.excluded = excluded;
     RigEntryCoordination result;
     try {
         result = coordinateRigEntries(std::move(entries), air.fixedKhz(), air.ranges(),
@@ -44,7 +49,7 @@ int CliSession::coordinateRigUnits()
     entries = std::move(result.planned);
     const std::string out = m_request.outFile.toStdString();
     try {
-        writeRigFile(m_request.outFile, entries);
+        writeRigFile(m_request.outFile, entries, excluded);
     } catch (const PresetStoreError &e) {
         m_err << printableText(e.what()) << "\nThe plan was not saved.\n";
         return kExitFailed;

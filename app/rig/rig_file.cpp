@@ -21,6 +21,7 @@ constexpr const char *kFormatKey = "format";
 constexpr const char *kVersionKey = "version";
 constexpr const char *kUnitsKey = "units";
 constexpr const char *kSavedAtKey = "savedAt";
+constexpr const char *kExcludedKey = "excluded";
 constexpr const char *kSerialKey = "serial";
 constexpr const char *kUuidKey = "uuid";
 constexpr const char *kNameKey = "name";
@@ -78,6 +79,31 @@ const PresetValues &checkedUnits(const PresetValues &document, const std::string
     if (units == document.end() || !units->is_array())
         notARigFile(source, "it has no \"units\" list");
     return *units;
+}
+
+std::vector<FrequencyRange> excludedRanges(const PresetValues &document, const std::string &source)
+{
+    const auto excluded = document.find(kExcludedKey);
+    if (excluded == document.end())
+        return {};
+    if (!excluded->is_array())
+        notARigFile(source, "its \"excluded\" member is not a list");
+    std::vector<FrequencyRange> ranges;
+    for (std::size_t i = 0; i < excluded->size(); ++i) {
+        const PresetValues &range = (*excluded)[i];
+        std::optional<std::uint32_t> low;
+        std::optional<std::uint32_t> high;
+        if (range.is_object() && range.contains(kFrequencyMinKey) &&
+            range.contains(kFrequencyMaxKey)) {
+            low = wholeNumber(range[kFrequencyMinKey]);
+            high = wholeNumber(range[kFrequencyMaxKey]);
+        }
+        if (!low || !high || *low > *high)
+            notARigFile(source, "excluded range " + std::to_string(i + 1) + " needs whole kHz \"" +
+                                    kFrequencyMinKey + "\" not above \"" + kFrequencyMaxKey + "\"");
+        ranges.push_back({*low, *high});
+    }
+    return mergedRanges(std::move(ranges));
 }
 
 // A member that must be a whole number when present; a problem is added when it is not.
@@ -168,7 +194,8 @@ RigEntry rigEntryOf(const UnitInfo &unit, bool showRfMode)
     return entry;
 }
 
-std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view savedAt)
+std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view savedAt,
+                          const std::vector<FrequencyRange> &excluded)
 {
     PresetValues units = PresetValues::array();
     for (const RigEntry &entry : entries) {
@@ -190,6 +217,12 @@ std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view
     document[kVersionKey] = kRigVersion;
     document[kUnitsKey] = std::move(units);
     document[kSavedAtKey] = std::string(savedAt);
+    if (!excluded.empty()) {
+        PresetValues ranges = PresetValues::array();
+        for (const FrequencyRange &range : mergedRanges(excluded))
+            ranges.push_back({{kFrequencyMinKey, range.lowKhz}, {kFrequencyMaxKey, range.highKhz}});
+        document[kExcludedKey] = std::move(ranges);
+    }
     // Names come from units and need not be UTF-8; they are written with replacement characters
     // rather than failing the save.
     return document.dump(2, ' ', false, PresetValues::error_handler_t::replace) + "\n";
@@ -204,6 +237,7 @@ RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfM
     const PresetValues &units = checkedUnits(*document, source);
 
     RigFile rig;
+    rig.excluded = excludedRanges(*document, source);
     if (const auto savedAt = document->find(kSavedAtKey);
         savedAt != document->end() && savedAt->is_string())
         rig.savedAt = savedAt->get<std::string>();
@@ -240,7 +274,8 @@ RigFile readRigFile(const QString &path, bool rfModeShown)
         nativePath(path), rfModeShown);
 }
 
-void writeRigFile(const QString &path, const std::vector<RigEntry> &entries)
+void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,
+                  const std::vector<FrequencyRange> &excluded)
 {
     if (path.isEmpty())
         throw PresetStoreError("No file to save the rig to");
@@ -248,7 +283,7 @@ void writeRigFile(const QString &path, const std::vector<RigEntry> &entries)
     const QFileInfo file(path);
     SafeFileWriter writer(QDir::toNativeSeparators(file.absolutePath()),
                           QDir::toNativeSeparators(file.absoluteFilePath()));
-    writer.save(encodeRigFile(entries, lastUpdatedNow()));
+    writer.save(encodeRigFile(entries, lastUpdatedNow(), excluded));
 }
 
 } // namespace ktl

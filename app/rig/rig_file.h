@@ -4,6 +4,7 @@
 // Frequencies are whole kHz throughout, as in the "ktl" object.
 #pragma once
 
+#include "frequency_range.h"
 #include "preset_values.h"
 #include "unit_info.h"
 
@@ -44,20 +45,27 @@ struct RigFile {
     // One line for each problem of an entry left out: "Unit 3 (Stage Left): serial: missing".
     std::vector<std::string> refused;
     std::string savedAt; // as written, empty when absent
+    // Ranges the rig's frequencies keep out of (a TV station in the venue), merged.
+    std::vector<FrequencyRange> excluded;
 };
 
 // A connected unit whose settings have been read, as the rig file keeps it; rfMode only while
 // the device library shows it.
 RigEntry rigEntryOf(const UnitInfo &unit, bool showRfMode);
 
-// The file's text: "format", "version", "units", "savedAt", indented by two spaces.
-std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view savedAt);
+// The file's text: "format", "version", "units", "savedAt", and "excluded" when there are
+// excluded ranges ([{"frequencyMin": 482000, "frequencyMax": 488000}], kHz), indented by two
+// spaces.
+std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view savedAt,
+                          const std::vector<FrequencyRange> &excluded = {});
 
 // The rig file of a text; source names it in messages. Throws RigFileError when the text is not
-// a rig file of a known version. Entries that cannot be used are left out and named in
-// refused: a serial or uuid missing or of the wrong type, a model fact that is not a whole
-// number, a serial already taken by an earlier entry, and every value of "ktl" that
-// unusablePresetValues names (with rfModeShown: whether the device library offers rfMode).
+// a rig file of a known version, or when its "excluded" list holds a range that cannot be read
+// (dropping it would let a frequency into a range the rig keeps out of). Entries that cannot be
+// used are left out and named in refused: a serial or uuid missing or of the wrong type, a model
+// fact that is not a whole number, a serial already taken by an earlier entry, and every value of
+// "ktl" that unusablePresetValues names (with rfModeShown: whether the device library offers
+// rfMode).
 RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfModeShown);
 // The same for a file, which must be a regular file; throws RigFileError naming it when it
 // cannot be read.
@@ -66,6 +74,7 @@ RigFile readRigFile(const QString &path, bool rfModeShown);
 // Writes the entries to path through the presets file's safe save (lock, temporary file,
 // flush, rename; a link stays a link), with the current time, creating missing folders.
 // Throws PresetStoreError naming the step that failed; the file at path is then unchanged.
-void writeRigFile(const QString &path, const std::vector<RigEntry> &entries);
+void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,
+                  const std::vector<FrequencyRange> &excluded = {});
 
 } // namespace ktl

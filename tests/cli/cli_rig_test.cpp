@@ -137,7 +137,9 @@ TEST_F(CliRig, UsageErrorsEndWithTwo)
                                          {"rig", "load", "x.json"},
                                          {"rig", "save"},
                                          {"rig", "verify", "a.json", "b.json"},
-                                         {"rig", "save", "x.json", "--all"}}) {
+                                         {"rig", "save", "x.json", "--all"},
+                                         {"rig", "verify", "x.json", "--exclude", "482-488"},
+                                         {"rig", "save", "x.json", "--exclude", "488-482"}}) {
         const CliFinished finished = run(arguments);
         EXPECT_EQ(finished.code, 2) << arguments.join(' ').toStdString();
     }

@@ -138,6 +138,24 @@ TEST_F(CliRigWrite, ACoordinatedPlanWrittenToTheRigChecksClean)
             }
     expectCode({"rig", "write", path("excluded.json"), "--simulate"}, 0);
     expectCode({"frequencies", "check", "--simulate", "--exclude", "470-490"}, 0);
+    // The plan keeps the range, and a coordination of it keeps out of it without being told.
+    EXPECT_EQ(
+        excludedPlan["excluded"],
+        nlohmann::ordered_json::parse(R"([{"frequencyMin": 470000, "frequencyMax": 490000}])"));
+    runKept(
+        {"rig", "coordinate", "--rig", path("excluded.json"), "--all", "--out", path("all.json")});
+    for (const auto &unit : readJson("all.json")["units"])
+        for (const auto &channel : unit["ktl"]["channels"])
+            if (channel["channelEnable"] == true) {
+                EXPECT_GT(channel["frequency"].get<std::uint32_t>(), 490'000u) << unit["name"];
+            }
+    // A saved rig keeps the ranges it is given.
+    expectCode({"rig", "save", path("saved.json"), "--simulate", "--exclude", "482-488",
+                "--exclude", "486-490"},
+               0);
+    EXPECT_EQ(
+        readJson("saved.json")["excluded"],
+        nlohmann::ordered_json::parse(R"([{"frequencyMin": 482000, "frequencyMax": 490000}])"));
 
     // A channel whose frequency the file leaves out is named, never given one.
     nlohmann::ordered_json partial = saved;

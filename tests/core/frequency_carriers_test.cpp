@@ -3,7 +3,9 @@
 #include "frequency_rules_setting.h"
 #include "sample_settings.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +302,51 @@ TEST(FrequencyFillTest, UnderAllUnitsTheFillAndTheCheckAgreeUnderEitherRule)
         EXPECT_TRUE(single.channelConflicts[i].empty()) << i;
 }
 
+TEST(FrequencyFillTest, ACountARangeExcludedRangesAndOtherSystemsAreKept)
+{
+    UnitRoster roster(sampleSettings());
+    roster.applyList(roster.nextListNumber(),
+                     {unitInfo("U1", withFrequencies("Left", {606000, 606025, 606050, 606075}))});
+    ASSERT_TRUE(roster.select("U1"));
+    const WorkingSettings before = WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
+    FillRequest request;
+    request.count = 3;
+    request.range = FrequencyRange{480000, 496000};
+    request.excluded = {{482000, 488000}, {490000, 491000}};
+    request.otherKhz = {489000, 494000};
+
+    const FrequencyFill fill = planFrequencyFill(roster, before, FrequencyRules{}, request);
+    EXPECT_EQ(fill.channels, (std::vector<std::size_t>{0, 1, 2}));
+    ASSERT_EQ(fill.found.size(), 3u);
+    WorkingSettings working = before;
+    applyFrequencyFill(fill, working);
+    EXPECT_EQ(working.channels[3].frequency, 606075u); // past the count: untouched
+    std::vector<std::uint32_t> all = request.otherKhz;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::uint32_t f = working.channels[i].frequency;
+        EXPECT_TRUE(f >= 480000 && f <= 496000) << f;
+        for (const FrequencyRange &range : request.excluded)
+            EXPECT_FALSE(range.contains(f)) << f;
+        all.push_back(f);
+    }
+    EXPECT_TRUE(checkFrequencies(all, FrequencyRules{}).empty());
+    EXPECT_EQ(frequencyFillMessage(fill),
+              "Placed 3 clean frequencies. Kept clear of 2 excluded ranges and 2 other systems' "
+              "frequencies.");
+
+    // A range outside the units' own finds nothing and says where it looked.
+    request.range = FrequencyRange{400000, 469000};
+    const FrequencyFill none = planFrequencyFill(roster, before, FrequencyRules{}, request);
+    EXPECT_TRUE(none.found.empty());
+    request.excluded.clear();
+    request.otherKhz = {489000};
+    request.range = FrequencyRange{480000, 480000};
+    request.count = 2;
+    EXPECT_EQ(frequencyFillMessage(planFrequencyFill(roster, before, FrequencyRules{}, request)),
+              "Placed 1 of 2 frequencies: no more clean frequencies fit in "
+              "480.000–480.000 MHz. Kept clear of 1 other system's frequency.");
+}
+
 TEST(FrequencyFillTest, TheMessageSaysHowManyWerePlaced)
 {
     const struct {
@@ -336,6 +383,58 @@ TEST(FrequencyRulesSettingTest, AnnouncesAChangeOnlyWhenTheRulesChange)
     setting.setRules({200, 0, 50, 50, true});
     EXPECT_EQ(changed.count(), 2);
     EXPECT_TRUE(setting.rules().separateUnits);
+}
+
+TEST(AirInputsSettingTest, FilesAreReadOrRefusedWithTheReasonKeepingWhatWasThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    AirInputsSetting air;
+    QSignalSpy changed(&air, &ChangeNotifier::changed);
+
+    EXPECT_EQ(air.loadOtherSystems(file("intercom.csv", "Intercom A;478.200\n490,5\n")),
+              std::nullopt);
+    EXPECT_EQ(air.otherKhz(), (std::vector<std::uint32_t>{478200, 490500}));
+    EXPECT_EQ(air.otherSource(), "intercom.csv");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } lists[] = {
+        {"empty.csv", "# nothing yet\n", "it holds no frequency"},
+        {"bad.csv", "478.2\nStage\nfoo\n", "line 2: no frequency in \"Stage\" (and 1 more lines)"},
+    };
+    for (const auto &c : lists)
+        EXPECT_EQ(air.loadOtherSystems(file(c.name, c.bytes)).value_or("(read)"), c.reason);
+    EXPECT_TRUE(air.loadOtherSystems(dir.filePath("missing.csv")).has_value());
+    EXPECT_EQ(air.otherKhz().size(), 2u); // the list there stays
+    EXPECT_EQ(changed.count(), 1);
+
+    // The scan keeps clear of its strong readings by the spacing rule, beside the user's ranges.
+    EXPECT_EQ(air.loadScan(file("hall.csv", "MHz;dBm\n500,000;-60\n501,000;-95\n")), std::nullopt);
+    air.addExcluded({{482000, 488000}});
+    air.addExcluded({{486000, 489000}});
+    EXPECT_EQ(air.excluded(), (std::vector<FrequencyRange>{{482000, 489000}}));
+    EXPECT_EQ(air.rangesToAvoid(350),
+              (std::vector<FrequencyRange>{{482000, 489000}, {499651, 500349}}));
+    EXPECT_EQ(air.scanSummary({470000, 608000}, 350),
+              "2 readings, 1 above \u221280.0 dBm; they keep 0.699 MHz of "
+              "470.000\u2013608.000 MHz clear");
+    air.setScanThresholdDbm(-100);
+    EXPECT_EQ(air.rangesToAvoid(350).size(), 3u); // 501 MHz is strong now too
+    EXPECT_EQ(air.loadScan(file("none.csv", "MHz;dBm\n")).value_or("(read)"),
+              "it holds no reading");
+    air.clearScan();
+    air.clearOtherSystems();
+    EXPECT_EQ(air.rangesToAvoid(350), air.excluded());
+    EXPECT_TRUE(air.otherKhz().empty());
+    EXPECT_EQ(changed.count(), 7);
 }
 
 } // namespace

@@ -57,6 +57,17 @@ TEST(RigFile, TextsThatAreNoRigFileAreOneErrorNamingTheFile)
          "rig.json is not a rig file: it has no \"units\" list."},
         {std::string(100, '[') + std::string(100, ']'),
          "rig.json is not a rig file: it is nested more than 64 levels deep."},
+        // An excluded range dropped would let a frequency into it.
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "excluded": {}})",
+         "rig.json is not a rig file: its \"excluded\" member is not a list."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "excluded": [{"frequencyMin":
+         482000, "frequencyMax": 488000}, {"frequencyMin": 490000, "frequencyMax": 489000}]})",
+         "rig.json is not a rig file: excluded range 2 needs whole kHz \"frequencyMin\" not "
+         "above \"frequencyMax\"."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "excluded": [[482000,
+         488000]]})",
+         "rig.json is not a rig file: excluded range 1 needs whole kHz \"frequencyMin\" not "
+         "above \"frequencyMax\"."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(messageOf(c.text), c.message) << c.text;
@@ -132,10 +143,12 @@ TEST(RigFile, SavedUnitsReadBackAsTheyWere)
     right.serial = 4661;
     const std::vector<RigEntry> saved = {rigEntryOf(unitInfo("uuid-a", left), true),
                                          rigEntryOf(unitInfo("uuid-b", right), true)};
-    const std::string text = encodeRigFile(saved, "2026-01-02T03:04:05.678");
+    const std::string text = encodeRigFile(saved, "2026-01-02T03:04:05.678",
+                                           {{490000, 491000}, {482000, 488000}, {487000, 489000}});
 
     const RigFile read = decodeRigFile(text, "rig.json", true);
     EXPECT_TRUE(read.refused.empty());
+    EXPECT_EQ(read.excluded, (std::vector<FrequencyRange>{{482000, 489000}, {490000, 491000}}));
     EXPECT_EQ(read.savedAt, "2026-01-02T03:04:05.678");
     ASSERT_EQ(read.entries.size(), 2u);
     for (std::size_t i = 0; i < saved.size(); ++i) {
@@ -156,6 +169,10 @@ TEST(RigFile, SavedUnitsReadBackAsTheyWere)
     EXPECT_EQ(unit["ktl"]["charge"], "Fast");
     EXPECT_EQ(unit["ktl"]["channels"].size(), 8u);
     EXPECT_EQ(json["units"][1]["ktl"]["channels"].size(), 12u);
+    EXPECT_EQ(json["excluded"][0]["frequencyMin"], 482000);
+    EXPECT_EQ(json["excluded"][0]["frequencyMax"], 489000);
+    // Without excluded ranges the member is left out.
+    EXPECT_FALSE(nlohmann::ordered_json::parse(encodeRigFile(saved, "")).contains("excluded"));
 }
 
 TEST(RigFile, ANameThatIsNotUtf8IsSavedWithReplacementCharacters)

@@ -80,6 +80,8 @@ void RigActions::openRig()
         return;
     }
     const std::vector<std::string> refused = rig.refused;
+    // The rig's excluded ranges join the user's: a find or a coordination keeps out of both.
+    m_rules.air().addExcluded(rig.excluded);
     compareWith(std::move(rig), QFileInfo(path).fileName());
     if (!refused.empty()) {
         QStringList lines{tr("These entries of %1 cannot be used; they are not compared and "
@@ -131,7 +133,7 @@ void RigActions::saveEntries(const QString &title, const std::vector<RigEntry> &
         return;
     const QString shown = QDir::toNativeSeparators(path);
     try {
-        writeRigFile(path, entries);
+        writeRigFile(path, entries, m_rules.air().excluded());
         // What is compared from now on is what the file holds.
         compareWith(readRigFile(path, m_controller.editor().showRfMode()),
                     QFileInfo(path).fileName());
@@ -201,7 +203,7 @@ void RigActions::coordinate()
     if (choice == RigCoordinateDialog::SaveRig) {
         saveEntries(tr("Save rig"), plan->planned);
     } else if (choice == RigCoordinateDialog::WriteRig) {
-        compareWith(RigFile{plan->planned, {}, {}}, tr("coordination plan"));
+        compareWith(RigFile{plan->planned, {}, {}, {}}, tr("coordination plan"));
         writeRig();
     }
 }
