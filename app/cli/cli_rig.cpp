@@ -102,24 +102,16 @@ void CliSession::refuseUnusableEntries(const RigFile &rig, const char *nothingDo
 
 std::vector<const UnitInfo *> CliSession::rigUnits(const std::vector<RigEntry> &entries)
 {
-    std::string reason;
-    const WaitEnd end = waitUntil([&] {
+    // Entries come first: once each has its unit, the rest of the list changes nothing that is
+    // written.
+    return settledUnits(true, [&] {
         const std::vector<RigPairing> pairs =
             pairRig(entries, m_controller->roster().sortedUnits());
-        // Entries come first: once each has its unit, the rest of the list changes nothing that
-        // is written.
-        if (!entries.empty() &&
-            std::all_of(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(entries.size()),
-                        [](const RigPairing &pair) { return pair.unit && pair.unit->settings; }))
-            return true;
-        reason = unsettledReason();
-        return reason.empty();
+        return !entries.empty() &&
+               std::all_of(pairs.begin(),
+                           pairs.begin() + static_cast<std::ptrdiff_t>(entries.size()),
+                           [](const RigPairing &pair) { return pair.unit && pair.unit->settings; });
     });
-    if (end == WaitEnd::Interrupted)
-        stopped("waiting for the units");
-    if (end == WaitEnd::TimedOut)
-        unsettledAtTimeout(reason);
-    return m_controller->roster().sortedUnits();
 }
 
 std::vector<RigEntry> CliSession::connectedRigEntries()

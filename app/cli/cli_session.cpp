@@ -218,10 +218,13 @@ void CliSession::unsettledAtTimeout(const std::string &reason)
     throw CliExit{kExitFailed};
 }
 
-std::vector<const UnitInfo *> CliSession::settledUnits(bool needSettings)
+std::vector<const UnitInfo *> CliSession::settledUnits(bool needSettings,
+                                                       const std::function<bool()> &enough)
 {
     std::string reason;
     const WaitEnd end = waitUntil([&] {
+        if (enough && enough())
+            return true;
         reason = unsettledReason();
         return reason.empty();
     });

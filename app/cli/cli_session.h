@@ -65,7 +65,10 @@ private:
     // The units once the list is complete, numbered as the units command shows them. A list
     // that is not complete within the timeout ends the command with exit 1; without
     // needSettings, a list of units not all read is given as it stands and m_unsettled says why.
-    std::vector<const UnitInfo *> settledUnits(bool needSettings);
+    // enough, when given, ends the wait early: what the command needs is known before the rest
+    // of the list has come.
+    std::vector<const UnitInfo *> settledUnits(bool needSettings,
+                                               const std::function<bool()> &enough = {});
     // The connected units once every entry's unit is found by serial number or uuid with its
     // settings read, or else once the list has settled (an entry without its unit may still be
     // on its way).
