@@ -48,6 +48,7 @@ std::string firstProblem(const std::vector<std::string> &problems, std::size_t u
 
 void AirInputsSetting::changed()
 {
+    m_contextSpacing.reset();
     touch();
     announce();
 }
@@ -139,6 +140,17 @@ std::vector<FrequencyRange> AirInputsSetting::rangesToAvoid(std::uint32_t spacin
         all.insert(all.end(), scanned.begin(), scanned.end());
     }
     return mergedRanges(std::move(all));
+}
+
+const AirContext &AirInputsSetting::context(std::uint32_t spacingKhz) const
+{
+    if (m_contextSpacing != spacingKhz) {
+        m_context = {m_excluded, {}, m_otherKhz};
+        if (!m_scan.empty())
+            m_context.scanned = scanExclusions(m_scan, m_thresholdDbm, spacingKhz);
+        m_contextSpacing = spacingKhz;
+    }
+    return m_context;
 }
 
 std::string AirInputsSetting::scanSummary(const FrequencyRange &band,

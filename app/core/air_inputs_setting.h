@@ -6,6 +6,7 @@
 #pragma once
 
 #include "change_notifier.h"
+#include "frequency_carriers.h"
 #include "frequency_range.h"
 #include "scan_file.h"
 
@@ -50,6 +51,9 @@ public:
 
     // The user's ranges and those the scan keeps clear of (by the spacing rule), merged.
     std::vector<FrequencyRange> rangesToAvoid(std::uint32_t spacingKhz) const;
+    // What the check weighs beside the units' channels; kept until the next change, as the check
+    // asks for it on every refresh.
+    const AirContext &context(std::uint32_t spacingKhz) const;
     // "1,200 readings, 14 above −80.0 dBm; they keep 8.400 MHz of 470.000–608.000 MHz clear", or
     // empty without a scan.
     std::string scanSummary(const FrequencyRange &band, std::uint32_t spacingKhz) const;
@@ -63,6 +67,8 @@ private:
     std::vector<ScanReading> m_scan;
     QString m_scanSource;
     double m_thresholdDbm = kDefaultScanThresholdDbm;
+    mutable std::optional<std::uint32_t> m_contextSpacing;
+    mutable AirContext m_context;
 };
 
 } // namespace ktl

@@ -35,7 +35,7 @@ std::vector<std::vector<std::string>>
 workingChannelLines(const std::vector<FrequencyCarrier> &carriers, const SharedCarriers &shared,
                     const FrequencyCheck &check,
                     const std::vector<std::vector<std::string>> &carrierLines,
-                    std::size_t workingChannelCount)
+                    const std::vector<std::string> &rangeLines, std::size_t workingChannelCount)
 {
     // By working channel: one carrier given for each carrier in the air it stands for.
     std::vector<std::vector<std::size_t>> standsFor(workingChannelCount);
@@ -65,6 +65,8 @@ workingChannelLines(const std::vector<FrequencyCarrier> &carriers, const SharedC
                 lines[channel].push_back(
                     prefix + repeatText(carriers[i].unitChannel, carriers[*earlier].unitChannel));
             const std::size_t t = shared.carrierOf[i];
+            if (!rangeLines[t].empty())
+                lines[channel].push_back(prefix + rangeLines[t]);
             std::uint64_t shown = 0;
             for (const Conflict &conflict : check.nearest[t]) {
                 if (lines[channel].size() >= kConflictLinesPerChannel)
@@ -130,18 +132,36 @@ plannedFrequencyCarriers(const UnitRoster &roster,
 }
 
 FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
-                              std::size_t workingChannelCount, const FrequencyRules &rules)
+                              std::size_t workingChannelCount, const FrequencyRules &rules,
+                              const AirContext &air)
 {
     std::vector<TunedChannel> tuned;
     tuned.reserve(carriers.size());
     for (const FrequencyCarrier &c : carriers)
         tuned.push_back({c.frequencyKhz, c.label, c.unitUuid, c.unitChannel});
-    const SharedCarriers shared = shareCarriers(tuned, rules.separateUnits);
+    SharedCarriers shared = shareCarriers(tuned, rules.separateUnits);
+    const std::size_t unitCarriers = shared.kHz.size();
+    // Other systems join as carriers of their own after the units', never shared with a channel:
+    // a channel on the same frequency conflicts with them.
+    for (const std::uint32_t kHz : air.otherKhz) {
+        shared.kHz.push_back(kHz);
+        shared.labels.emplace_back("other system");
+        shared.channels.emplace_back();
+    }
     const FrequencyCheck check = checkFrequencies(shared.kHz, rules, {kConflictLinesPerChannel, 0});
 
-    // Each carrier in the air: its conflicts in words, then how many more it has.
-    std::vector<std::vector<std::string>> airLines(shared.kHz.size());
-    for (std::size_t t = 0; t < shared.kHz.size(); ++t) {
+    // Each carrier of the units: where it must not be, its conflicts in words, then how many more
+    // it has.
+    std::vector<std::string> rangeLines(unitCarriers);
+    std::vector<std::vector<std::string>> airLines(unitCarriers);
+    for (std::size_t t = 0; t < unitCarriers; ++t) {
+        if (const FrequencyRange *range = rangeHolding(air.excluded, shared.kHz[t]))
+            rangeLines[t] = "inside the excluded range " + rangeText(*range);
+        else if (const FrequencyRange *kept = rangeHolding(air.scanned, shared.kHz[t]))
+            rangeLines[t] =
+                "inside " + rangeText(*kept) + ", kept clear of a signal the scan found";
+        if (!rangeLines[t].empty())
+            airLines[t].push_back(rangeLines[t]);
         for (const Conflict &conflict : check.nearest[t])
             airLines[t].push_back(conflictText(conflict, shared.kHz, shared.labels));
         if (check.conflictCounts[t] > check.nearest[t].size())
@@ -157,12 +177,12 @@ FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
         std::vector<std::string> &own = report.carrierConflicts[i];
         if (const std::optional<std::size_t> earlier = shared.repeats[i])
             own.push_back(repeatText(carriers[i].unitChannel, carriers[*earlier].unitChannel));
-        const std::vector<std::string> &air = airLines[shared.carrierOf[i]];
-        own.insert(own.end(), air.begin(), air.end());
+        const std::vector<std::string> &lines = airLines[shared.carrierOf[i]];
+        own.insert(own.end(), lines.begin(), lines.end());
         report.carriersInConflict += own.empty() ? 0 : 1;
     }
-    report.channelConflicts =
-        workingChannelLines(carriers, shared, check, report.carrierConflicts, workingChannelCount);
+    report.channelConflicts = workingChannelLines(carriers, shared, check, report.carrierConflicts,
+                                                  rangeLines, workingChannelCount);
     return report;
 }
 

@@ -17,7 +17,7 @@ public:
     // frequencyCarriers(roster, working) and checkCarriers over them, from the last run when
     // their input was the same. Valid until the next call of update().
     void update(const UnitRoster &roster, const WorkingSettings &working,
-                const FrequencyRules &rules);
+                const FrequencyRules &rules, const AirContext &air = {});
 
     const std::vector<FrequencyCarrier> &carriers() const { return m_carriers; }
     const FrequencyReport &report() const { return m_report; }
@@ -29,6 +29,7 @@ private:
     const UnitRoster *m_roster = nullptr;
     std::vector<ChannelSettings> m_channels;
     FrequencyRules m_rules;
+    AirContext m_air;
     std::vector<FrequencyCarrier> m_carriers;
     FrequencyReport m_report;
     std::uint64_t m_runs = 0;

@@ -16,6 +16,11 @@ public:
     explicit FrequencyRulesSetting(QObject *parent = nullptr)
         : ChangeNotifier(parent), m_air(new AirInputsSetting(this))
     {
+        // What is on the air changes the check as the rules do.
+        connect(m_air, &ChangeNotifier::changed, this, [this] {
+            touch();
+            announce();
+        });
     }
 
     const FrequencyRules &rules() const { return m_rules; }
@@ -23,6 +28,8 @@ public:
     void setRules(const FrequencyRules &rules);
 
     AirInputsSetting &air() const { return *m_air; }
+    // What the check weighs beside the units' channels, under these rules.
+    const AirContext &airContext() const { return m_air->context(m_rules.spacingKhz); }
 
 private:
     FrequencyRules m_rules;

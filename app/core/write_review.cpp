@@ -134,13 +134,13 @@ bool WriteReview::changesAnything() const
 }
 
 WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor,
-                        const FrequencyRules &rules)
+                        const FrequencyRules &rules, const AirContext &air)
 {
     const WorkingSettings &working = editor.working();
     const std::optional<std::string> newName =
         roster.isAllUnits() ? std::nullopt : editor.nameEdit();
     const std::vector<FrequencyCarrier> carriers = frequencyCarriers(roster, working);
-    const FrequencyReport report = checkCarriers(carriers, working.channels.size(), rules);
+    const FrequencyReport report = checkCarriers(carriers, working.channels.size(), rules, air);
     WriteReview review;
     for (const UnitInfo *unit : roster.targetUnits()) {
         UnitReview entry{unit->uuid, roster.displayName(unit->uuid), std::nullopt};
@@ -156,13 +156,13 @@ WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor,
 }
 
 WriteReview reviewRigWrite(const UnitRoster &roster, const std::vector<RigWriteItem> &items,
-                           const FrequencyRules &rules)
+                           const FrequencyRules &rules, const AirContext &air)
 {
     std::map<std::string, const WorkingSettings *> planned;
     for (const RigWriteItem &item : items)
         planned.emplace(item.uuid, &item.settings);
     const std::vector<FrequencyCarrier> carriers = plannedFrequencyCarriers(roster, planned);
-    const FrequencyReport report = checkCarriers(carriers, 0, rules);
+    const FrequencyReport report = checkCarriers(carriers, 0, rules, air);
     WriteReview review;
     for (const RigWriteItem &item : items) {
         const UnitInfo *unit = roster.unit(item.uuid);

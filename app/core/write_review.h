@@ -3,6 +3,7 @@
 // on"), so a user can see it before anything is sent.
 #pragma once
 
+#include "frequency_carriers.h"
 #include "frequency_check.h"
 #include "unit_info.h"
 #include "working_settings.h"
@@ -69,7 +70,7 @@ struct WriteReview {
 // only to a single unit, as the write sends it. The frequency check runs over the units as they
 // would be after the write, under these rules.
 WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor,
-                        const FrequencyRules &rules);
+                        const FrequencyRules &rules, const AirContext &air = {});
 
 struct RigWriteItem;
 
@@ -77,7 +78,7 @@ struct RigWriteItem;
 // check runs over every unit as it would be after the write. Items in their order; an item whose
 // unit is not connected has no changes (its name is the item's).
 WriteReview reviewRigWrite(const UnitRoster &roster, const std::vector<RigWriteItem> &items,
-                           const FrequencyRules &rules);
+                           const FrequencyRules &rules, const AirContext &air = {});
 
 // One line of the review's table: a change, a warning, or what stands for no change.
 struct ReviewRow {

@@ -161,6 +161,43 @@ TEST(FrequencyCarriersTest, ChannelsOfUnitsOnOneFrequencyAreOneCarrierNamedByAll
                                         "MHz from this channel (A ch 1, B ch 1, C ch 1)"}));
 }
 
+TEST(FrequencyCarriersTest, WhatIsOnTheAirIsWeighedBesideTheChannels)
+{
+    // Working channels 1-4: inside an excluded range, inside a scan's room, 100 kHz from another
+    // system, clean; unit B, not edited, clean. The other systems are 100 kHz apart, which is
+    // none of the units' business.
+    const std::vector<FrequencyCarrier> carriers = {{484000, "A ch 1", 0, "A", 0},
+                                                    {500100, "A ch 2", 1, "A", 1},
+                                                    {520100, "A ch 3", 2, "A", 2},
+                                                    {560000, "A ch 4", 3, "A", 3},
+                                                    {580000, "B ch 1", std::nullopt, "B", 0}};
+    AirContext air;
+    air.excluded = {{482000, 488000}};
+    air.scanned = {{499651, 500349}, {500651, 501349}};
+    air.otherKhz = {520000, 530000, 530100};
+    const FrequencyRules spacingOnly{350, 0, 0, 0};
+    for (const bool separate : {false, true}) {
+        SCOPED_TRACE(separate);
+        FrequencyRules rules = spacingOnly;
+        rules.separateUnits = separate;
+        const FrequencyReport report = checkCarriers(carriers, 4, rules, air);
+        EXPECT_EQ(report.carrierCount, 5u);
+        EXPECT_EQ(report.carriersInConflict, 3u);
+        EXPECT_EQ(report.channelConflicts[0],
+                  (std::vector<std::string>{"inside the excluded range 482.000\u2013488.000 MHz"}));
+        EXPECT_EQ(
+            report.channelConflicts[1],
+            (std::vector<std::string>{"inside 499.651\u2013500.349 MHz, kept clear of a signal "
+                                      "the scan found"}));
+        EXPECT_EQ(
+            report.channelConflicts[2],
+            (std::vector<std::string>{"520.000 MHz, 0.100 MHz from this channel (other system)"}));
+        EXPECT_TRUE(report.channelConflicts[3].empty());
+    }
+    // Without them the same channels are clean.
+    EXPECT_EQ(checkCarriers(carriers, 4, spacingOnly).carriersInConflict, 0u);
+}
+
 TEST(FrequencyCarriersTest, AUnitsChannelOnTheFrequencyOfAnEarlierOneIsARepeat)
 {
     // Working channels 1 and 3 on one frequency, on one unit or on two edited together.

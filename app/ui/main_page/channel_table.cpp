@@ -160,7 +160,7 @@ void ChannelTable::refresh()
 
 void ChannelTable::checkFrequencies()
 {
-    m_check.update(m_roster, m_editor.working(), m_rules->rules());
+    m_check.update(m_roster, m_editor.working(), m_rules->rules(), m_rules->airContext());
     const FrequencyReport &report = m_check.report();
     for (std::size_t i = 0; i < m_shown; ++i)
         m_rows[i]->setConflicts(report.channelConflicts[i]);

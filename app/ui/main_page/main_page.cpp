@@ -52,8 +52,10 @@ MainPage::MainPage(AppController &controller, PresetLibrary &presets, QWidget *p
             Qt::QueuedConnection);
     connect(m_buttonBar, &ButtonBar::readPressed, this,
             [this] { handleReadButton(this, m_controller); });
-    connect(m_buttonBar, &ButtonBar::writePressed, this,
-            [this] { handleWriteButton(this, m_controller, m_frequencyRules->rules()); });
+    connect(m_buttonBar, &ButtonBar::writePressed, this, [this] {
+        handleWriteButton(this, m_controller, m_frequencyRules->rules(),
+                          m_frequencyRules->airContext());
+    });
     connect(&m_controller.roster(), &UnitRoster::changed, this, &MainPage::refresh);
     refresh();
 }

@@ -171,8 +171,8 @@ void RigActions::writeRig()
         showInfoDialog(m_page, title, lines);
         return;
     }
-    std::vector<ReviewRow> rows =
-        reviewRows(reviewRigWrite(m_controller.roster(), selection.items, m_rules.rules()));
+    std::vector<ReviewRow> rows = reviewRows(reviewRigWrite(m_controller.roster(), selection.items,
+                                                            m_rules.rules(), m_rules.airContext()));
     addLeftOut(rows, selection.comparisons);
     QPointer<QWidget> alive(m_page);
     if (!showWriteReviewDialog(m_page, rows) || !alive)

@@ -135,7 +135,7 @@ void RigOverviewSection::refresh()
     const UnitRoster &roster = m_controller.roster();
     const SettingsEditor &editor = m_controller.editor();
     const std::uint64_t runs = m_check.runs();
-    m_check.update(roster, editor.working(), m_rules.rules());
+    m_check.update(roster, editor.working(), m_rules.rules(), m_rules.airContext());
     const RigFile *rig = m_actions->rig();
     m_writeRig->setEnabled(rig != nullptr);
     m_closeRig->setEnabled(rig != nullptr);

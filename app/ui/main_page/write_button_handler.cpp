@@ -15,11 +15,13 @@
 
 namespace ktl {
 
-void handleWriteButton(QWidget *page, AppController &controller, const FrequencyRules &rules)
+void handleWriteButton(QWidget *page, AppController &controller, const FrequencyRules &rules,
+                       const AirContext &air)
 {
     // When a check fails, write() refuses with its lines below, as without the review.
     if (controller.writeCheckLines().empty()) {
-        const WriteReview review = reviewWrite(controller.roster(), controller.editor(), rules);
+        const WriteReview review =
+            reviewWrite(controller.roster(), controller.editor(), rules, air);
         if (!review.changesAnything()) {
             showInfoDialog(page, QString::fromUtf8(kNothingToWriteTitle),
                            {QString::fromUtf8(kNothingToWriteLine)});

@@ -3,6 +3,7 @@
 // nothing was sent.
 #pragma once
 
+#include "frequency_carriers.h"
 #include "frequency_check.h"
 
 #include <QFuture>
@@ -18,7 +19,8 @@ class AppController;
 
 // page: the page the button is on, over which the dialogs open; rules: those of the frequency
 // check the window shows.
-void handleWriteButton(QWidget *page, AppController &controller, const FrequencyRules &rules);
+void handleWriteButton(QWidget *page, AppController &controller, const FrequencyRules &rules,
+                       const AirContext &air);
 
 // Shows over page why nothing was sent when a write of the controller ends with lines; a batch
 // that started reports itself when it finishes.
