@@ -154,7 +154,11 @@ TEST_F(FindFrequenciesTest, OtherSystemsAreAvoidedAndARefusedListKeepsTheOneTher
     std::vector<DialogSeen> refusals;
     const auto seen = find([&](FindFrequenciesDialog *dialog) {
         AirInputsPanel *panel = dialog->airInputs();
-        QTest::mouseClick(buttonWithText(dialog, "Other systems…"), Qt::LeftButton);
+        // Enter on the focused button chooses the list; it does not find yet.
+        QAbstractButton *choose = buttonWithText(dialog, "Other systems…");
+        choose->setFocus();
+        QTest::keyClick(choose, Qt::Key_Return);
+        ASSERT_TRUE(dialog->isVisible());
         const QString loaded = panel->otherLabel()->text();
         EXPECT_EQ(loaded, "Other systems' frequencies: 16 from intercom.csv");
         // A refused file is named with its reason (one dialog), and the list there stays.

@@ -1,6 +1,7 @@
 #include "air_inputs_panel.h"
 
 #include "air_inputs_setting.h"
+#include "enter_clicks.h"
 #include "file_picker.h"
 #include "info_dialog.h"
 #include "labels.h"
@@ -158,6 +159,8 @@ AirInputsPanel::AirInputsPanel(AirInputsSetting &air, QWidget *parent) : QWidget
     layout->addWidget(m_scanLabel);
     layout->addLayout(thresholdLine);
 
+    for (QPushButton *b : {m_add, m_remove, m_chooseOther, m_clearOther, m_chooseScan, m_clearScan})
+        b->installEventFilter(this);
     connect(m_add, &QPushButton::clicked, this, &AirInputsPanel::addTypedRange);
     connect(m_remove, &QPushButton::clicked, this, &AirInputsPanel::removeSelectedRange);
     connect(m_rangeEdit, &QLineEdit::textEdited, this, [this] { showRangeProblem({}); });
@@ -225,7 +228,8 @@ void AirInputsPanel::refresh()
             band = {low->kHz, high->kHz};
         }
         m_scanLabel->setText(
-            tr("Scan %1: %2").arg(m_air.scanSource(), text(m_air.scanSummary(band, m_spacingKhz))));
+            tr("Scan %1: %2.")
+                .arg(m_air.scanSource(), text(m_air.scanSummary(band, m_spacingKhz))));
     }
     m_clearScan->setEnabled(!scan.empty());
     const int threshold = static_cast<int>(std::lround(m_air.scanThresholdDbm()));
@@ -279,6 +283,9 @@ bool AirInputsPanel::eventFilter(QObject *watched, QEvent *event)
             addTypedRange();
             return true;
         }
+        // A focused button of the panel takes Enter as Space, rather than the dialog finding.
+        if (auto *focused = qobject_cast<QAbstractButton *>(watched))
+            return clickOnEnter(focused, static_cast<QKeyEvent *>(event));
         if (watched == m_ranges && key == Qt::Key_Delete) {
             removeSelectedRange();
             return true;

@@ -21,7 +21,7 @@ namespace ktl {
 namespace {
 
 // Wide enough for the scan's summary on two lines, not a column of words.
-constexpr int kWidthInChars = 72;
+constexpr int kWidthInChars = 84;
 constexpr int kFrequencyFieldChars = 10;
 
 QLineEdit *frequencyField(const QString &name, std::uint32_t kHz, QWidget *parent)
@@ -97,17 +97,26 @@ FindFrequenciesDialog::FindFrequenciesDialog(QWidget *host, std::size_t channels
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(find, &QPushButton::clicked, this, &FindFrequenciesDialog::find);
 
+    // Captions in a column of their own; each field with what follows it on its line.
+    auto *countLine = new QHBoxLayout;
+    countLine->addWidget(m_count);
+    countLine->addWidget(of);
+    countLine->addStretch(1);
+    auto *rangeLine = new QHBoxLayout;
+    rangeLine->addWidget(m_from);
+    rangeLine->addWidget(plainLabel(tr("MHz"), card()));
+    rangeLine->addSpacing(fontMetrics().averageCharWidth() * 2);
+    rangeLine->addWidget(toCaption);
+    rangeLine->addWidget(m_to);
+    rangeLine->addWidget(plainLabel(tr("MHz"), card()));
+    rangeLine->addStretch(1);
     auto *fields = new QGridLayout;
     fields->addWidget(countCaption, 0, 0);
-    fields->addWidget(m_count, 0, 1);
-    fields->addWidget(of, 0, 2, 1, 3);
+    fields->addLayout(countLine, 0, 1);
     fields->addWidget(fromCaption, 1, 0);
-    fields->addWidget(m_from, 1, 1);
-    fields->addWidget(toCaption, 1, 2, Qt::AlignRight);
-    fields->addWidget(m_to, 1, 3);
-    fields->addWidget(plainLabel(tr("MHz"), card()), 1, 4);
-    fields->addWidget(rangeHint, 2, 1, 1, 4);
-    fields->setColumnStretch(5, 1);
+    fields->addLayout(rangeLine, 1, 1);
+    fields->addWidget(rangeHint, 2, 1);
+    fields->setColumnStretch(1, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

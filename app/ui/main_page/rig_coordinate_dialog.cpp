@@ -115,7 +115,9 @@ RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> en
     layout->addWidget(headingLabel(windowTitle()));
     layout->addWidget(intro);
     layout->addWidget(m_all);
+    layout->addSpacing(fontMetrics().height() / 2);
     layout->addWidget(m_airPanel);
+    layout->addSpacing(fontMetrics().height() / 2);
     layout->addWidget(m_summary);
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
