@@ -121,6 +121,15 @@ TEST_F(FindFrequenciesTest, OnlyTheCountIsFilledInsideTheRangeAndOutsideTheExclu
         ASSERT_EQ(dialog->airInputs()->rangeList()->count(), 1);
         EXPECT_EQ(dialog->airInputs()->rangeList()->item(0)->text(), "481.500–488.000 MHz");
         EXPECT_TRUE(dialog->airInputs()->rangeEdit()->text().isEmpty());
+        // Another one, removed again with Delete in the list.
+        typeInto(dialog->airInputs()->rangeEdit(), "600-610 MHz");
+        QTest::mouseClick(buttonWithText(dialog, "Add"), Qt::LeftButton);
+        QListWidget *list = dialog->airInputs()->rangeList();
+        ASSERT_EQ(list->count(), 2);
+        list->setFocus();
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_Delete);
+        ASSERT_EQ(list->count(), 1);
         QTest::mouseClick(buttonWithText(dialog, "Find"), Qt::LeftButton);
     });
     ASSERT_EQ(seen.size(), 1u);
