@@ -1,6 +1,7 @@
 #include "channel_table.h"
 
 #include "file_picker_fixture.h"
+#include "find_frequencies_dialog.h"
 #include "frequency_carriers.h"
 #include "frequency_cell.h"
 #include "frequency_check_line.h"
@@ -29,6 +30,17 @@ UnitSettings withFrequencies(const std::string &name, const std::vector<std::uin
     for (std::size_t i = 0; i < khz.size(); ++i)
         s.channels[i].frequency = khz[i];
     return s;
+}
+
+// "Find" in the find dialog as it opens, then "OK" on the report.
+std::function<void(QWidget *)> findThenOk()
+{
+    return [](QWidget *dialog) {
+        const bool isFind = qobject_cast<FindFrequenciesDialog *>(dialog) != nullptr;
+        QAbstractButton *button = buttonWithText(dialog, isFind ? "Find" : "OK");
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
 }
 
 QColor textOf(const QWidget *w)
@@ -143,11 +155,12 @@ TEST_F(FrequencyCheckTest, FindFrequenciesFillsTheWorkingCopyWithCleanOnes)
            unitInfo("U2", withFrequencies("Bravo", {478000, 486000}))});
     EXPECT_EQ(summary(), "Frequency check: 4 channels in conflict");
 
-    ModalAnswerer answer(ModalAnswerer::press("OK"));
+    // The dialog's defaults: every channel, in the whole common range, nothing on the air.
+    ModalAnswerer answer(findThenOk());
     QTest::mouseClick(table->checkLine()->findButton(), Qt::LeftButton);
-    ASSERT_EQ(answer.count(), 1);
-    EXPECT_EQ(answer.seen()[0].title, "Find frequencies");
-    EXPECT_TRUE(answer.seen()[0].texts.contains("Placed 4 clean frequencies."));
+    ASSERT_EQ(answer.count(), 2);
+    EXPECT_EQ(answer.seen()[1].title, "Find frequencies");
+    EXPECT_TRUE(answer.seen()[1].texts.contains("Placed 4 clean frequencies."));
 
     const std::vector<ChannelSettings> &channels = controller->editor().working().channels;
     std::vector<std::uint32_t> all = {478000, 486000};
@@ -193,10 +206,10 @@ TEST_F(FrequencyCheckTest, UnderAllUnitsFindAndTheLineAgreeUnderEitherRule)
 
     // Shared: placed once for both units, and the line finds them clean.
     rules->setRules({});
-    ModalAnswerer placed(ModalAnswerer::press("OK"));
+    ModalAnswerer placed(findThenOk());
     QTest::mouseClick(table->checkLine()->findButton(), Qt::LeftButton);
-    ASSERT_EQ(placed.count(), 1);
-    EXPECT_TRUE(placed.seen()[0].texts.contains("Placed 4 clean frequencies."));
+    ASSERT_EQ(placed.count(), 2);
+    EXPECT_TRUE(placed.seen()[1].texts.contains("Placed 4 clean frequencies."));
     EXPECT_EQ(summary(), "Frequency check: no conflicts among 8 channels");
     for (int channel = 1; channel <= 4; ++channel)
         EXPECT_FALSE(mark(channel)->isVisible()) << channel;

@@ -3,6 +3,7 @@
 // tool asks for is answered by the test.
 #include "main_page.h"
 
+#include "air_inputs_panel.h"
 #include "file_picker_fixture.h"
 #include "main_window_fixture.h"
 #include "rig_actions.h"
@@ -11,6 +12,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTableWidget>
 
 #include <gmock/gmock.h>
@@ -238,6 +241,55 @@ TEST_F(RigActionsTest, CoordinateShowsThePlanAndWriteRigWritesItClean)
                           "coordination plan)"));
     EXPECT_EQ(planned[0].startsWith("Alpha 1") || planned[0].startsWith("Bravo 1"), true)
         << planned[0].toStdString();
+}
+
+TEST_F(RigActionsTest, CoordinatePlansAgainAroundARangeAddedInItsPanel)
+{
+    start(rig()); // every channel clean where it is
+    std::size_t movedBefore = 99;
+    std::optional<RigEntryCoordination> plan;
+    int rangesSecondTime = -1;
+    {
+        ModalAnswerer answer([&](QWidget *dialog) {
+            auto *coordinate = qobject_cast<RigCoordinateDialog *>(dialog);
+            ASSERT_NE(coordinate, nullptr);
+            if (rangesSecondTime < 0 && plan) {
+                // Opened again: the range added the first time is there.
+                rangesSecondTime = coordinate->airInputs()->rangeList()->count();
+                QTest::mouseClick(buttonWithText(dialog, "Cancel"), Qt::LeftButton);
+                return;
+            }
+            movedBefore = coordinate->plan()->moved();
+            // Alpha's first channel (500 MHz) and Bravo's second (571 MHz) are in ranges now.
+            QLineEdit *edit = coordinate->airInputs()->rangeEdit();
+            for (const char *typed : {"499-501", "570.5-571.5"}) {
+                edit->setFocus();
+                QTest::keyClicks(edit, typed);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+            EXPECT_TRUE(coordinate->isVisible());
+            plan = coordinate->plan();
+            EXPECT_THAT(coordinate->summary()->text().toStdString(),
+                        HasSubstr("Moves 2 of 5 enabled channels."));
+            EXPECT_EQ(coordinate->table()->rowCount(), 2);
+            QTest::mouseClick(buttonWithText(dialog, "Cancel"), Qt::LeftButton);
+        });
+        overview->actions()->coordinate();
+        overview->actions()->coordinate();
+        ASSERT_TRUE(answer.waitForDialogs(2));
+    }
+    EXPECT_EQ(movedBefore, 0u);
+    ASSERT_TRUE(plan.has_value());
+    ASSERT_EQ(plan->moved(), 2u);
+    for (const auto &moves : plan->moves)
+        for (const ChannelPlan &move : moves) {
+            EXPECT_TRUE(move.oldKhz == 500000 || move.oldKhz == 571000) << move.oldKhz;
+            EXPECT_FALSE(move.newKhz >= 499000 && move.newKhz <= 501000) << move.newKhz;
+            EXPECT_FALSE(move.newKhz >= 570500 && move.newKhz <= 571500) << move.newKhz;
+        }
+    EXPECT_EQ(rangesSecondTime, 2);
+    // Cancel drops the plan: nothing is written.
+    EXPECT_TRUE(fake.writeUnits.empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 # tests' fake device library.
 add_executable(settings_editor_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/channel_table_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/find_frequencies_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/frequency_check_ui_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/general_settings_panel_fixture.h
     ${CMAKE_CURRENT_SOURCE_DIR}/general_settings_panel_test.cpp

@@ -1,6 +1,7 @@
 #include "frequency_check_line.h"
 
 #include "file_picker.h"
+#include "find_frequencies_dialog.h"
 #include "frequency_carriers.h"
 #include "frequency_fill.h"
 #include "frequency_import.h"
@@ -13,6 +14,7 @@
 #include "theme.h"
 #include "unit_roster.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -29,7 +31,8 @@ namespace ktl {
 FrequencyCheckLine::FrequencyCheckLine(SettingsEditor &editor, const UnitRoster &roster,
                                        FrequencyRulesSetting &rules, QWidget *parent)
     : QWidget(parent), m_editor(editor), m_roster(roster), m_rules(rules),
-      m_summary(plainLabel(QString(), this)), m_find(new QPushButton(tr("Find frequencies"), this)),
+      m_summary(plainLabel(QString(), this)),
+      m_find(new QPushButton(tr("Find frequencies\u2026"), this)),
       m_rulesButton(new QPushButton(tr("Rules\u2026"), this)),
       m_import(new QPushButton(tr("Import frequencies\u2026"), this)),
       m_export(new QPushButton(tr("Export frequencies\u2026"), this))
@@ -39,7 +42,7 @@ FrequencyCheckLine::FrequencyCheckLine(SettingsEditor &editor, const UnitRoster 
     m_summary->setWordWrap(true);
     m_find->setObjectName(QStringLiteral("findFrequenciesButton"));
     m_rulesButton->setObjectName(QStringLiteral("frequencyRulesButton"));
-    m_find->setAccessibleName(m_find->text());
+    m_find->setAccessibleName(tr("Find frequencies"));
     m_rulesButton->setAccessibleName(tr("Frequency check rules"));
     m_find->setAutoDefault(false);
     m_rulesButton->setAutoDefault(false);
@@ -76,7 +79,28 @@ void FrequencyCheckLine::showReport(const FrequencyReport &report)
 
 void FrequencyCheckLine::findFrequencies()
 {
-    const FrequencyFill fill = planFrequencyFill(m_roster, m_editor.working(), m_rules.rules());
+    const FrequencyRules rules = m_rules.rules();
+    // The channels a find would fill, counted as the find counts them; an empty range keeps it
+    // from searching.
+    FillRequest probe;
+    probe.range = FrequencyRange{1, 0};
+    const FrequencyFill fillable = planFrequencyFill(m_roster, m_editor.working(), rules, probe);
+    const FrequencyRange common{m_roster.commonFrequencyMin(), m_roster.commonFrequencyMax()};
+    std::optional<FillRequest> request;
+    // With nothing the dialog could change, the find says why at once.
+    if (fillable.channels.empty() || fillable.twinUnits > 1 || common.lowKhz > common.highKhz) {
+        request = FillRequest{};
+    } else {
+        QPointer<FrequencyCheckLine> alive(this);
+        request = FindFrequenciesDialog::ask(this, fillable.channels.size(), common, m_rules.air(),
+                                             rules.spacingKhz);
+        if (!alive || !request)
+            return;
+    }
+    // Bounded work (about a second for many channels): the wait is shown, not hidden.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FrequencyFill fill = planFrequencyFill(m_roster, m_editor.working(), rules, *request);
+    QApplication::restoreOverrideCursor();
     if (!fill.found.empty())
         m_editor.update([&](WorkingSettings &w) { applyFrequencyFill(fill, w); });
     showInfoDialog(this, tr("Find frequencies"),

@@ -1,5 +1,5 @@
 // The line above the channel rows that sums up the frequency check ("Frequency check: 3 channels
-// in conflict"), with "Find frequencies", which fills the edited channels with clean frequencies,
+// in conflict"), with "Find frequencies…", which fills the edited channels with clean frequencies,
 // "Rules…", which changes the check's distances, and the import and export of frequency lists.
 #pragma once
 

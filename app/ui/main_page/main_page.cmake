@@ -1,8 +1,10 @@
 # The main page and its panels: connection panel, status banner, button bar with the "Write KTL"
 # and "Read KTL" handlers, the general settings panel with its rows, drop-downs and switches, and the
-# channel table with its rows, frequency cells and switches, the frequency check's line and its rules
-# dialog, the rig overview with a row per unit and its rig actions (open, save, write, coordinate), and the review shown before a write.
+# channel table with its rows, frequency cells and switches, the frequency check's line with its
+# find and rules dialogs and the panel of what is already on the air, the rig overview with a row per unit and its rig actions (open, save, write, coordinate), and the review shown before a write.
 target_sources(ktl_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/air_inputs_panel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/air_inputs_panel.h
     ${CMAKE_CURRENT_LIST_DIR}/bar_icons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bar_icons.h
     ${CMAKE_CURRENT_LIST_DIR}/busy_ring.cpp
@@ -17,6 +19,8 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/channel_table.h
     ${CMAKE_CURRENT_LIST_DIR}/connection_panel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/connection_panel.h
+    ${CMAKE_CURRENT_LIST_DIR}/find_frequencies_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/find_frequencies_dialog.h
     ${CMAKE_CURRENT_LIST_DIR}/flow_layout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/flow_layout.h
     ${CMAKE_CURRENT_LIST_DIR}/frequency_cell.cpp

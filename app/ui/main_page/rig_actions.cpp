@@ -190,8 +190,8 @@ void RigActions::coordinate()
     if (!connectedEntries(title, entries))
         return;
     QPointer<QWidget> alive(m_page);
-    QPointer<RigCoordinateDialog> dialog =
-        new RigCoordinateDialog(m_page->window(), std::move(entries), m_rules.rules());
+    QPointer<RigCoordinateDialog> dialog = new RigCoordinateDialog(
+        m_page->window(), std::move(entries), m_rules.rules(), m_rules.air());
     const int choice = dialog->exec();
     std::optional<RigEntryCoordination> plan;
     if (dialog) {

@@ -1,25 +1,23 @@
 #include "rig_coordinate_dialog.h"
 
-#include "file_picker.h"
-#include "frequency_list.h"
-#include "info_dialog.h"
+#include "air_inputs_panel.h"
+#include "air_inputs_setting.h"
 #include "labels.h"
 #include "mhz_text.h"
 #include "rig_file_error.h"
 #include "theme.h"
+#include "typed_frequency.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ktl {
 
@@ -43,11 +41,25 @@ QString entryName(const RigEntry &entry)
     return QString::fromStdString(entry.name.empty() ? entry.uuid : entry.name);
 }
 
+// From the lowest tuning range's low end to the highest's high end: what the scan is measured in.
+FrequencyRange tuningSpan(const std::vector<RigEntry> &entries)
+{
+    FrequencyRange span{kHighestTypedKhz, kLowestTypedKhz};
+    for (const RigEntry &entry : entries) {
+        if (entry.frequencyMin)
+            span.lowKhz = std::min(span.lowKhz, *entry.frequencyMin);
+        if (entry.frequencyMax)
+            span.highKhz = std::max(span.highKhz, *entry.frequencyMax);
+    }
+    return span.lowKhz <= span.highKhz ? span : FrequencyRange{kLowestTypedKhz, kHighestTypedKhz};
+}
+
 } // namespace
 
 RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> entries,
-                                         const FrequencyRules &rules)
-    : OverlayDialog(host, tr("Coordinate the rig")), m_entries(std::move(entries)), m_rules(rules)
+                                         const FrequencyRules &rules, AirInputsSetting &air)
+    : OverlayDialog(host, tr("Coordinate the rig")), m_entries(std::move(entries)), m_rules(rules),
+      m_air(air)
 {
     QLabel *intro = plainLabel(
         tr("New clean frequencies for the enabled channels in conflict, each inside its own "
@@ -59,15 +71,10 @@ RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> en
     m_all->setAccessibleName(m_all->text());
     connect(m_all, &QCheckBox::toggled, this, [this] { makePlan(); });
 
-    m_fixedLabel = plainLabel(tr("Other systems' frequencies: none"));
-    m_fixedLabel->setObjectName(QStringLiteral("fixedList"));
-    auto *choose = new QPushButton(tr("Other systems…"));
-    choose->setAccessibleName(tr("Choose a list of other systems' frequencies"));
-    choose->setAutoDefault(false);
-    connect(choose, &QPushButton::clicked, this, &RigCoordinateDialog::chooseFixedList);
-    auto *fixedLine = new QHBoxLayout;
-    fixedLine->addWidget(m_fixedLabel, 1);
-    fixedLine->addWidget(choose);
+    m_airPanel = new AirInputsPanel(air);
+    m_airPanel->setScanBand(tuningSpan(m_entries), m_rules.spacingKhz);
+    // A range added, a list or a scan read: the plan is made again around them.
+    connect(&m_air, &ChangeNotifier::changed, this, [this] { makePlan(); });
 
     m_summary = plainLabel();
     m_summary->setObjectName(QStringLiteral("planSummary"));
@@ -108,7 +115,9 @@ RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> en
     layout->addWidget(headingLabel(windowTitle()));
     layout->addWidget(intro);
     layout->addWidget(m_all);
-    layout->addLayout(fixedLine);
+    layout->addSpacing(fontMetrics().height() / 2);
+    layout->addWidget(m_airPanel);
+    layout->addSpacing(fontMetrics().height() / 2);
     layout->addWidget(m_summary);
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
@@ -127,7 +136,9 @@ void RigCoordinateDialog::makePlan()
     // Bounded work (about a second for a large rig): the wait is shown, not hidden.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_plan = coordinateRigEntries(m_entries, m_fixedKhz, {}, m_rules, m_all->isChecked());
+        m_plan = coordinateRigEntries(m_entries, m_air.otherKhz(),
+                                      m_air.rangesToAvoid(m_rules.spacingKhz), m_rules,
+                                      m_all->isChecked());
         QApplication::restoreOverrideCursor();
     } catch (const RigFileError &e) {
         QApplication::restoreOverrideCursor();
@@ -167,54 +178,13 @@ void RigCoordinateDialog::showPlan()
                        ? tr("Every enabled channel is clean where it is; nothing moves.")
                        : tr("Moves %1 of %2 enabled channels.").arg(plan.moved()).arg(channels);
     if (!plan.unplaced.empty())
-        text += QLatin1Char(' ') + tr("%n channel(s) found no clean frequency and keep theirs.",
-                                      nullptr, static_cast<int>(plan.unplaced.size()));
+        text +=
+            QLatin1Char(' ') + (plan.unplaced.size() == 1
+                                    ? tr("1 channel found no clean frequency and keeps its own.")
+                                    : tr("%1 channels found no clean frequency and keep theirs.")
+                                          .arg(plan.unplaced.size()));
     m_summary->setText(text);
     m_table->setAccessibleDescription(text);
-}
-
-bool RigCoordinateDialog::useFixedList(const QString &path)
-{
-    const QString shown = QDir::toNativeSeparators(path);
-    const auto refuse = [&](const QString &why) {
-        showInfoDialog(this, tr("Other systems' frequencies"),
-                       {tr("%1 was not used: %2").arg(shown, why)});
-        return false;
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(file.errorString());
-    const QByteArray bytes = file.read(static_cast<qint64>(kMaxFrequencyListBytes) + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refuse(file.errorString());
-    if (static_cast<std::size_t>(bytes.size()) > kMaxFrequencyListBytes)
-        return refuse(tr("the file is larger than 1 MB, far more than a frequency list"));
-    const FrequencyList list = parseFrequencyList(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    // A line that is not read would be a transmitter planned over.
-    if (!list.problems.empty())
-        return refuse(QString::fromStdString(list.problems.front()));
-    if (list.frequencies.empty())
-        return refuse(tr("it holds no frequency"));
-    m_fixedKhz.clear();
-    for (const ListedFrequency &f : list.frequencies)
-        m_fixedKhz.push_back(f.kHz);
-    m_fixedLabel->setText(
-        tr("Other systems' frequencies: %n from %1", nullptr, static_cast<int>(m_fixedKhz.size()))
-            .arg(QFileInfo(path).fileName()));
-    makePlan();
-    return true;
-}
-
-void RigCoordinateDialog::chooseFixedList()
-{
-    QPointer<RigCoordinateDialog> alive(this);
-    const QString path = pickFile(this, {FileRequest::Purpose::Open,
-                                         tr("Other systems' frequencies"),
-                                         {},
-                                         tr("Frequency lists (*.csv *.txt);;All files (*)")});
-    if (alive && !path.isEmpty())
-        useFixedList(path);
 }
 
 } // namespace ktl

@@ -1,7 +1,8 @@
 // "Coordinate…": plans new clean frequencies for the connected units and shows the plan, channel
 // by channel as old → new, with the channels it could not place. The user may move every enabled
-// channel rather than only those in conflict, and name a list of other systems' frequencies to
-// keep clear of. "Save rig…" and "Write rig" take the plan on; "Cancel" drops it.
+// channel rather than only those in conflict, and edit what is already on the air (excluded
+// ranges, other systems, a scan); the plan keeps clear of it and is made again when it changes.
+// "Save rig…" and "Write rig" take the plan on; "Cancel" drops it.
 #pragma once
 
 #include "frequency_check.h"
@@ -19,6 +20,9 @@ class QTableWidget;
 
 namespace ktl {
 
+class AirInputsPanel;
+class AirInputsSetting;
+
 class RigCoordinateDialog : public OverlayDialog {
     Q_OBJECT
 
@@ -26,8 +30,10 @@ public:
     // What the dialog closed with (QDialog::Rejected for "Cancel").
     enum Choice { SaveRig = 2, WriteRig = 3 };
 
-    // entries: the units to coordinate as the rig file would hold them.
-    RigCoordinateDialog(QWidget *host, std::vector<RigEntry> entries, const FrequencyRules &rules);
+    // entries: the units to coordinate as the rig file would hold them; air: what is already on
+    // the air, edited in place by the dialog.
+    RigCoordinateDialog(QWidget *host, std::vector<RigEntry> entries, const FrequencyRules &rules,
+                        AirInputsSetting &air);
 
     // The plan shown; none when the entries could not be coordinated (the dialog says why).
     const std::optional<RigEntryCoordination> &plan() const { return m_plan; }
@@ -35,21 +41,18 @@ public:
     QCheckBox *allChannels() const { return m_all; }
     QTableWidget *table() const { return m_table; }
     QLabel *summary() const { return m_summary; }
-    // Reads other systems' frequencies from this list and plans again; false (with the reason
-    // shown) when it holds none that can be used.
-    bool useFixedList(const QString &path);
+    AirInputsPanel *airInputs() const { return m_airPanel; }
 
 private:
     void makePlan();
     void showPlan();
-    void chooseFixedList();
 
     std::vector<RigEntry> m_entries;
     FrequencyRules m_rules;
-    std::vector<std::uint32_t> m_fixedKhz;
+    AirInputsSetting &m_air;
     std::optional<RigEntryCoordination> m_plan;
     QCheckBox *m_all;
-    QLabel *m_fixedLabel;
+    AirInputsPanel *m_airPanel;
     QLabel *m_summary;
     QTableWidget *m_table;
     QWidget *m_save;
