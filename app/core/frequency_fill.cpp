@@ -9,21 +9,15 @@
 
 namespace ktl {
 
-FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings &working,
-                                const FrequencyRules &rules, const FillRequest &request)
+namespace {
+
+// The channels to fill, the twins, and the other units' carriers that stay.
+FrequencyFill fillTargets(const UnitRoster &roster, const WorkingSettings &working,
+                          const FrequencyRules &rules, std::vector<std::uint32_t> &fixedKhz)
 {
     FrequencyFill fill;
     fill.lowKhz = roster.commonFrequencyMin();
     fill.highKhz = roster.commonFrequencyMax();
-    if (request.range) {
-        fill.lowKhz = std::max(fill.lowKhz, request.range->lowKhz);
-        fill.highKhz = std::min(fill.highKhz, request.range->highKhz);
-    }
-    FrequencySearch search;
-    search.lowKhz = fill.lowKhz;
-    search.highKhz = fill.highKhz;
-    search.stepKhz = kFillStepKhz;
-    search.rules = rules;
     // The other units' channels stay: the search places around their carriers, counted as the
     // check counts them.
     std::vector<TunedChannel> fixed;
@@ -35,16 +29,46 @@ FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings 
         else if (++unitsOfChannel[*carrier.workingChannel] == 1)
             fill.channels.push_back(*carrier.workingChannel);
     }
-    search.fixedKhz = shareCarriers(fixed, rules.separateUnits).kHz;
-    search.fixedKhz.insert(search.fixedKhz.end(), request.otherKhz.begin(), request.otherKhz.end());
-    search.excluded = mergedRanges(request.excluded);
-    fill.otherSystems = request.otherKhz.size();
-    fill.excludedRanges = search.excluded.size();
+    fixedKhz = shareCarriers(fixed, rules.separateUnits).kHz;
     if (rules.separateUnits)
         for (const auto &entry : unitsOfChannel)
             if (entry.second > 1)
                 fill.twinUnits = std::max(fill.twinUnits, entry.second);
     std::sort(fill.channels.begin(), fill.channels.end());
+    return fill;
+}
+
+} // namespace
+
+FrequencyFill frequencyFillTargets(const UnitRoster &roster, const WorkingSettings &working,
+                                   const FrequencyRules &rules)
+{
+    std::vector<std::uint32_t> fixedKhz;
+    return fillTargets(roster, working, rules, fixedKhz);
+}
+
+FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings &working,
+                                const FrequencyRules &rules, const FillRequest &request)
+{
+    FrequencySearch search;
+    FrequencyFill fill = fillTargets(roster, working, rules, search.fixedKhz);
+    if (request.range) {
+        fill.lowKhz = std::max(fill.lowKhz, request.range->lowKhz);
+        fill.highKhz = std::min(fill.highKhz, request.range->highKhz);
+    }
+    search.lowKhz = fill.lowKhz;
+    search.highKhz = fill.highKhz;
+    search.stepKhz = kFillStepKhz;
+    search.rules = rules;
+    search.fixedKhz.insert(search.fixedKhz.end(), request.otherKhz.begin(), request.otherKhz.end());
+    const std::vector<FrequencyRange> excluded = mergedRanges(request.excluded);
+    const std::vector<FrequencyRange> scanned = mergedRanges(request.scanned);
+    std::vector<FrequencyRange> avoided = excluded;
+    avoided.insert(avoided.end(), scanned.begin(), scanned.end());
+    search.excluded = mergedRanges(std::move(avoided));
+    fill.otherSystems = request.otherKhz.size();
+    fill.excludedRanges = excluded.size();
+    fill.scannedRanges = scanned.size();
     if (request.count && *request.count < fill.channels.size())
         fill.channels.resize(*request.count);
     search.count = fill.channels.size();
@@ -70,13 +94,18 @@ std::string counted(std::size_t n, const char *one, const char *many)
 
 std::string keptClearOf(const FrequencyFill &fill)
 {
-    std::string text;
+    std::vector<std::string> parts;
     if (fill.excludedRanges > 0)
-        text = counted(fill.excludedRanges, "excluded range", "excluded ranges");
+        parts.push_back(counted(fill.excludedRanges, "excluded range", "excluded ranges"));
+    if (fill.scannedRanges > 0)
+        parts.push_back(counted(fill.scannedRanges, "range of strong signals from the scan",
+                                "ranges of strong signals from the scan"));
     if (fill.otherSystems > 0)
-        text +=
-            (text.empty() ? "" : " and ") +
-            counted(fill.otherSystems, "other system's frequency", "other systems' frequencies");
+        parts.push_back(
+            counted(fill.otherSystems, "other system's frequency", "other systems' frequencies"));
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
     return text.empty() ? text : " Kept clear of " + text + ".";
 }
 

@@ -24,6 +24,7 @@ struct FillRequest {
     std::optional<std::size_t> count;     // the first this many channels; all when absent
     std::optional<FrequencyRange> range;  // inside the units' common range; all of it when absent
     std::vector<FrequencyRange> excluded; // never used
+    std::vector<FrequencyRange> scanned;  // kept clear of strong signals a scan found; never used
     std::vector<std::uint32_t> otherKhz;  // other systems: avoided, counted, never written
 };
 
@@ -40,18 +41,25 @@ struct FrequencyFill {
     std::size_t twinUnits = 0;
     // What the frequencies were kept clear of, for the message.
     std::size_t excludedRanges = 0;
+    std::size_t scannedRanges = 0;
     std::size_t otherSystems = 0;
 };
 
 FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings &working,
                                 const FrequencyRules &rules, const FillRequest &request = {});
 
+// The same without the search: the channels a find would fill and the common range, for asking
+// the user how many and where before searching.
+FrequencyFill frequencyFillTargets(const UnitRoster &roster, const WorkingSettings &working,
+                                   const FrequencyRules &rules);
+
 // Puts the found frequencies into their channels.
 void applyFrequencyFill(const FrequencyFill &fill, WorkingSettings &working);
 
 // "Placed 6 clean frequencies." or "Placed 4 of 6 frequencies: no more clean frequencies fit in
 // 470.000–542.000 MHz.", followed by what they keep clear of when there is any: " Kept clear of
-// 2 excluded ranges and 3 other systems' frequencies."
+// 2 excluded ranges, 4 ranges of strong signals from the scan and 3 other systems'
+// frequencies."
 std::string frequencyFillMessage(const FrequencyFill &fill);
 
 } // namespace ktl

@@ -351,6 +351,7 @@ TEST(FrequencyFillTest, ACountARangeExcludedRangesAndOtherSystemsAreKept)
     request.range = FrequencyRange{480000, 496000};
     request.excluded = {{482000, 488000}, {490000, 491000}};
     request.otherKhz = {489000, 494000};
+    request.scanned = {{492000, 493000}};
 
     const FrequencyFill fill = planFrequencyFill(roster, before, FrequencyRules{}, request);
     EXPECT_EQ(fill.channels, (std::vector<std::size_t>{0, 1, 2}));
@@ -364,18 +365,20 @@ TEST(FrequencyFillTest, ACountARangeExcludedRangesAndOtherSystemsAreKept)
         EXPECT_TRUE(f >= 480000 && f <= 496000) << f;
         for (const FrequencyRange &range : request.excluded)
             EXPECT_FALSE(range.contains(f)) << f;
+        EXPECT_FALSE(request.scanned[0].contains(f)) << f;
         all.push_back(f);
     }
     EXPECT_TRUE(checkFrequencies(all, FrequencyRules{}).empty());
     EXPECT_EQ(frequencyFillMessage(fill),
-              "Placed 3 clean frequencies. Kept clear of 2 excluded ranges and 2 other systems' "
-              "frequencies.");
+              "Placed 3 clean frequencies. Kept clear of 2 excluded ranges, 1 range of strong "
+              "signals from the scan and 2 other systems' frequencies.");
 
     // A range outside the units' own finds nothing and says where it looked.
     request.range = FrequencyRange{400000, 469000};
     const FrequencyFill none = planFrequencyFill(roster, before, FrequencyRules{}, request);
     EXPECT_TRUE(none.found.empty());
     request.excluded.clear();
+    request.scanned.clear();
     request.otherKhz = {489000};
     request.range = FrequencyRange{480000, 480000};
     request.count = 2;

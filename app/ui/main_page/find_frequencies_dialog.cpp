@@ -200,7 +200,9 @@ FillRequest FindFrequenciesDialog::request() const
     FillRequest request;
     request.count = static_cast<std::size_t>(m_count->value());
     request.range = m_range;
-    request.excluded = m_setting.rangesToAvoid(m_spacingKhz);
+    const AirContext &air = m_setting.context(m_spacingKhz);
+    request.excluded = air.excluded;
+    request.scanned = air.scanned;
     request.otherKhz = m_setting.otherKhz();
     return request;
 }

@@ -80,11 +80,7 @@ void FrequencyCheckLine::showReport(const FrequencyReport &report)
 void FrequencyCheckLine::findFrequencies()
 {
     const FrequencyRules rules = m_rules.rules();
-    // The channels a find would fill, counted as the find counts them; an empty range keeps it
-    // from searching.
-    FillRequest probe;
-    probe.range = FrequencyRange{1, 0};
-    const FrequencyFill fillable = planFrequencyFill(m_roster, m_editor.working(), rules, probe);
+    const FrequencyFill fillable = frequencyFillTargets(m_roster, m_editor.working(), rules);
     const FrequencyRange common{m_roster.commonFrequencyMin(), m_roster.commonFrequencyMax()};
     std::optional<FillRequest> request;
     // With nothing the dialog could change, the find says why at once.

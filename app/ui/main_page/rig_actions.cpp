@@ -143,7 +143,9 @@ void RigActions::saveEntries(const QString &title, const std::vector<RigEntry> &
         return;
     }
     showSnackBar(m_page->window(),
-                 tr("Saved %n unit(s) to %1", nullptr, static_cast<int>(entries.size())).arg(shown),
+                 (entries.size() == 1 ? tr("Saved 1 unit to %1")
+                                      : tr("Saved %1 units to %2").arg(entries.size()))
+                     .arg(shown),
                  kSavedMessageMs);
 }
 
