@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ktl {
@@ -23,28 +24,30 @@ bool conflictsWith(std::vector<std::uint32_t> carriers, std::uint32_t x,
 }
 
 // The grid blocks exactly the frequencies that would conflict: none more, none fewer, with
-// twins and a crowded span among the carriers.
+// twins and a crowded span among the carriers, on a grid around the carriers and on one above
+// them that only some of their products reach.
 TEST(FrequencyGrid, blocksExactlyTheFrequenciesThatWouldConflict)
 {
     const std::vector<std::uint32_t> placed = {470'300, 470'300, 471'125, 472'000,
                                                473'340, 474'010, 475'500, 476'900};
     const std::vector<FrequencyRules> rules = {
         {}, {0, 100, 0, 0}, {0, 0, 50, 0}, {0, 0, 0, 50}, {0, 0, 0, 0}, {349, 101, 49, 51}};
-    for (const FrequencyRules &r : rules) {
-        SCOPED_TRACE(::testing::Message()
-                     << r.spacingKhz << "/" << r.im3Khz << "/" << r.im5Khz << "/" << r.im3x3Khz);
-        // One by one, and all at once as fixed carriers are placed.
-        FrequencyGrid grid(466'000, 481'000, 5, r);
-        for (std::uint32_t carrier : placed)
-            grid.place(carrier);
-        FrequencyGrid atOnce(466'000, 481'000, 5, r);
-        atOnce.placeAll(placed);
-        for (std::size_t p = 0; p < grid.size(); ++p) {
-            const bool free = !conflictsWith(placed, grid.frequencyAt(p), r);
-            ASSERT_EQ(grid.isFree(p), free) << grid.frequencyAt(p) << " kHz";
-            ASSERT_EQ(atOnce.isFree(p), free) << grid.frequencyAt(p) << " kHz, all at once";
+    for (const auto &[low, high] : {std::pair{466'000u, 481'000u}, std::pair{478'000u, 486'000u}})
+        for (const FrequencyRules &r : rules) {
+            SCOPED_TRACE(::testing::Message() << low << ": " << r.spacingKhz << "/" << r.im3Khz
+                                              << "/" << r.im5Khz << "/" << r.im3x3Khz);
+            // One by one, and all at once as fixed carriers are placed.
+            FrequencyGrid grid(low, high, 5, r);
+            for (std::uint32_t carrier : placed)
+                grid.place(carrier);
+            FrequencyGrid atOnce(low, high, 5, r);
+            atOnce.placeAll(placed);
+            for (std::size_t p = 0; p < grid.size(); ++p) {
+                const bool free = !conflictsWith(placed, grid.frequencyAt(p), r);
+                ASSERT_EQ(grid.isFree(p), free) << grid.frequencyAt(p) << " kHz";
+                ASSERT_EQ(atOnce.isFree(p), free) << grid.frequencyAt(p) << " kHz, all at once";
+            }
         }
-    }
 }
 
 // Fixed carriers placed at once, then found ones placed one by one, block the same grid
