@@ -13,6 +13,9 @@ namespace {
 
 // How far the current set may fall behind the best one before the search goes back to the best.
 constexpr std::size_t kSlack = 1;
+// The work of adding or taking away a carrier besides the grid points it updates: what bounds the
+// search's time on a small grid, where each update marks only a few points.
+constexpr std::uint64_t kUpdateCost = 200;
 // How many random points are weighed for the one forced into the set.
 constexpr std::size_t kForcedCandidates = 48;
 
@@ -38,6 +41,7 @@ void CleanSetSearch::add(std::size_t point)
 {
     m_conflicts += m_grid.violations(point);
     m_grid.add(point);
+    m_scanWork += kUpdateCost;
     m_points.push_back(point);
 }
 
@@ -47,6 +51,7 @@ void CleanSetSearch::removeAt(std::size_t index)
     m_points.erase(m_points.begin() + std::ptrdiff_t(index));
     m_grid.remove(point);
     m_conflicts -= m_grid.violations(point);
+    m_scanWork += kUpdateCost;
 }
 
 void CleanSetSearch::spreadFill(std::size_t count)
@@ -97,23 +102,28 @@ void CleanSetSearch::start(const std::vector<std::size_t> &points)
 
 std::size_t CleanSetSearch::cleanPoint(bool lowest)
 {
-    for (const std::vector<std::size_t> *points : {&m_inner, &m_open}) {
-        m_scanWork += points->size();
-        if (lowest) {
-            for (const std::size_t p : *points)
-                if (m_grid.violations(p) == 0)
-                    return p;
+    // One pass over the points: the lowest clean inner and edge points, or one of each at random.
+    std::size_t inner = m_grid.size();
+    std::size_t edge = m_grid.size();
+    std::uint64_t innerSeen = 0;
+    std::uint64_t edgeSeen = 0;
+    std::size_t scanned = 0;
+    for (const std::size_t p : m_open) {
+        ++scanned;
+        if (m_grid.violations(p) != 0)
             continue;
+        if (m_edge[p] != 0) {
+            if (lowest ? edge == m_grid.size() : m_random.next() % ++edgeSeen == 0)
+                edge = p;
+        } else if (lowest) {
+            inner = p;
+            break;
+        } else if (m_random.next() % ++innerSeen == 0) {
+            inner = p;
         }
-        std::size_t chosen = m_grid.size();
-        std::uint64_t seen = 0;
-        for (const std::size_t p : *points)
-            if (m_grid.violations(p) == 0 && m_random.next() % ++seen == 0)
-                chosen = p;
-        if (chosen != m_grid.size())
-            return chosen;
     }
-    return m_grid.size();
+    m_scanWork += scanned;
+    return inner != m_grid.size() ? inner : edge;
 }
 
 std::vector<std::size_t> CleanSetSearch::run(std::size_t count, std::uint64_t workLimit,

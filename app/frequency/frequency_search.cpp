@@ -18,13 +18,15 @@ namespace ktl {
 namespace {
 
 // Grid updates and points scanned the search may make, on the coarser grid and then on the
-// asked one: together some tenths of a second here.
-constexpr std::uint64_t kCoarseWork = 150'000'000;
-constexpr std::uint64_t kFineWork = 10'000'000;
+// asked one: together about 0.6 s of processor time here when the count asked does not fit (40 in
+// 470-608 MHz, where 35 are placed), far less when it does. A fine grid point costs less to update
+// than a coarse one, hence its larger count.
+constexpr std::uint64_t kCoarseWork = 170'000'000;
+constexpr std::uint64_t kFineWork = 150'000'000;
 // The part of the coarser grid's work spent keeping a spread fill spread before packing.
 constexpr std::uint64_t kSpreadShare = 6;
-// A spread set is searched on when the count asked is at most this fraction above what the spread
-// fill placed (a quarter: up to 35 after 28).
+// A spread set is searched on while the count asked exceeds what the spread fill placed by at most
+// this fraction of it (a quarter: up to 35 after 28).
 constexpr std::size_t kSpreadReach = 4;
 // The coarser grid searched first: its step is this many times the asked one. With distances
 // that count "within or at", it loses little room, and has a third of the frequencies to try.
