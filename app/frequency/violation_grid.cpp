@@ -180,7 +180,6 @@ void ViolationGrid::update(std::size_t point, std::int64_t delta)
             const std::int64_t a = frequencyAt(m_placed[i]);
             for (const std::int64_t f : m_threeFixed)
                 updateThree(y, f, a, delta);
-            m_work += m_threeFixed.size();
         }
         for (std::size_t j = i + 1; j < m_placed.size(); ++j)
             updateThreeOnGrid(iy, ia, std::int64_t(m_placed[j]), delta);
