@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,16 +68,6 @@ void plainCheck(benchmark::State &state)
 BENCHMARK(checkFrequencies)->Arg(40)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainCheck)->Arg(40)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-void find40Wide(benchmark::State &state)
-{
-    const ktl::FrequencySearch search{{}, 470'000, 608'000, 25, 40, {}};
-    std::size_t found = 0;
-    for (auto _ : state)
-        found = ktl::findFrequencies(search).foundKhz.size();
-    state.counters["found"] = static_cast<double>(found);
-}
-BENCHMARK(find40Wide)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 // Each grid frequency from the bottom, kept when it adds no conflict.
 std::size_t firstFit(const ktl::FrequencySearch &search)
 {
@@ -89,6 +80,19 @@ std::size_t firstFit(const ktl::FrequencySearch &search)
     }
     return chosen.size();
 }
+
+// 40 asked in the wide UHF band, more than fit: the search spends all of its bounded work. Next
+// to it, the plain first fit of the same grid.
+void find40Wide(benchmark::State &state)
+{
+    const ktl::FrequencySearch search{{}, 470'000, 608'000, 25, 40, {}};
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = ktl::findFrequencies(search).foundKhz.size();
+    state.counters["found"] = static_cast<double>(found);
+    state.counters["firstFit"] = static_cast<double>(firstFit(search));
+}
+BENCHMARK(find40Wide)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void findInOneTvChannel(benchmark::State &state)
 {
@@ -108,6 +112,7 @@ BENCHMARK(findInOneTvChannel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 // The time of one call and the most heap it held, for the figures printed at the end.
 struct Figure {
     double seconds = 0;
+    double cpuSeconds = 0; // the process's processor time: what counts on a busy machine
     std::size_t peakBytes = 0;
     double found = 0;
 };
@@ -120,10 +125,13 @@ template <typename Work> void measure(benchmark::State &state, const std::string
         g_heapPeak = g_heapBytes.load();
         const std::size_t before = g_heapBytes;
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         figure.found = work();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         figure.seconds = std::max(figure.seconds, seconds);
+        figure.cpuSeconds =
+            std::max(figure.cpuSeconds, double(std::clock() - cpuStart) / double(CLOCKS_PER_SEC));
         figure.peakBytes = std::max(figure.peakBytes, g_heapPeak - before);
     }
     g_figures[name] = figure;
@@ -152,7 +160,8 @@ void checkThousandAsJson(benchmark::State &state)
 }
 BENCHMARK(checkThousandAsJson)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Eight clean frequencies asked for beside 1,000 fixed carriers, in their band and above it.
+// Eight clean frequencies asked for beside 1,000 fixed carriers, in their band and above it: there
+// only a few of their products land, and the cost is in finding which.
 void findBesideThousandFixed(benchmark::State &state)
 {
     const std::uint32_t low = static_cast<std::uint32_t>(state.range(0));
@@ -183,8 +192,8 @@ int main(int argc, char **argv)
                         plain->second / check->second);
     }
     for (const auto &[name, figure] : g_figures)
-        std::printf("%s: %.3f s, %.1f MB at most (%.0f %s)\n", name.c_str(), figure.seconds,
-                    static_cast<double>(figure.peakBytes) / 1e6, figure.found,
-                    name.rfind("find", 0) == 0 ? "found" : "conflicts");
+        std::printf("%s: %.3f s (%.3f s of processor), %.1f MB at most (%.0f %s)\n", name.c_str(),
+                    figure.seconds, figure.cpuSeconds, static_cast<double>(figure.peakBytes) / 1e6,
+                    figure.found, name.rfind("find", 0) == 0 ? "found" : "conflicts");
     return 0;
 }

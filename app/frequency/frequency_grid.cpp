@@ -48,72 +48,154 @@ void FrequencyGrid::place(std::uint32_t carrierKhz)
 
 void FrequencyGrid::placeAll(const std::vector<std::uint32_t> &carriersKhz)
 {
-    // Spacing and two-carrier products carrier by carrier, as place() does.
     auto mark = [this](std::size_t point) { m_blocked[point] = 1; };
+    const std::int64_t spacingReach = m_rules.spacingKhz > 0 ? m_rules.spacingKhz - 1 : 0;
     for (const std::uint32_t carrier : carriersKhz) {
-        forEachBlock(carrier, mark, false);
+        block(mark, 1, std::int64_t{carrier} - spacingReach, std::int64_t{carrier} + spacingReach);
         m_carriers.push_back(carrier);
     }
-    const std::int64_t d = m_rules.im3x3Khz;
     const std::size_t n = m_carriers.size();
-    if (d == 0 || n < 2 || m_blocked.empty())
+    if (n < 2 || m_blocked.empty())
         return;
-    m_fixedCount = m_carriers.size();
-    struct Pair {
-        std::int64_t sum;
-        std::uint32_t a;
-        std::uint32_t b;
+    // The carriers ascending: for each carrier p, the carriers q that make with it a product
+    // landing on the grid lie in one run of them, found by binary search. Carriers far from the
+    // grid (a band above the fixed ones) then cost nothing but the search.
+    std::vector<std::int64_t> sorted(m_carriers.begin(), m_carriers.end());
+    std::sort(sorted.begin(), sorted.end());
+    m_work += n;
+    const std::int64_t low = m_firstKhz;
+    const std::int64_t high = m_firstKhz + std::int64_t(m_blocked.size() - 1) * m_stepKhz;
+    // Calls visit(j) for each carrier index j whose frequency is within [from, to].
+    const auto forEachWithin = [&](std::int64_t from, std::int64_t to, auto &&visit) {
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), from);
+        m_work += 1;
+        for (; it != sorted.end() && *it <= to; ++it)
+            visit(std::size_t(it - sorted.begin()));
     };
-    std::vector<Pair> pairs;
-    std::vector<std::int64_t> differences;
-    pairs.reserve(n * (n - 1) / 2);
-    differences.reserve(n * (n - 1));
-    for (std::uint32_t i = 0; i < n; ++i)
-        for (std::uint32_t j = 0; j < n; ++j)
-            if (i != j) {
-                differences.push_back(m_carriers[i] - m_carriers[j]);
-                if (i < j)
-                    pairs.push_back({m_carriers[i] + m_carriers[j], i, j});
-            }
-    std::sort(pairs.begin(), pairs.end(),
-              [](const Pair &x, const Pair &y) { return x.sum < y.sum; });
-    std::sort(differences.begin(), differences.end());
-    m_work += pairs.size() + differences.size();
-    const auto sumAtLeast = [&](std::int64_t value) {
-        return std::lower_bound(pairs.begin(), pairs.end(), value,
-                                [](const Pair &p, std::int64_t v) { return p.sum < v; });
-    };
+    // Divisions rounding outwards, so that a window never misses a product.
+    const auto down = [](std::int64_t a, std::int64_t b) { return floorDiv(a, b); };
+    const auto up = [](std::int64_t a, std::int64_t b) { return ceilDiv(a, b); };
 
+    // Two-carrier products of p (doubled or tripled) and q, each as place() marks them.
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t p = sorted[i];
+        if (const std::int64_t d = m_rules.im3Khz; d > 0) {
+            // x hit by 2p − q, and 2p − x hitting q
+            forEachWithin(2 * p - high - d, 2 * p - low + d, [&](std::size_t j) {
+                if (j != i)
+                    block(mark, 1, 2 * p - sorted[j] - d, 2 * p - sorted[j] + d);
+            });
+            // 2x − p hits q and 2x − q hits p: once per pair
+            forEachWithin(2 * low - d - p, 2 * high + d - p, [&](std::size_t j) {
+                if (j > i)
+                    block(mark, 2, p + sorted[j] - d, p + sorted[j] + d);
+            });
+        }
+        if (const std::int64_t d = m_rules.im5Khz; d > 0) {
+            // x hit by 3p − 2q
+            forEachWithin(down(3 * p - high - d, 2), up(3 * p - low + d, 2), [&](std::size_t j) {
+                if (j != i && sorted[j] != p)
+                    block(mark, 1, 3 * p - 2 * sorted[j] - d, 3 * p - 2 * sorted[j] + d);
+            });
+            // 3x − 2p hits q
+            forEachWithin(3 * low - d - 2 * p, 3 * high + d - 2 * p, [&](std::size_t j) {
+                if (j != i)
+                    block(mark, 3, 2 * p + sorted[j] - d, 2 * p + sorted[j] + d);
+            });
+            // 3p − 2x hits q
+            forEachWithin(3 * p - 2 * high - d, 3 * p - 2 * low + d, [&](std::size_t j) {
+                if (j != i)
+                    block(mark, 2, 3 * p - sorted[j] - d, 3 * p - sorted[j] + d);
+            });
+        }
+    }
+
+    const std::int64_t d = m_rules.im3x3Khz;
+    if (d == 0)
+        return;
+    m_fixedCount = n;
     // For placing a grid frequency later: which offsets and sums of two grid points lie within
     // d of a difference or a sum of two fixed carriers. Index k stands for k − (size − 1) steps
-    // apart, and for k steps above twice the first frequency.
+    // apart, and for k steps above twice the first frequency. Each pair adds one to the run of
+    // indices it reaches, kept as the run's two ends: no sorting of the n² values.
     const std::size_t size = m_blocked.size();
-    m_nearDifference.assign(2 * size - 1, 0);
-    m_nearSum.assign(2 * size - 1, 0);
-    for (std::size_t k = 0; k < 2 * size - 1; ++k) {
-        const std::int64_t offset = (std::int64_t(k) - std::int64_t(size - 1)) * m_stepKhz;
-        const auto difference =
-            std::lower_bound(differences.begin(), differences.end(), offset - d);
-        m_nearDifference[k] = difference != differences.end() && *difference <= offset + d;
-        const std::int64_t sum = 2 * m_firstKhz + std::int64_t(k) * m_stepKhz;
-        const auto pair = sumAtLeast(sum - d);
-        m_nearSum[k] = pair != pairs.end() && pair->sum <= sum + d;
+    const std::int64_t entries = 2 * std::int64_t(size) - 1;
+    std::vector<std::int32_t> differenceSteps(std::size_t(entries) + 1, 0);
+    std::vector<std::int32_t> sumSteps(std::size_t(entries) + 1, 0);
+    const auto count = [&](std::vector<std::int32_t> &steps, std::int64_t value) {
+        const std::int64_t from = std::max<std::int64_t>(ceilDiv(value - d, m_stepKhz), 0);
+        const std::int64_t to = std::min(floorDiv(value + d, m_stepKhz), entries - 1);
+        if (from <= to) {
+            ++steps[std::size_t(from)];
+            --steps[std::size_t(to + 1)];
+        }
+        ++m_work;
+    };
+    const std::int64_t reach = std::int64_t(size - 1) * m_stepKhz + d;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t p = sorted[i];
+        // p − q within reach of an offset of two grid points
+        forEachWithin(p - reach, p + reach, [&](std::size_t j) {
+            if (j != i)
+                count(differenceSteps, p - sorted[j] + std::int64_t(size - 1) * m_stepKhz);
+        });
+        forEachWithin(2 * low - d - p, 2 * high + d - p, [&](std::size_t j) {
+            if (j > i)
+                count(sumSteps, p + sorted[j] - 2 * m_firstKhz);
+        });
+    }
+    m_nearDifference.assign(std::size_t(entries), 0);
+    m_nearSum.assign(std::size_t(entries), 0);
+    std::int64_t differences = 0;
+    std::int64_t sums = 0;
+    for (std::size_t k = 0; k < std::size_t(entries); ++k) {
+        m_nearDifference[k] = (differences += differenceSteps[k]) > 0;
+        m_nearSum[k] = (sums += sumSteps[k]) > 0;
     }
     m_work += 2 * size;
 
     // Every three-carrier conflict of a grid frequency x with three fixed carriers p, q, r puts x
     // within d of p + q − r (x hit by it, x + r − q hitting p, p + q − x hitting r; the
     // subtracted carrier never shares an added one's frequency, as an x on a carrier's frequency
-    // is blocked already): for some r, a pair without r has its sum within d of x + r.
+    // is blocked already): for some r, a pair without r has its sum within d of x + r. Only the
+    // pairs whose sum can be that near, and for each x only the r that can reach them, are
+    // looked at.
+    struct Pair {
+        std::int64_t sum;
+        std::uint32_t a; // indices in `sorted`
+        std::uint32_t b;
+    };
+    std::vector<Pair> pairs;
+    const std::int64_t sumLow = low + sorted.front() - d;
+    const std::int64_t sumHigh = high + sorted.back() + d;
+    for (std::size_t i = 0; i < n; ++i)
+        forEachWithin(sumLow - sorted[i], sumHigh - sorted[i], [&](std::size_t j) {
+            if (j > i)
+                pairs.push_back({sorted[i] + sorted[j], std::uint32_t(i), std::uint32_t(j)});
+        });
+    if (pairs.empty())
+        return;
+    std::sort(pairs.begin(), pairs.end(),
+              [](const Pair &x, const Pair &y) { return x.sum < y.sum; });
+    m_work += pairs.size();
+    const auto sumAtLeast = [&](std::int64_t value) {
+        return std::lower_bound(pairs.begin(), pairs.end(), value,
+                                [](const Pair &p, std::int64_t v) { return p.sum < v; });
+    };
+    const std::int64_t lowestSum = pairs.front().sum;
+    const std::int64_t highestSum = pairs.back().sum;
     for (std::size_t point = 0; point < size; ++point) {
         if (m_blocked[point] != 0)
             continue;
         const std::int64_t x = frequencyAt(point);
-        for (std::uint32_t r = 0; r < n && m_blocked[point] == 0; ++r) {
-            const std::int64_t low = x + m_carriers[r] - d;
-            for (auto it = sumAtLeast(low); it != pairs.end() && it->sum <= low + 2 * d; ++it) {
+        const auto first = std::lower_bound(sorted.begin(), sorted.end(), lowestSum - d - x);
+        for (auto r = first; r != sorted.end() && *r <= highestSum + d - x && m_blocked[point] == 0;
+             ++r) {
+            const std::uint32_t ri = std::uint32_t(r - sorted.begin());
+            const std::int64_t from = x + *r - d;
+            for (auto it = sumAtLeast(from); it != pairs.end() && it->sum <= from + 2 * d; ++it) {
                 ++m_work;
-                if (it->a != r && it->b != r) {
+                if (it->a != ri && it->b != ri) {
                     m_blocked[point] = 1;
                     break;
                 }

@@ -25,6 +25,7 @@ public:
     {
         return static_cast<std::uint32_t>(m_firstKhz + std::int64_t(point) * m_stepKhz);
     }
+    std::uint32_t stepKhz() const { return static_cast<std::uint32_t>(m_stepKhz); }
     bool isFree(std::size_t point) const { return m_blocked[point] == 0; }
     std::size_t placedCount() const { return m_carriers.size(); }
 

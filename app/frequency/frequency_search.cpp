@@ -1,12 +1,15 @@
-// The search for clean frequencies. A greedy fill of the grid is fast but depends on the order it
-// tries the frequencies in, so several orders are tried and the best kept: low to high, high to
-// low, least harm to the frequencies still free, then random orders from a fixed seed, until the
-// count is reached or a budget of work is spent; on the asked grid, then on one three times
-// coarser. The budget counts grid marks, not time, so the
-// same search always gives the same answer.
+// The search for clean frequencies. A greedy fill stops at the first frequency that no longer
+// fits; a local search (CleanSetSearch) goes on past it and places more in a wide band. It starts
+// from a spread fill, so that a few frequencies in a wide range lie apart and off its ends rather
+// than packed at the bottom, and works first on a grid three times coarser, then on the asked one.
+// Its work is bounded by a count of grid updates and its random choices are seeded from the
+// question, so the same search always gives the same answer, whatever the machine's load.
+#include "clean_set_search.h"
 #include "frequency_check.h"
 #include "frequency_grid.h"
+#include "grid_division.h"
 #include "split_mix.h"
+#include "violation_grid.h"
 
 #include <algorithm>
 
@@ -14,19 +17,57 @@ namespace ktl {
 
 namespace {
 
-// Grid marks (and points walked) one search may make: a few hundred milliseconds here.
-constexpr std::uint64_t kWorkBudget = 50'000'000;
-// The work of one run besides its marks: copying the grid, shuffling, walking it.
-constexpr std::uint64_t kRunCost = 1'000;
-// The coarser grid also searched: its step is this many times the asked one.
+// Grid updates and points scanned the search may make, on the coarser grid and then on the
+// asked one: together about 0.6 s of processor time here when the count asked does not fit (40 in
+// 470-608 MHz, where 35 are placed), far less when it does. A fine grid point costs less to update
+// than a coarse one, hence its larger count.
+constexpr std::uint64_t kCoarseWork = 170'000'000;
+constexpr std::uint64_t kFineWork = 150'000'000;
+// The part of the coarser grid's work spent keeping a spread fill spread before packing.
+constexpr std::uint64_t kSpreadShare = 6;
+// A spread set is searched on while the count asked exceeds what the spread fill placed by at most
+// this fraction of it (a quarter: up to 35 after 28).
+constexpr std::size_t kSpreadReach = 4;
+// The coarser grid searched first: its step is this many times the asked one. With distances
+// that count "within or at", it loses little room, and has a third of the frequencies to try.
 constexpr std::uint32_t kCoarseFactor = 3;
-// How many of the lowest free frequencies the least-harm order weighs at each step.
-constexpr std::size_t kLeastHarmWindow = 32;
+
+std::uint64_t seedOf(const FrequencySearch &search)
+{
+    std::uint64_t seed = 0x6b746c2d66726571ull;
+    const auto mix = [&](std::uint64_t value) { seed = SplitMix(seed ^ value).next(); };
+    mix(std::uint64_t{search.lowKhz} << 32 | search.highKhz);
+    mix(std::uint64_t{search.stepKhz} << 32 | search.count);
+    mix(std::uint64_t{search.rules.spacingKhz} << 32 | search.rules.im3Khz);
+    mix(std::uint64_t{search.rules.im5Khz} << 32 | search.rules.im3x3Khz);
+    for (const std::uint32_t f : search.fixedKhz)
+        mix(f);
+    for (const FrequencyRange &range : search.excluded)
+        mix(std::uint64_t{range.lowKhz} << 32 | range.highKhz);
+    return seed;
+}
+
+// Every free grid frequency from one end, kept when it still fits: the plain fill, kept as a
+// floor under the local search.
+std::vector<std::uint32_t> greedyFill(const FrequencyGrid &base, std::size_t count, bool upwards)
+{
+    FrequencyGrid grid = base;
+    std::vector<std::uint32_t> found;
+    for (std::size_t k = 0; k < grid.size() && found.size() < count; ++k) {
+        const std::size_t point = upwards ? k : grid.size() - 1 - k;
+        if (grid.isFree(point)) {
+            found.push_back(grid.frequencyAt(point));
+            grid.place(found.back());
+        }
+    }
+    return found;
+}
 
 class Search {
 public:
     explicit Search(const FrequencySearch &search)
-        : m_count(search.count), m_base(search.lowKhz, search.highKhz, search.stepKhz, search.rules)
+        : m_search(search), m_base(search.lowKhz, search.highKhz, search.stepKhz, search.rules),
+          m_seed(seedOf(search))
     {
         m_base.placeAll(search.fixedKhz);
         m_base.exclude(search.excluded);
@@ -34,87 +75,87 @@ public:
 
     std::vector<std::uint32_t> run()
     {
-        std::vector<std::size_t> order;
-        for (std::size_t point = 0; point < m_base.size(); ++point)
-            if (m_base.isFree(point))
-                order.push_back(point);
-        if (order.empty())
-            return m_best;
-        if (tryOrder(order))
-            return m_best;
-        std::reverse(order.begin(), order.end());
-        if (tryOrder(order))
-            return m_best;
-        if (tryLeastHarm())
-            return m_best;
-        SplitMix random(0x6b746c2d66726571ull);
-        while (m_work < kWorkBudget) {
-            for (std::size_t i = order.size(); i > 1; --i)
-                std::swap(order[i - 1], order[random.next() % i]);
-            if (tryOrder(order))
-                break;
+        bool anyFree = false;
+        for (std::size_t p = 0; p < m_base.size() && !anyFree; ++p)
+            anyFree = m_base.isFree(p);
+        if (!anyFree)
+            return {};
+        const std::size_t count = m_search.count;
+        std::vector<std::uint32_t> found;
+        const std::uint64_t coarseStep = std::uint64_t{m_search.stepKhz} * kCoarseFactor;
+        if (coarseStep <= m_search.highKhz &&
+            FrequencyGrid::pointCount(m_search.lowKhz, m_search.highKhz,
+                                      std::uint32_t(coarseStep)) > 0) {
+            const std::int64_t first =
+                ceilDiv(m_search.lowKhz, std::int64_t(coarseStep)) * std::int64_t(coarseStep);
+            const std::size_t firstPoint =
+                std::size_t((first - m_base.frequencyAt(0)) / m_search.stepKhz);
+            ViolationGrid coarse(m_base, firstPoint, kCoarseFactor, m_search.rules,
+                                 m_search.fixedKhz);
+            found = searchOn(coarse, {}, kCoarseWork, m_seed);
         }
-        return m_best;
+        if (found.size() < count) {
+            ViolationGrid fine(m_base, 0, 1, m_search.rules, m_search.fixedKhz);
+            std::vector<std::uint32_t> refined =
+                searchOn(fine, found, kFineWork, SplitMix(m_seed).next());
+            if (refined.size() > found.size())
+                found = std::move(refined);
+        }
+        for (const bool upwards : {true, false}) {
+            if (found.size() >= count)
+                break;
+            std::vector<std::uint32_t> greedy = greedyFill(m_base, count, upwards);
+            if (greedy.size() > found.size())
+                found = std::move(greedy);
+        }
+        return found;
     }
 
 private:
-    // True when the count is reached.
-    bool keep(const FrequencyGrid &grid, std::vector<std::uint32_t> found)
+    // The search on one grid with this much work. From nothing: a spread fill, searched on while
+    // it stays spread; when that falls short, a packed fill from the low end and the search from
+    // there. From the frequencies given: the search from them.
+    std::vector<std::uint32_t> searchOn(ViolationGrid &grid,
+                                        const std::vector<std::uint32_t> &startKhz,
+                                        std::uint64_t allowed, std::uint64_t seed)
     {
-        m_work += grid.work() - m_base.work() + grid.size() + kRunCost;
-        if (found.size() > m_best.size())
-            m_best = std::move(found);
-        return m_best.size() >= m_count;
-    }
-
-    bool tryOrder(const std::vector<std::size_t> &order)
-    {
-        FrequencyGrid grid = m_base;
-        std::vector<std::uint32_t> found;
-        for (std::size_t point : order) {
-            if (found.size() >= m_count)
-                break;
-            if (grid.isFree(point)) {
-                found.push_back(grid.frequencyAt(point));
-                grid.place(found.back());
+        const std::size_t count = m_search.count;
+        CleanSetSearch search(grid, m_search.lowKhz, m_search.highKhz, m_search.rules.spacingKhz,
+                              seed);
+        const std::uint64_t limit = search.work() + allowed;
+        std::vector<std::size_t> best;
+        if (startKhz.empty()) {
+            search.spreadFill(count);
+            // Kept spread while the count asked is not far beyond what the spread fill placed;
+            // past that, the range is to be filled and packing it places the most.
+            const std::size_t spread = search.run(count, 0, false).size();
+            if (count - spread <= spread / kSpreadReach)
+                best = search.run(count, search.work() + allowed / kSpreadShare, false);
+            else
+                best = search.run(count, 0, false);
+            if (best.size() < count) {
+                search.start({});
+                search.firstFit(count);
+                std::vector<std::size_t> packed = search.run(count, limit, true);
+                if (packed.size() > best.size())
+                    best = std::move(packed);
             }
+        } else {
+            std::vector<std::size_t> points;
+            for (const std::uint32_t f : startKhz)
+                points.push_back(std::size_t((f - grid.frequencyAt(0)) / m_search.stepKhz));
+            search.start(points);
+            best = search.run(count, limit, true);
         }
-        return keep(grid, std::move(found));
-    }
-
-    // Each time, of the lowest free frequencies, the one whose placing blocks the fewest others
-    // (the lowest on a tie).
-    bool tryLeastHarm()
-    {
-        FrequencyGrid grid = m_base;
         std::vector<std::uint32_t> found;
-        while (found.size() < m_count && m_work + grid.work() - m_base.work() < kWorkBudget / 2) {
-            std::size_t best = grid.size();
-            std::size_t bestHarm = 0;
-            std::size_t tried = 0;
-            for (std::size_t point = 0; point < grid.size() && tried < kLeastHarmWindow; ++point) {
-                if (!grid.isFree(point))
-                    continue;
-                ++tried;
-                const std::size_t harm = grid.damage(grid.frequencyAt(point));
-                if (best == grid.size() || harm < bestHarm) {
-                    best = point;
-                    bestHarm = harm;
-                }
-            }
-            if (best == grid.size())
-                break;
-            found.push_back(grid.frequencyAt(best));
-            grid.place(found.back());
-        }
-        std::sort(found.begin(), found.end());
-        return keep(grid, std::move(found));
+        for (const std::size_t p : best)
+            found.push_back(grid.frequencyAt(p));
+        return found;
     }
 
-    std::size_t m_count;
+    const FrequencySearch &m_search;
     FrequencyGrid m_base;
-    std::uint64_t m_work = 0;
-    std::vector<std::uint32_t> m_best;
+    std::uint64_t m_seed;
 };
 
 } // namespace
@@ -124,21 +165,8 @@ FrequencySearchResult findFrequencies(const FrequencySearch &search)
     FrequencySearchResult result;
     const std::size_t points =
         FrequencyGrid::pointCount(search.lowKhz, search.highKhz, search.stepKhz);
-    if (search.count > 0 && points > 0 && points <= kMaxSearchGridPoints) {
+    if (search.count > 0 && points > 0 && points <= kMaxSearchGridPoints)
         result.foundKhz = Search(search).run();
-        // With distances that count "within or at", a grid three times coarser loses little room
-        // and the greedy orders pack it better (in 470-608 MHz at 25 kHz: 34 instead of 30). Its
-        // frequencies lie on the asked grid too.
-        FrequencySearch coarse = search;
-        coarse.stepKhz = search.stepKhz * kCoarseFactor;
-        if (result.foundKhz.size() < search.count &&
-            coarse.stepKhz / kCoarseFactor == search.stepKhz &&
-            FrequencyGrid::pointCount(coarse.lowKhz, coarse.highKhz, coarse.stepKhz) > 0) {
-            std::vector<std::uint32_t> found = Search(coarse).run();
-            if (found.size() > result.foundKhz.size())
-                result.foundKhz = std::move(found);
-        }
-    }
     std::sort(result.foundKhz.begin(), result.foundKhz.end());
     result.complete = result.foundKhz.size() >= search.count;
     return result;

@@ -6,6 +6,7 @@
 #include "frequency_range.h"
 
 #include "frequency_check.h"
+#include "frequency_grid.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,11 @@ public:
     ViolationGrid(std::uint32_t lowKhz, std::uint32_t highKhz, std::uint32_t stepKhz,
                   const FrequencyRules &rules, const std::vector<std::uint32_t> &fixedKhz,
                   const std::vector<FrequencyRange> &excluded = {});
+    // Every stride-th point of a grid that the fixed carriers are placed on (and excluded ranges
+    // blocked), from firstPoint on: its blocked points are read, not worked out again, so that a
+    // search on a coarser grid beside many fixed carriers costs no second placing of them.
+    ViolationGrid(const FrequencyGrid &fixedGrid, std::size_t firstPoint, std::size_t stride,
+                  const FrequencyRules &rules, const std::vector<std::uint32_t> &fixedKhz);
 
     std::size_t size() const { return m_violations.size(); }
     std::uint32_t frequencyAt(std::size_t point) const
@@ -44,17 +50,34 @@ public:
     std::uint64_t work() const { return m_work; }
 
 private:
-    void update(std::int64_t y, std::int64_t delta);
+    // The tables of sums and differences of two fixed carriers.
+    void tabulateFixedPairs();
+    void setRules(const FrequencyRules &rules);
+    void update(std::size_t point, std::int64_t delta);
     void updateTwo(std::int64_t y, std::int64_t a, std::int64_t delta);
     void updateThree(std::int64_t y, std::int64_t a, std::int64_t b, std::int64_t delta);
-    // Adds weight(x) to the points x with factor·x within [low, high].
+    void updateTwoOnGrid(std::int64_t y, std::int64_t a, std::int64_t delta);
+    void updateThreeOnGrid(std::int64_t y, std::int64_t a, std::int64_t b, std::int64_t delta);
+    // Adds weight(x) to the points x with factor·x within [low, high] kHz.
     template <typename Weight>
     void mark(std::int64_t factor, std::int64_t low, std::int64_t high, Weight &&weight);
+    // Adds weight(p) to the points p with Factor·p within [low, high] (in points).
+    template <std::int64_t Factor, typename Weight>
+    void markPoints(std::int64_t low, std::int64_t high, Weight &&weight);
 
     std::int64_t m_firstKhz = 0;
     std::int64_t m_stepKhz = 1;
     FrequencyRules m_rules;
     std::vector<std::int64_t> m_fixed;
+    // The fixed carriers near enough to the grid to form a product with a grid point and one
+    // more carrier (m_twoFixed), or with two more grid points (m_threeFixed).
+    std::vector<std::int64_t> m_twoFixed;
+    std::vector<std::int64_t> m_threeFixed;
+    // The rules' distances in whole grid steps (spacing: the farthest point still too close).
+    std::int64_t m_spacingPoints = 0;
+    std::int64_t m_im3Points = 0;
+    std::int64_t m_im5Points = 0;
+    std::int64_t m_im3x3Points = 0;
     std::vector<std::uint8_t> m_blocked;
     std::vector<std::int64_t> m_violations;
     std::vector<std::size_t> m_placed;

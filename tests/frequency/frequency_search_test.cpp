@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ktl {
@@ -23,28 +24,30 @@ bool conflictsWith(std::vector<std::uint32_t> carriers, std::uint32_t x,
 }
 
 // The grid blocks exactly the frequencies that would conflict: none more, none fewer, with
-// twins and a crowded span among the carriers.
+// twins and a crowded span among the carriers, on a grid around the carriers and on one above
+// them that only some of their products reach.
 TEST(FrequencyGrid, blocksExactlyTheFrequenciesThatWouldConflict)
 {
     const std::vector<std::uint32_t> placed = {470'300, 470'300, 471'125, 472'000,
                                                473'340, 474'010, 475'500, 476'900};
     const std::vector<FrequencyRules> rules = {
         {}, {0, 100, 0, 0}, {0, 0, 50, 0}, {0, 0, 0, 50}, {0, 0, 0, 0}, {349, 101, 49, 51}};
-    for (const FrequencyRules &r : rules) {
-        SCOPED_TRACE(::testing::Message()
-                     << r.spacingKhz << "/" << r.im3Khz << "/" << r.im5Khz << "/" << r.im3x3Khz);
-        // One by one, and all at once as fixed carriers are placed.
-        FrequencyGrid grid(466'000, 481'000, 5, r);
-        for (std::uint32_t carrier : placed)
-            grid.place(carrier);
-        FrequencyGrid atOnce(466'000, 481'000, 5, r);
-        atOnce.placeAll(placed);
-        for (std::size_t p = 0; p < grid.size(); ++p) {
-            const bool free = !conflictsWith(placed, grid.frequencyAt(p), r);
-            ASSERT_EQ(grid.isFree(p), free) << grid.frequencyAt(p) << " kHz";
-            ASSERT_EQ(atOnce.isFree(p), free) << grid.frequencyAt(p) << " kHz, all at once";
+    for (const auto &[low, high] : {std::pair{466'000u, 481'000u}, std::pair{478'000u, 486'000u}})
+        for (const FrequencyRules &r : rules) {
+            SCOPED_TRACE(::testing::Message() << low << ": " << r.spacingKhz << "/" << r.im3Khz
+                                              << "/" << r.im5Khz << "/" << r.im3x3Khz);
+            // One by one, and all at once as fixed carriers are placed.
+            FrequencyGrid grid(low, high, 5, r);
+            for (std::uint32_t carrier : placed)
+                grid.place(carrier);
+            FrequencyGrid atOnce(low, high, 5, r);
+            atOnce.placeAll(placed);
+            for (std::size_t p = 0; p < grid.size(); ++p) {
+                const bool free = !conflictsWith(placed, grid.frequencyAt(p), r);
+                ASSERT_EQ(grid.isFree(p), free) << grid.frequencyAt(p) << " kHz";
+                ASSERT_EQ(atOnce.isFree(p), free) << grid.frequencyAt(p) << " kHz, all at once";
+            }
         }
-    }
 }
 
 // Fixed carriers placed at once, then found ones placed one by one, block the same grid
@@ -109,6 +112,8 @@ TEST(FrequencySearch, findsCleanFrequenciesOnTheGridTheSameEachTime)
         {{471'000, 473'330, 473'330}, 470'010, 478'000, 25, 8, {}},
         {{}, 518'000, 560'000, 5, 16, {}},
         {{500'000}, 470'000, 608'000, 25, 20, {350, 0, 0, 0}},
+        // Fixed carriers below the range, a few of their products inside it.
+        {{470'300, 470'300, 471'125, 473'340, 476'905}, 477'000, 490'000, 25, 10, {}},
     };
     for (const FrequencySearch &search : searches) {
         SCOPED_TRACE(::testing::Message() << search.lowKhz << "-" << search.highKhz);
@@ -165,16 +170,48 @@ TEST(FrequencyRange, mergesCountsAndNamesRanges)
     EXPECT_EQ(rangeText({482'000, 488'000}), "482.000–488.000 MHz");
 }
 
-// The wide UHF band holds more than a greedy fill of the 25 kHz grid places (30): the coarser grid
-// packs 34, all on the asked grid; one 6 MHz span keeps the 9 that are the most that fit.
-TEST(FrequencySearch, theCoarserGridPlacesMoreInAWideRange)
+// The wide UHF band holds more than a greedy fill of the 25 kHz grid places (30): the search
+// goes past the greedy fill; one 6 MHz span keeps the 9 that are the most that fit, the band's
+// ends used as they must be.
+TEST(FrequencySearch, placesMoreThanAGreedyFillInAWideRange)
 {
     const FrequencySearch wide{{}, 470'000, 608'000, 25, 40, {}};
     const FrequencySearchResult result = findFrequencies(wide);
     EXPECT_GE(result.foundKhz.size(), 34u);
     expectClean(wide, result);
     const FrequencySearch span{{}, 470'000, 476'000, 25, 12, {}};
-    EXPECT_EQ(findFrequencies(span).foundKhz.size(), 9u);
+    const FrequencySearchResult full = findFrequencies(span);
+    EXPECT_EQ(full.foundKhz.size(), 9u);
+    expectClean(span, full);
+}
+
+// A few frequencies in a wide range lie spread over it, none within the spacing rule's distance
+// of its ends, rather than packed from its bottom; with fixed carriers and an excluded range too.
+TEST(FrequencySearch, aFewFrequenciesSpreadOverTheRangeAndKeepOffItsEnds)
+{
+    FrequencySearch withOthers{{520'000, 521'000, 560'125}, 470'000, 608'000, 25, 12, {}};
+    withOthers.excluded = {{530'000, 550'000}};
+    const std::vector<FrequencySearch> searches = {
+        {{}, 470'000, 608'000, 25, 6, {}},
+        {{}, 470'000, 608'000, 25, 24, {}},
+        {{}, 470'000, 476'000, 25, 4, {}},
+        withOthers,
+    };
+    for (const FrequencySearch &search : searches) {
+        SCOPED_TRACE(::testing::Message()
+                     << search.count << " in " << search.lowKhz << "-" << search.highKhz);
+        const FrequencySearchResult result = findFrequencies(search);
+        ASSERT_TRUE(result.complete);
+        expectClean(search, result);
+        for (const std::uint32_t f : result.foundKhz) {
+            EXPECT_GE(f, search.lowKhz + search.rules.spacingKhz) << f;
+            EXPECT_LE(f, search.highKhz - search.rules.spacingKhz) << f;
+        }
+        // Spread: over more than half of the range, so not all in its bottom tenth.
+        EXPECT_GT(result.foundKhz.back() - result.foundKhz.front(),
+                  (search.highKhz - search.lowKhz) / 2);
+        EXPECT_EQ(findFrequencies(search).foundKhz, result.foundKhz);
+    }
 }
 
 TEST(FrequencySearch, anEmptyOrImpossibleGridFindsNothing)

@@ -1,5 +1,6 @@
 #include "carrier_set.h"
 #include "frequency_check.h"
+#include "frequency_grid.h"
 #include "rig_coordination.h"
 #include "shared_carriers.h"
 #include "violation_grid.h"
@@ -86,35 +87,47 @@ void expectSound(const RigCoordination &request, const CoordinationPlan &plan)
 }
 
 // The grid's counts say exactly where a carrier would be clean, as carriers come and go, and
-// fall back to nothing when every carrier is taken away again.
+// fall back to nothing when every carrier is taken away again: on a grid around the fixed
+// carriers, on one above them that only some of their products reach, and on every third point of
+// a grid they were placed on.
 TEST(ViolationGrid, countsExactlyWhereACarrierWouldConflictAsCarriersComeAndGo)
 {
     const std::vector<std::uint32_t> fixed = {470'310, 471'125, 473'340, 476'905};
     const std::vector<FrequencyRules> rules = {
         {}, {0, 100, 0, 0}, {0, 0, 50, 0}, {0, 0, 0, 50}, {0, 0, 0, 0}, {349, 101, 49, 51}};
     for (const FrequencyRules &r : rules) {
-        SCOPED_TRACE(::testing::Message()
-                     << r.spacingKhz << "/" << r.im3Khz << "/" << r.im5Khz << "/" << r.im3x3Khz);
-        ViolationGrid grid(468'000, 479'000, 25, r, fixed);
-        // Twins on one point included; the last two are taken away again.
-        const std::vector<std::size_t> points = {40, 41, 120, 200, 200, 333, 90};
-        for (const std::size_t p : points)
-            grid.add(p);
-        grid.remove(200);
-        grid.remove(90);
-        std::vector<std::uint32_t> present = fixed;
-        for (const std::size_t p : grid.placed())
-            present.push_back(grid.frequencyAt(p));
-        for (std::size_t p = 0; p < grid.size(); ++p) {
-            const bool clean = !grid.isBlocked(p) && grid.violations(p) == 0;
-            ASSERT_EQ(clean, !conflictsWith(present, grid.frequencyAt(p), r))
-                << grid.frequencyAt(p) << " kHz";
-            ASSERT_EQ(grid.isBlocked(p), conflictsWith(fixed, grid.frequencyAt(p), r));
+        FrequencyGrid fixedGrid(468'000, 479'000, 25, r);
+        fixedGrid.placeAll(fixed);
+        std::vector<ViolationGrid> grids = {ViolationGrid(468'000, 479'000, 25, r, fixed),
+                                            ViolationGrid(478'000, 486'000, 25, r, fixed),
+                                            ViolationGrid(fixedGrid, 1, 3, r, fixed)};
+        for (ViolationGrid &grid : grids) {
+            SCOPED_TRACE(::testing::Message()
+                         << grid.frequencyAt(0) << " + "
+                         << grid.frequencyAt(1) - grid.frequencyAt(0) << ": " << r.spacingKhz << "/"
+                         << r.im3Khz << "/" << r.im5Khz << "/" << r.im3x3Khz);
+            // Twins on one point included; the last two are taken away again.
+            std::vector<std::size_t> points;
+            for (const std::size_t p : {40, 41, 120, 200, 200, 333, 90})
+                points.push_back(p % grid.size());
+            for (const std::size_t p : points)
+                grid.add(p);
+            grid.remove(points[4]);
+            grid.remove(points[6]);
+            std::vector<std::uint32_t> present = fixed;
+            for (const std::size_t p : grid.placed())
+                present.push_back(grid.frequencyAt(p));
+            for (std::size_t p = 0; p < grid.size(); ++p) {
+                const bool clean = !grid.isBlocked(p) && grid.violations(p) == 0;
+                ASSERT_EQ(clean, !conflictsWith(present, grid.frequencyAt(p), r))
+                    << grid.frequencyAt(p) << " kHz";
+                ASSERT_EQ(grid.isBlocked(p), conflictsWith(fixed, grid.frequencyAt(p), r));
+            }
+            for (const std::size_t p : std::vector<std::size_t>(grid.placed()))
+                grid.remove(p);
+            for (std::size_t p = 0; p < grid.size(); ++p)
+                ASSERT_EQ(grid.violations(p), 0) << grid.frequencyAt(p) << " kHz";
         }
-        for (const std::size_t p : std::vector<std::size_t>(grid.placed()))
-            grid.remove(p);
-        for (std::size_t p = 0; p < grid.size(); ++p)
-            ASSERT_EQ(grid.violations(p), 0) << grid.frequencyAt(p) << " kHz";
     }
 }
 
