@@ -1,6 +1,6 @@
 """Checks morvel-ktl over the accessibility bus (AT-SPI), as a screen reader sees it.
 
-Usage: atspi_check.py <dropdowns|close_after_presets|rig> <morvel-ktl> <x11_close_window>
+Usage: atspi_check.py <dropdowns|close_after_presets|rig|find> <morvel-ktl> <x11_close_window>
 Runs inside a virtual display and a session bus of its own (see atspi_test.sh).
 """
 import os
@@ -259,8 +259,62 @@ def check_rig(program_path, _closer):
     print("the rig actions and the rows' comparison with a saved rig read over AT-SPI")
 
 
+def reading(node):
+    """What a screen reader says of a control: its caption, and its value or text."""
+    value = node.get_value_iface()
+    if value is not None:
+        return value.get_current_value()
+    text = node.get_text_iface()
+    if text is not None:
+        return text.get_text(0, text.get_character_count())
+    return None
+
+
+def check_find(program_path, _closer):
+    program = Program(program_path)
+    try:
+        wait_for("every unit's settings", lambda: find_named(program.app, "push button", "serial"))
+        do_action(program.wait_for("push button", "Find frequencies"), "Press")
+        # The dialog's fields read their captions and values.
+        count = program.wait_for("spin button", "Frequencies to find")
+        if reading(count) != 4:
+            raise Failure(f"'Frequencies to find' reads {reading(count)!r}, not 4")
+        for caption, value in (("From (MHz)", "470.000"), ("To (MHz)", "542.000")):
+            field = program.wait_for("text", caption)
+            if reading(field) != value:
+                raise Failure(f"'{caption}' reads {reading(field)!r}, not {value!r}")
+        threshold = program.wait_for("spin button", "Scan threshold")
+        if reading(threshold) != -80:
+            raise Failure(f"'Scan threshold' reads {reading(threshold)!r}")
+        for caption in ("Add the excluded range", "Find", "Cancel"):
+            program.wait_for("push button", caption)
+
+        # A range typed in is added, and the list reads it.
+        entry = program.wait_for("text", "Range to exclude")
+        # Clicked where the bus says it is, as a user would.
+        box = entry.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
+                        str(box.y + box.height // 2), "click", "1"], check=True)
+        wait_for("the range field to take the focus",
+                 lambda: entry.get_state_set().contains(Atspi.StateType.FOCUSED))
+        subprocess.run(["xdotool", "type", "--delay", "10", "482-488"], check=True)
+        do_action(program.wait_for("push button", "Add the excluded range"), "Press")
+        ranges = program.wait_for("list", "Excluded ranges")
+        wait_for("the list to read the range",
+                 lambda: find_in(ranges, "list item", "482.000\u2013488.000 MHz"),
+                 seen=lambda: [item.get_name() for item in all_in(ranges, "list item")])
+
+        do_action(program.wait_for("push button", "Find"), "Press")
+        wait_for("the find's message",
+                 lambda: find_named(program.app, "label", "Kept clear of 1 excluded range."),
+                 seen=lambda: [label.get_name() for label in all_in(program.app, "label")])
+    finally:
+        program.end()
+    print("the find dialog's fields, the excluded ranges and the find's message read over AT-SPI")
+
+
 CHECKS = {"dropdowns": check_dropdowns, "close_after_presets": check_close_after_presets,
-          "rig": check_rig}
+          "rig": check_rig, "find": check_find}
 
 
 def main():
