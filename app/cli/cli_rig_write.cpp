@@ -27,7 +27,9 @@ int CliSession::writeRigUnits()
     std::vector<RigWriteItem> &items = selection.items;
 
     AppController &controller = *m_controller;
-    const WriteReview review = reviewRigWrite(controller.roster(), items, m_request.rules);
+    // A channel the write would leave inside one of the rig's excluded ranges is warned of.
+    const WriteReview review = reviewRigWrite(controller.roster(), items, m_request.rules,
+                                              AirContext{rig.excluded, {}, {}});
     if (m_request.dryRun) {
         // The same end as the write would have: what the checks refuse is not written.
         for (const std::string &line : controller.rigWriteRefusals(items))

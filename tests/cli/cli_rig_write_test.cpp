@@ -156,6 +156,15 @@ TEST_F(CliRigWrite, ACoordinatedPlanWrittenToTheRigChecksClean)
     EXPECT_EQ(
         readJson("saved.json")["excluded"],
         nlohmann::ordered_json::parse(R"([{"frequencyMin": 482000, "frequencyMax": 490000}])"));
+    // A write that would put a channel inside one is warned of before it is made.
+    nlohmann::ordered_json inside = readJson("saved.json");
+    inside["units"][0]["ktl"]["channels"][0]["channelEnable"] = true;
+    inside["units"][0]["ktl"]["channels"][0]["frequency"] = 485'000;
+    writeJson("inside.json", inside);
+    const CliFinished warned =
+        expectCode({"rig", "write", path("inside.json"), "--simulate", "--dry-run"}, 0);
+    EXPECT_THAT(warned.out.toStdString(),
+                HasSubstr("inside the excluded range 482.000–490.000 MHz"));
 
     // A channel whose frequency the file leaves out is named, never given one.
     nlohmann::ordered_json partial = saved;
