@@ -2,8 +2,8 @@
 // then, next to a minimal Qt Widgets window of the same size started the same way in the same
 // run. It starts its own Xvfb, then the two programs alternately, and for each start measures
 // from exec to the first top-level window that is mapped (the tool maps its window once the
-// first frame is drawn) and then painted (its pixels are no longer all one colour), and the
-// program's peak resident memory (VmHWM) a moment later. It prints medians and their ratios; it
+// first frame is drawn) and then painted (its corner's pixels are no longer all one colour), and
+// the program's peak resident memory (VmHWM) a moment later. It prints medians and their ratios; it
 // never fails on them.
 //
 //   startup_bench [--runs N] [--units N] [--tool PATH] [--empty PATH]
@@ -60,9 +60,13 @@ long peakRssKb(pid_t pid)
     return 0;
 }
 
-// True once the window holds more than one colour.
+// True once the window's top left corner, where both programs draw text, holds more than one
+// colour. A corner, not the whole window: reading 4 MB through the X connection takes tens of
+// milliseconds, longer than what is measured.
 bool painted(Display *display, Window window, int width, int height)
 {
+    width = std::min(width, 400);
+    height = std::min(height, 120);
     XImage *image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
