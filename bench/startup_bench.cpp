@@ -2,9 +2,9 @@
 // then, next to a minimal Qt Widgets window of the same size started the same way in the same
 // run. It starts its own Xvfb, then the two programs alternately, and for each start measures
 // from exec to the first top-level window that is mapped (the tool maps its window once the
-// first frame is drawn) and then painted (its corner's pixels are no longer all one colour), and
-// the program's peak resident memory (VmHWM) a moment later. It prints medians and their ratios; it
-// never fails on them.
+// first frame is drawn) and then painted (its corner's pixels are no longer all one colour),
+// and the program's peak resident memory (VmHWM) a moment later. It prints medians and their
+// ratios; it never fails on them.
 //
 //   startup_bench [--runs N] [--units N] [--tool PATH] [--empty PATH]
 //
