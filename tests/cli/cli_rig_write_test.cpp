@@ -144,7 +144,8 @@ TEST_F(CliRigWrite, ACoordinatedPlanWrittenToTheRigChecksClean)
         nlohmann::ordered_json::parse(R"([{"frequencyMin": 470000, "frequencyMax": 490000}])"));
     runKept(
         {"rig", "coordinate", "--rig", path("excluded.json"), "--all", "--out", path("all.json")});
-    for (const auto &unit : readJson("all.json")["units"])
+    const nlohmann::ordered_json allPlan = readJson("all.json");
+    for (const auto &unit : allPlan["units"])
         for (const auto &channel : unit["ktl"]["channels"])
             if (channel["channelEnable"] == true) {
                 EXPECT_GT(channel["frequency"].get<std::uint32_t>(), 490'000u) << unit["name"];
