@@ -11,7 +11,7 @@ add_executable(settings_editor_tests
 # The core tests' fake device library and sample settings, shared rather than copied.
 target_include_directories(settings_editor_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/core)
 target_link_libraries(settings_editor_tests PRIVATE ktl_widget_test_main ktl_test_support
-    ktl_ui Qt6::Test GTest::gtest)
+    ktl_ui Qt6::Test GTest::gtest GTest::gmock)
 ktl_discover_tests(settings_editor_tests
     TEST_PREFIX "ui."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
