@@ -98,17 +98,14 @@ QString fileOption(const QCommandLineParser &parser, const char *name);
 void readAirInputs(const QCommandLineParser &parser, CliRequest &request)
 {
     for (const QString &value : parser.values("exclude")) {
-        const QStringList ends = value.split('-');
-        const auto mhz = [](const QString &end) {
-            return readTypedFrequency(end.toStdString()).kHz;
-        };
-        const auto low = ends.size() == 2 ? mhz(ends[0]) : std::nullopt;
-        const auto high = ends.size() == 2 ? mhz(ends[1]) : std::nullopt;
-        if (!low || !high || *low > *high)
+        std::string problem;
+        const std::optional<FrequencyRange> range =
+            readFrequencyRange(value.toStdString(), problem);
+        if (!range)
             throw UsageError("--exclude takes LOW-HIGH in MHz with LOW not above HIGH, e.g. "
                              "482-488, not \"" +
                              text(value) + "\".");
-        request.excluded.push_back({*low, *high});
+        request.excluded.push_back(*range);
     }
     if (parser.isSet("scan"))
         request.scanFile = fileOption(parser, "scan");

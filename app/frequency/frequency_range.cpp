@@ -1,6 +1,7 @@
 #include "frequency_range.h"
 
 #include "frequency_list.h"
+#include "typed_frequency.h"
 
 #include <algorithm>
 
@@ -48,6 +49,52 @@ std::uint64_t coveredKhz(const std::vector<FrequencyRange> &ranges, std::uint32_
 std::string rangeText(const FrequencyRange &range)
 {
     return mhzText(range.lowKhz) + "–" + mhzText(range.highKhz) + " MHz";
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::optional<FrequencyRange> readFrequencyRange(std::string_view typed, std::string &problem)
+{
+    const std::string_view whole = trimmed(typed);
+    if (whole.empty()) {
+        problem = "Type a range in MHz, e.g. 482-488.";
+        return std::nullopt;
+    }
+    std::string plain(whole);
+    const std::string enDash = "\u2013";
+    for (std::size_t at = plain.find(enDash); at != std::string::npos; at = plain.find(enDash))
+        plain.replace(at, enDash.size(), "-");
+    const std::size_t dash = plain.find('-');
+    if (dash == std::string::npos || plain.find('-', dash + 1) != std::string::npos) {
+        problem = std::string(whole) + " is not a range: type LOW-HIGH in MHz, e.g. 482-488.";
+        return std::nullopt;
+    }
+    const std::string low(trimmed(std::string_view(plain).substr(0, dash)));
+    const std::string high(trimmed(std::string_view(plain).substr(dash + 1)));
+    const TypedFrequency lowEnd = readTypedFrequency(low);
+    const TypedFrequency highEnd = readTypedFrequency(high);
+    for (const TypedFrequency *end : {&lowEnd, &highEnd})
+        if (!end->kHz) {
+            problem = "Not a range: " + end->message + ".";
+            return std::nullopt;
+        }
+    if (*lowEnd.kHz > *highEnd.kHz) {
+        problem = "Not a range: the low end comes first (" + low + " is above " + high + ").";
+        return std::nullopt;
+    }
+    return FrequencyRange{*lowEnd.kHz, *highEnd.kHz};
 }
 
 } // namespace ktl

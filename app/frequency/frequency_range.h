@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ktl {
@@ -29,5 +31,10 @@ std::uint64_t coveredKhz(const std::vector<FrequencyRange> &ranges, std::uint32_
 
 // "482.000–488.000 MHz"
 std::string rangeText(const FrequencyRange &range);
+
+// A range typed in MHz: "482-488", "482.5 - 488 MHz", or with the en dash rangeText writes, so
+// that a range shown can be typed back. None, with why in problem ("Not a range: the low end comes
+// first (488 is above 482)."), when it cannot be read or its low end is above its high end.
+std::optional<FrequencyRange> readFrequencyRange(std::string_view typed, std::string &problem);
 
 } // namespace ktl

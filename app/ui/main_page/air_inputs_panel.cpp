@@ -6,7 +6,6 @@
 #include "info_dialog.h"
 #include "labels.h"
 #include "theme.h"
-#include "typed_frequency.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,41 +31,6 @@ constexpr int kLowestThresholdDbm = -200;
 constexpr int kHighestThresholdDbm = 100;
 
 QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
-
-// "482-488", "482.5 - 488 MHz"; the en dash of the ranges shown is read too, so that a range
-// copied from the list can be typed back.
-std::optional<FrequencyRange> readTypedRange(const QString &typed, QString &problem)
-{
-    const QString trimmed = typed.trimmed();
-    if (trimmed.isEmpty()) {
-        problem = QObject::tr("Type a range in MHz, e.g. 482-488.");
-        return std::nullopt;
-    }
-    QString plain = trimmed;
-    plain.replace(QChar(0x2013), QLatin1Char('-'));
-    const QStringList ends = plain.split(QLatin1Char('-'));
-    if (ends.size() != 2) {
-        problem =
-            QObject::tr("%1 is not a range: type LOW-HIGH in MHz, e.g. 482-488.").arg(trimmed);
-        return std::nullopt;
-    }
-    const QString low = ends[0].trimmed();
-    const QString high = ends[1].trimmed();
-    const TypedFrequency lowEnd = readTypedFrequency(low.toStdString());
-    const TypedFrequency highEnd = readTypedFrequency(high.toStdString());
-    for (const TypedFrequency *end : {&lowEnd, &highEnd})
-        if (!end->kHz) {
-            problem = QObject::tr("Not a range: %1.").arg(text(end->message));
-            return std::nullopt;
-        }
-    const FrequencyRange range{*lowEnd.kHz, *highEnd.kHz};
-    if (range.lowKhz > range.highKhz) {
-        problem =
-            QObject::tr("Not a range: the low end comes first (%1 is above %2).").arg(low, high);
-        return std::nullopt;
-    }
-    return range;
-}
 
 QPushButton *button(const QString &caption, const QString &accessibleName, QWidget *parent)
 {
@@ -249,10 +213,11 @@ void AirInputsPanel::showRangeProblem(const QString &problem)
 
 bool AirInputsPanel::addTypedRange()
 {
-    QString problem;
-    const std::optional<FrequencyRange> range = readTypedRange(m_rangeEdit->text(), problem);
+    std::string problem;
+    const std::optional<FrequencyRange> range =
+        readFrequencyRange(m_rangeEdit->text().toStdString(), problem);
     if (!range) {
-        showRangeProblem(problem);
+        showRangeProblem(text(problem));
         m_rangeEdit->setFocus(Qt::OtherFocusReason);
         return false;
     }
