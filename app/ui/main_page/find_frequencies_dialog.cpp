@@ -134,12 +134,11 @@ FindFrequenciesDialog::FindFrequenciesDialog(QWidget *host, std::size_t channels
     layout->addLayout(buttons);
     card()->setMinimumWidth(fontMetrics().averageCharWidth() * kWidthInChars);
 
-    const auto followRange = [this] {
+    const auto followRange = [this, hint] {
         m_problem->hide();
         for (QLineEdit *field : {m_from, m_to}) {
             setTextColour(field, palette().color(QPalette::Text));
-            field->setAccessibleDescription(tr("Inside the units' common range %1.")
-                                                .arg(QString::fromStdString(rangeText(m_common))));
+            field->setAccessibleDescription(hint);
         }
         m_air->setScanBand(typedRange(false).value_or(m_common), m_spacingKhz);
     };
