@@ -238,6 +238,7 @@ int main(int argc, char **argv)
         "KTL_DEVICE_LIBRARY_DIR=" + libraryDir,
         "XDG_CONFIG_HOME=" + std::string(folder), // an empty presets folder
         "HOME=" + std::string(folder),
+        "XDG_RUNTIME_DIR=" + std::string(folder), // mkdtemp made it 0700, as Qt wants
     };
 
     Series toolSeries;

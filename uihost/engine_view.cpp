@@ -1,6 +1,7 @@
 #include "engine_view.h"
 
 #include <QChildEvent>
+#include <QImage>
 #include <QMetaObject>
 
 namespace ktl {
@@ -41,8 +42,23 @@ void EngineView::drawFrame()
     if (isVisible())
         repaint();
     else
-        grab();
+        drawHidden();
     emit frameDrawn();
+}
+
+void EngineView::drawHidden()
+{
+    // Drawn a strip at a time into one small image: a window-sized image would be new memory
+    // that is filled several times over (the window's background, then each opaque page on
+    // it), and on start-up its first touch alone costs more than the drawing. The strips lay
+    // out, polish and draw every widget all the same, so the frame shown next finds its glyphs
+    // and layouts ready.
+    constexpr int stripHeight = 64; // logical pixels; measured faster than 32 or 256
+    const qreal ratio = devicePixelRatioF();
+    QImage strip(QSize(width(), stripHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(ratio);
+    for (int top = 0; top < height(); top += stripHeight)
+        render(&strip, QPoint(), QRegion(0, top, width(), stripHeight));
 }
 
 bool EngineView::event(QEvent *event)

@@ -28,6 +28,7 @@ protected:
 private:
     QWidget *page() const;
     void drawFrame();
+    void drawHidden();
 
     QPointer<QWidget> m_watchedPage;
     bool m_framePending = false;

@@ -470,6 +470,36 @@ TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsToWriteKtlUnlessTheUserMo
     }
 }
 
+TEST_F(MainPageTest, BuildingThePageOpensNoWindowOfItsOwn)
+{
+    // Counts every window Qt shows, so that a part that shows itself before it is in the page
+    // (and so opens as a window for a moment) is caught.
+    struct WindowShows : QObject {
+        QStringList shown;
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && object->isWidgetType() &&
+                static_cast<QWidget *>(object)->isWindow())
+                shown << object->metaObject()->className();
+            return false;
+        }
+    } spy;
+    qApp->installEventFilter(&spy);
+    // Without units the banner has its text, so it shows itself while the page is built.
+    {
+        MainPage hidden(*controller, *presets);
+    }
+    // With two units the rig overview shows itself too.
+    start({unitAlpha(), unitBravo()});
+    {
+        MainPage hidden(*controller, *presets);
+        ASSERT_NE(hidden.findChild<QWidget *>("rigOverview"), nullptr);
+        EXPECT_TRUE(hidden.findChild<QWidget *>("rigOverview")->isVisibleTo(&hidden));
+    }
+    qApp->removeEventFilter(&spy);
+    EXPECT_TRUE(spy.shown.isEmpty()) << spy.shown.join(", ").toStdString();
+}
+
 TEST_F(MainPageTest, HeaderShowsTheLogoWords)
 {
     const auto *morvel = child<QLabel>("logoMorvel");

@@ -99,18 +99,20 @@ QWidget *MainPage::scrollingColumn()
     column->setContentsMargins(margin, margin / 2, margin, margin);
     column->setSpacing(margin);
 
+    // Each part is made inside the column: a widget without a parent that shows itself (the
+    // banner does when it has something to say) would open as a window of its own.
     m_connectionPanel =
-        new ConnectionPanel(m_controller.roster(), m_controller.editor(), m_controller);
-    m_banner = new StatusBanner(m_controller.roster());
+        new ConnectionPanel(m_controller.roster(), m_controller.editor(), m_controller, content);
+    m_banner = new StatusBanner(m_controller.roster(), content);
     column->addWidget(m_connectionPanel);
     column->addWidget(m_banner);
     // Above the channel table, so the whole rig is in view while its channels are edited.
-    column->addWidget(new RigOverviewSection(m_controller, *m_frequencyRules));
+    column->addWidget(new RigOverviewSection(m_controller, *m_frequencyRules, content));
     column->addWidget(
-        new ChannelTable(m_controller.editor(), m_controller.roster(), *m_frequencyRules));
+        new ChannelTable(m_controller.editor(), m_controller.roster(), *m_frequencyRules, content));
     column->addWidget(new GeneralSettingsPanel(
         m_controller.editor(), m_controller.roster(),
-        [&controller = m_controller] { return controller.settingOptions(); }));
+        [&controller = m_controller] { return controller.settingOptions(); }, content));
     column->addStretch(1);
 
     auto *scroll = new QScrollArea;
@@ -119,6 +121,10 @@ QWidget *MainPage::scrollingColumn()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
+    // The page fills its background once; the scroll area's viewport and the column would
+    // fill the same colour over it again, a window-sized fill each on every frame.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     return scroll;
 }
 
