@@ -34,8 +34,11 @@ function(ktl_discover_tests target)
 
     set(wine_properties FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine SKIP_RETURN_CODE 77)
     if(arg_ONE_PROCESS_PER_TEST)
+        # A single case takes up to about 15 s under Wine. Now and then Wine leaves a finished
+        # program hanging at its exit; the timeout ends that wait and the preset's repeat runs
+        # the case again, so it is kept short rather than five minutes lost.
         gtest_discover_tests(${target} TEST_PREFIX "wine.${arg_TEST_PREFIX}"
-                             PROPERTIES ${arg_PROPERTIES} ${wine_properties} TIMEOUT 300
+                             PROPERTIES ${arg_PROPERTIES} ${wine_properties} TIMEOUT 90
                              DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
     else()
         set(name wine.${arg_TEST_PREFIX}${target})
