@@ -99,6 +99,20 @@ QWidget *MainPage::scrollingColumn()
     column->setContentsMargins(margin, margin / 2, margin, margin);
     column->setSpacing(margin);
 
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName("columnScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Given to the scroll area while it is still empty: the scroll area measures the column it
+    // is given, and measured full the whole page would be laid out once more before it is
+    // first drawn.
+    scroll->setWidget(content);
+    // The page fills its background once; the scroll area's viewport and the column would
+    // fill the same colour over it again, a window-sized fill each on every frame.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+
     // Each part is made inside the column: a widget without a parent that shows itself (the
     // banner does when it has something to say) would open as a window of its own.
     m_connectionPanel =
@@ -114,17 +128,6 @@ QWidget *MainPage::scrollingColumn()
         m_controller.editor(), m_controller.roster(),
         [&controller = m_controller] { return controller.settingOptions(); }, content));
     column->addStretch(1);
-
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName("columnScroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    // The page fills its background once; the scroll area's viewport and the column would
-    // fill the same colour over it again, a window-sized fill each on every frame.
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     return scroll;
 }
 
