@@ -11,16 +11,6 @@ namespace ktl {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isSeparator(char c) { return c == ',' || c == ';' || c == '\t'; }
@@ -54,7 +44,7 @@ Parsed parseLine(std::string_view line)
 {
     std::string_view number = line;
     if (endsWithNoCase(number, "mhz") || endsWithNoCase(number, "khz"))
-        number = trimmed(number.substr(0, number.size() - 3));
+        number = trimmedBlanks(number.substr(0, number.size() - 3));
     // Digits, then optionally a decimal mark and more digits, at the end.
     const std::size_t end = number.size();
     std::size_t start = end;
@@ -80,7 +70,7 @@ Parsed parseLine(std::string_view line)
         if (!isSeparator(rest.back()))
             return {}; // a number inside a text ("Channel 5") is no frequency
         rest.remove_suffix(1);
-        parsed.label = std::string(trimmed(rest));
+        parsed.label = std::string(trimmedBlanks(rest));
     }
     TypedFrequency typed = readTypedFrequency(line.substr(start));
     if (typed.kHz)
@@ -123,7 +113,7 @@ FrequencyList parseFrequencyList(std::string_view text)
             line.remove_prefix(3);
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
-        line = trimmed(line);
+        line = trimmedBlanks(line);
         if (line.empty())
             continue;
         Parsed parsed = parseLine(line);

@@ -51,23 +51,9 @@ std::string rangeText(const FrequencyRange &range)
     return mhzText(range.lowKhz) + "–" + mhzText(range.highKhz) + " MHz";
 }
 
-namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-
 std::optional<FrequencyRange> readFrequencyRange(std::string_view typed, std::string &problem)
 {
-    const std::string_view whole = trimmed(typed);
+    const std::string_view whole = trimmedBlanks(typed);
     if (whole.empty()) {
         problem = "Type a range in MHz, e.g. 482-488.";
         return std::nullopt;
@@ -81,8 +67,8 @@ std::optional<FrequencyRange> readFrequencyRange(std::string_view typed, std::st
         problem = std::string(whole) + " is not a range: type LOW-HIGH in MHz, e.g. 482-488.";
         return std::nullopt;
     }
-    const std::string low(trimmed(std::string_view(plain).substr(0, dash)));
-    const std::string high(trimmed(std::string_view(plain).substr(dash + 1)));
+    const std::string low(trimmedBlanks(std::string_view(plain).substr(0, dash)));
+    const std::string high(trimmedBlanks(std::string_view(plain).substr(dash + 1)));
     const TypedFrequency lowEnd = readTypedFrequency(low);
     const TypedFrequency highEnd = readTypedFrequency(high);
     for (const TypedFrequency *end : {&lowEnd, &highEnd})

@@ -12,15 +12,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool endsWithNoCase(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() &&
@@ -40,16 +31,25 @@ TypedFrequency refused(TypedFrequencyProblem problem, std::string_view text,
 
 } // namespace
 
+std::string_view trimmedBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 TypedFrequency readTypedFrequency(std::string_view text)
 {
-    text = trimmed(text);
+    text = trimmedBlanks(text);
     const std::string_view shown = text;
     bool inKhz = false;
     bool unitGiven = false;
     if (endsWithNoCase(text, "mhz") || endsWithNoCase(text, "khz")) {
         inKhz = endsWithNoCase(text, "khz");
         unitGiven = true;
-        text = trimmed(text.substr(0, text.size() - 3));
+        text = trimmedBlanks(text.substr(0, text.size() - 3));
     }
     const auto notAFrequency = [&] {
         return refused(TypedFrequencyProblem::NotAFrequency, shown,

@@ -29,4 +29,7 @@ struct TypedFrequency {
 // Blanks around the text are ignored, and between the number and its unit.
 TypedFrequency readTypedFrequency(std::string_view text);
 
+// The text without the blanks (spaces, tabs, line ends) around it.
+std::string_view trimmedBlanks(std::string_view text);
+
 } // namespace ktl
