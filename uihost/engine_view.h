@@ -18,6 +18,9 @@ public:
     // Draws a frame soon, once a page is in the view.
     void requestFrame();
 
+    // Shows the view; a frame drawn while it was hidden is shown as it was drawn.
+    void showDrawn();
+
 signals:
     void frameDrawn();
 
@@ -32,6 +35,7 @@ private:
 
     QPointer<QWidget> m_watchedPage;
     bool m_framePending = false;
+    bool m_drawnOffScreen = false;
 };
 
 } // namespace ktl

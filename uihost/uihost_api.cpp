@@ -168,7 +168,7 @@ void uihost_view_set_window_title(UihostView *view, const char *title)
 void uihost_view_show(UihostView *view)
 {
     if (view)
-        fromC(view)->show();
+        fromC(view)->showDrawn();
 }
 
 int32_t uihost_run_event_loop(void)

@@ -112,7 +112,8 @@ TEST_F(EngineTest, NextFrameFiresOnceAfterThePageHasBeenDrawnWhileHidden)
     // Set and forced before the page exists: the frame waits for the page.
     ASSERT_TRUE(waitForFrame(first));
     EXPECT_TRUE(drawnAtFrame);
-    EXPECT_FALSE(view()->isVisible());
+    EXPECT_FALSE(view()->windowHandle() && view()->windowHandle()->isVisible())
+        << "the window system was asked to show the view before its first frame";
     EXPECT_EQ(view()->size(), QSize(1100, 900));
 
     // Later frames go to the callback set for them, never again to the first one.
@@ -141,10 +142,18 @@ TEST_F(EngineTest, AVisibleViewReportsTheFramesQtDraws)
     ASSERT_TRUE(start(KTL_TEST_MODULE_PATH));
     FrameLog first;
     ASSERT_TRUE(waitForFrame(first));
+#ifndef _WIN32
+    const int paintsBeforeShown = page()->property("paintCount").toInt();
+#endif
     uihost_view_set_window_title(uihost_view_controller_get_view(m_controller), "Morvel KTL");
     uihost_view_show(uihost_view_controller_get_view(m_controller));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view()));
     EXPECT_EQ(view()->windowTitle(), "Morvel KTL");
+#ifndef _WIN32
+    // The top-level view shows the frame it drew while hidden; it is not drawn again.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page()->property("paintCount").toInt(), paintsBeforeShown);
+#endif
 
     FrameLog repaint;
     uihost_engine_set_next_frame_callback(engine(), onFrame, &repaint);
