@@ -3,6 +3,12 @@
 #include "uihost.h"
 
 #include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#ifndef KTL_VERSION
+#define KTL_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -11,10 +17,43 @@ constexpr int32_t kWindowHeight = 900;
 
 void showWindow(void *view) { uihost_view_show(static_cast<UihostView *>(view)); }
 
+constexpr const char *kHelp =
+    "Usage: morvel-ktl [--help | --version]\n"
+    "The configuration tool for the Morvel KTL wireless audio receiver. It lists the connected\n"
+    "units, loads their settings, lets you edit one working copy with every difference from the\n"
+    "unit shown in green, checks it, writes it to one unit or to all units and waits until each\n"
+    "confirms, and keeps named presets.\n"
+    "\n"
+    "Options:\n"
+    "  --help     shows this help and exits\n"
+    "  --version  shows the version and exits\n"
+    "\n"
+    "Without an option it opens its window. For scripts and terminals, morvel-ktl-cli does the\n"
+    "same work without a window.\n";
+
+// Answers --help and --version, which need no display. Returns true when it answered.
+bool answeredOption(int argc, char **argv)
+{
+    if (argc != 2)
+        return false;
+    if (strcmp(argv[1], "--help") == 0) {
+        fputs(kHelp, stdout);
+        return true;
+    }
+    if (strcmp(argv[1], "--version") == 0) {
+        fputs("morvel-ktl " KTL_VERSION "\n", stdout);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (answeredOption(argc, argv))
+        return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+
     // Relative to the folder that holds this program.
     const UihostProject project{"data/uihost_assets",
                                 "data/icudtl.dat",
