@@ -2,6 +2,7 @@
 // top-level window that appears once the application has drawn its first frame.
 #include "uihost.h"
 
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -51,8 +52,12 @@ bool answeredOption(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (answeredOption(argc, argv))
-        return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+    if (answeredOption(argc, argv)) {
+        if (fflush(stdout) == 0 && !ferror(stdout))
+            return 0;
+        fprintf(stderr, "The output could not be written: %s.\n", strerror(errno));
+        return 1;
+    }
 
     // Relative to the folder that holds this program.
     const UihostProject project{"data/uihost_assets",

@@ -70,6 +70,16 @@ run_and_close() {
 
 grep -q "resolution: *96x96 dots per inch" <<<"$(xdpyinfo)" || fail "the display is not at 96 DPI"
 
+# --help and --version answer without a window; output that cannot be written is a failure.
+[[ $(DISPLAY= "$program" --version) == "morvel-ktl "* ]] || fail "--version does not name the program"
+DISPLAY= "$program" --help | grep -q "^Usage: morvel-ktl" || fail "--help shows no usage"
+for option in --version --help; do
+    code=0
+    message=$(DISPLAY= "$program" "$option" 2>&1 >/dev/full) || code=$?
+    [[ $code -eq 1 && $message == "The output could not be written: "* ]] ||
+        fail "$option into a full device: exit code $code, message '$message'"
+done
+
 # From the build tree, with simulated units.
 run_and_close "$temp/simulated.log" "$temp" \
     env KTL_SIMULATE=1 KTL_DEVICE_LIBRARY_DIR="$bin" "$program"
