@@ -3,6 +3,7 @@
 #include "cli_interrupt.h"
 #include "cli_run_fixture.h"
 #include "cli_session.h"
+#include "field_checks.h"
 
 #include <QDir>
 #include <QFile>
@@ -290,3 +291,27 @@ TEST_F(CliWriteValues, ControlCharactersOfUnitNamesAreEscapedInTheWritesOutput)
 }
 
 } // namespace
+
+// A new name follows the rename field's rule, and never takes another unit's number or serial
+// number, through which a script would then reach the wrong unit.
+TEST_F(CliWriteValues, ANameThatWouldNameAnotherUnitIsRefused)
+{
+    ASSERT_EQ(run({"units", "--json"}), kExitDone) << err.str();
+    const std::string alphaSerial =
+        std::to_string(nlohmann::json::parse(out.str())["units"][0]["serial"].get<std::uint32_t>());
+    for (const auto &[name, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "--set name=1 for Bravo: \"1\" is the number of unit 1 (Alpha)."},
+             {alphaSerial, "--set name=" + alphaSerial + " for Bravo: \"" + alphaSerial +
+                               "\" is the serial number of unit 1 (Alpha)."},
+             {"Stage Left", "--set name=Stage Left for Bravo: " + std::string(kUnitNameMessage)},
+             {"B\xC3\xBChne", "for Bravo: " + std::string(kUnitNameMessage)},
+         }) {
+        EXPECT_EQ(run({"write", "Bravo", "--set", QString::fromUtf8("name=" + name)}), kExitUsage)
+            << name;
+        EXPECT_THAT(err.str(), HasSubstr(reason));
+    }
+    EXPECT_EQ(writeCalls(), 0u);
+    // Its own number is no other unit's.
+    ASSERT_EQ(run({"write", "Bravo", "--set", "name=2"}), kExitDone) << err.str();
+    ASSERT_EQ(run({"read", "2", "--json"}), kExitDone) << err.str();
+}

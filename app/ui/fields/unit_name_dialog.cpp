@@ -20,8 +20,6 @@ bool isNameChar(QChar c)
            c == u'_' || c == u'-';
 }
 
-bool isValidName(const QString &text) { return isValidUnitName(text.toStdString()); }
-
 InputFilter *nameFilter()
 {
     return new InputFilter(
@@ -37,8 +35,9 @@ InputFilter *nameFilter()
 
 } // namespace
 
-UnitNameDialog::UnitNameDialog(QWidget *parent, const QString &initial)
-    : SingleFieldDialog(parent, tr("Name"), tr("Unit Name"), nameFilter())
+UnitNameDialog::UnitNameDialog(QWidget *parent, const QString &initial, NameCheck nameCheck)
+    : SingleFieldDialog(parent, tr("Name"), tr("Unit Name"), nameFilter()),
+      m_check(std::move(nameCheck))
 {
     reserveLineWidth({QString::fromLatin1(kHint), QString::fromLatin1(kError)});
     connect(field(), &QLineEdit::textChanged, this, &UnitNameDialog::check);
@@ -46,9 +45,9 @@ UnitNameDialog::UnitNameDialog(QWidget *parent, const QString &initial)
     check();
 }
 
-std::optional<QString> UnitNameDialog::ask(QWidget *parent, const QString &initial)
+std::optional<QString> UnitNameDialog::ask(QWidget *parent, const QString &initial, NameCheck check)
 {
-    UnitNameDialog dialog(parent ? parent->window() : nullptr, initial);
+    UnitNameDialog dialog(parent ? parent->window() : nullptr, initial, std::move(check));
     dialog.exec();
     return dialog.name();
 }
@@ -73,12 +72,17 @@ void UnitNameDialog::setVisible(bool visible)
 
 void UnitNameDialog::check()
 {
-    const bool valid = isValidName(field()->text());
-    if (valid)
-        setHint(QString::fromLatin1(kHint));
+    const std::string name = field()->text().toStdString();
+    std::optional<std::string> problem;
+    if (!isValidUnitName(name))
+        problem = kError;
+    else if (m_check)
+        problem = m_check(name);
+    if (problem)
+        setError(QString::fromStdString(*problem));
     else
-        setError(QString::fromLatin1(kError));
-    setConfirmable(valid);
+        setHint(QString::fromLatin1(kHint));
+    setConfirmable(!problem);
 }
 
 } // namespace ktl
