@@ -81,12 +81,21 @@ std::string countsText(const std::vector<RigUnitComparison> &units)
 
 RigFile CliSession::requestedRig(bool rfModeShown)
 {
+    RigFile rig;
     try {
-        return readRigFile(m_request.rigFile, rfModeShown);
+        rig = readRigFile(m_request.rigFile, rfModeShown);
     } catch (const RigFileError &e) {
         m_err << printableText(e.what()) << "\n";
         throw CliExit{kExitFailed};
     }
+    // As rig save saves no rig of no unit, no command takes one: it would match, write or plan
+    // nothing and end as if it had.
+    if (rig.entries.empty() && rig.refused.empty()) {
+        m_err << "The rig file " << printableText(m_request.rigFile.toStdString())
+              << " lists no unit.\n";
+        throw CliExit{kExitFailed};
+    }
+    return rig;
 }
 
 void CliSession::refuseUnusableEntries(const RigFile &rig, const char *nothingDone)
@@ -181,8 +190,8 @@ int CliSession::verifyRig()
         std::string text;
         for (const RigUnitComparison &unit : units)
             text += comparisonText(unit);
-        if (units.empty())
-            text += "The rig file lists no unit and no KTL is connected.\n";
+        if (units.empty()) // every entry left out
+            text += "The rig does not match: no entry can be used and no KTL is connected.\n";
         else
             text += std::string(matches ? "The rig matches" : "The rig does not match") + " (" +
                     countsText(units) + ").\n";

@@ -96,7 +96,8 @@ private:
     int exportPresets();
     int importPresets();
 
-    // The request's rig file; one that is not a rig file ends the command with 1.
+    // The request's rig file; one that is not a rig file, or lists no unit, ends the command
+    // with 1.
     RigFile requestedRig(bool rfModeShown);
     // Ends the command with 2 when some entry of the rig cannot be used, after naming each.
     void refuseUnusableEntries(const RigFile &rig, const char *nothingDone);

@@ -12,6 +12,14 @@ std::string joinedTexts(const std::vector<std::string> &texts, const char *separ
     return text;
 }
 
+std::string printableLines(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += printableText(line) + "\n";
+    return text;
+}
+
 std::string secondsText(int ms)
 {
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s"

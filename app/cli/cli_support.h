@@ -25,4 +25,7 @@ std::string secondsText(int ms);
 // escapes them already.
 std::string printableText(const std::string &text);
 
+// Each text made printable, on a line of its own.
+std::string printableLines(const std::vector<std::string> &texts);
+
 } // namespace ktl

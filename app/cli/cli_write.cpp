@@ -66,14 +66,6 @@ WriteProblems writeProblems(const AppController &controller)
     return problems;
 }
 
-std::string printableLines(const std::vector<std::string> &lines)
-{
-    std::string text;
-    for (const std::string &line : lines)
-        text += printableText(line) + "\n";
-    return text;
-}
-
 constexpr char kDroppedChannelsLine[] =
     "Nothing was written: give --allow-dropped-channels to write without these channels.";
 
@@ -195,6 +187,9 @@ int CliSession::writeUnits()
     if (m_request.dryRun)
         return showChanges();
 
+    // What the dry run lists under each unit, the write tells before it is made.
+    m_err << reviewOutput(reviewWrite(controller.roster(), controller.editor(), m_request.rules))
+                 .warnings;
     const WriteProblems problems = writeProblems(controller);
     for (const std::string &warning : problems.dropped)
         m_err << kPartialWriteTitle << ": " << printableText(warning) << "\n";
