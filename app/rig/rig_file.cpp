@@ -6,6 +6,7 @@
 #include "rig_file_error.h"
 #include "safe_file_writer.h"
 #include "strict_preset_values.h"
+#include "typed_frequency.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,16 @@ std::optional<std::uint32_t> wholeNumber(const PresetValues &value)
     if (number >= 0 && number <= std::numeric_limits<std::uint32_t>::max())
         return static_cast<std::uint32_t>(number);
     return std::nullopt;
+}
+
+// What a frequency of the file may be: what the tool reads as a frequency anywhere. A tuning
+// range beyond it would stretch every plan made with the entry past any unit's reach.
+std::optional<std::string> outsideFrequencies(std::uint32_t khz)
+{
+    if (khz >= kLowestTypedKhz && khz <= kHighestTypedKhz)
+        return std::nullopt;
+    return std::to_string(khz) + " is outside " + std::to_string(kLowestTypedKhz) + "–" +
+           std::to_string(kHighestTypedKhz) + " kHz";
 }
 
 [[noreturn]] void notARigFile(const std::string &source, const std::string &why)
@@ -98,9 +109,14 @@ std::vector<FrequencyRange> excludedRanges(const PresetValues &document, const s
             low = wholeNumber(range[kFrequencyMinKey]);
             high = wholeNumber(range[kFrequencyMaxKey]);
         }
+        const std::string which = "excluded range " + std::to_string(i + 1);
         if (!low || !high || *low > *high)
-            notARigFile(source, "excluded range " + std::to_string(i + 1) + " needs whole kHz \"" +
-                                    kFrequencyMinKey + "\" not above \"" + kFrequencyMaxKey + "\"");
+            notARigFile(source, which + " needs whole kHz \"" + kFrequencyMinKey +
+                                    "\" not above \"" + kFrequencyMaxKey + "\"");
+        for (const auto &[key, khz] :
+             {std::pair(kFrequencyMinKey, *low), {kFrequencyMaxKey, *high}})
+            if (const std::optional<std::string> outside = outsideFrequencies(khz))
+                notARigFile(source, which + ": " + key + " " + *outside);
         ranges.push_back({*low, *high});
     }
     return mergedRanges(std::move(ranges));
@@ -151,6 +167,11 @@ RigEntry entryOf(const PresetValues &element, std::size_t position, bool rfModeS
         entry.channelCount = *count;
     entry.frequencyMin = optionalNumber(element, kFrequencyMinKey, problems);
     entry.frequencyMax = optionalNumber(element, kFrequencyMaxKey, problems);
+    for (const auto &[key, khz] :
+         {std::pair(kFrequencyMinKey, entry.frequencyMin), {kFrequencyMaxKey, entry.frequencyMax}})
+        if (const std::optional<std::string> outside =
+                khz ? outsideFrequencies(*khz) : std::nullopt)
+            problems.push_back(std::string(key) + ": " + *outside);
     if (entry.frequencyMin && entry.frequencyMax && *entry.frequencyMin > *entry.frequencyMax)
         problems.push_back(std::string(kFrequencyMinKey) + ": above " + kFrequencyMaxKey);
 
