@@ -65,6 +65,11 @@ std::optional<std::string> outsideFrequencies(std::uint32_t khz)
     throw RigFileError(source + " is not a rig file: " + why + ".");
 }
 
+[[noreturn]] void unreadableExcluded(const std::string &source, const std::string &why)
+{
+    throw RigExcludedRangeError(source + " is not a rig file: " + why + ".");
+}
+
 // Checks the members that say what the file is; gives the "units" list.
 const PresetValues &checkedUnits(const PresetValues &document, const std::string &source)
 {
@@ -98,7 +103,7 @@ std::vector<FrequencyRange> excludedRanges(const PresetValues &document, const s
     if (excluded == document.end())
         return {};
     if (!excluded->is_array())
-        notARigFile(source, "its \"excluded\" member is not a list");
+        unreadableExcluded(source, "its \"excluded\" member is not a list");
     std::vector<FrequencyRange> ranges;
     for (std::size_t i = 0; i < excluded->size(); ++i) {
         const PresetValues &range = (*excluded)[i];
@@ -111,12 +116,12 @@ std::vector<FrequencyRange> excludedRanges(const PresetValues &document, const s
         }
         const std::string which = "excluded range " + std::to_string(i + 1);
         if (!low || !high || *low > *high)
-            notARigFile(source, which + " needs whole kHz \"" + kFrequencyMinKey +
-                                    "\" not above \"" + kFrequencyMaxKey + "\"");
+            unreadableExcluded(source, which + " needs whole kHz \"" + kFrequencyMinKey +
+                                           "\" not above \"" + kFrequencyMaxKey + "\"");
         for (const auto &[key, khz] :
              {std::pair(kFrequencyMinKey, *low), {kFrequencyMaxKey, *high}})
             if (const std::optional<std::string> outside = outsideFrequencies(khz))
-                notARigFile(source, which + ": " + key + " " + *outside);
+                unreadableExcluded(source, which + ": " + key + " " + *outside);
         ranges.push_back({*low, *high});
     }
     return mergedRanges(std::move(ranges));
@@ -293,6 +298,27 @@ RigFile readRigFile(const QString &path, bool rfModeShown)
     return decodeRigFile(
         std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
         nativePath(path), rfModeShown);
+}
+
+std::vector<FrequencyRange> excludedRangesToKeep(const QString &path)
+{
+    const RegularFileText file = readRegularFile(path);
+    if (file.state == RegularFileText::State::Missing)
+        return {};
+    if (file.state == RegularFileText::State::Unreadable)
+        throw RigFileError(
+            "Could not read " + nativePath(path) +
+            " for the excluded ranges a save over it keeps: " + file.reason.toStdString() + ".");
+    try {
+        return decodeRigFile(std::string_view(file.bytes.constData(),
+                                              static_cast<std::size_t>(file.bytes.size())),
+                             nativePath(path), true)
+            .excluded;
+    } catch (const RigExcludedRangeError &) {
+        throw;
+    } catch (const RigFileError &) {
+        return {}; // no rig file: it holds no ranges of a rig
+    }
 }
 
 void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,

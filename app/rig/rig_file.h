@@ -72,6 +72,11 @@ RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfM
 // cannot be read.
 RigFile readRigFile(const QString &path, bool rfModeShown);
 
+// The excluded ranges of the file at path, which a save over it keeps unless it is given others:
+// none when there is no file there or it is no rig file. Throws RigFileError naming the file
+// when it cannot be read, or is a rig file whose excluded ranges cannot be read.
+std::vector<FrequencyRange> excludedRangesToKeep(const QString &path);
+
 // Writes the entries to path through the presets file's safe save (lock, temporary file,
 // flush, rename; a link stays a link), with the current time, creating missing folders.
 // Throws PresetStoreError naming the step that failed; the file at path is then unchanged.

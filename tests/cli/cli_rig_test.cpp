@@ -136,6 +136,38 @@ TEST_F(CliRig, FilesThatAreNoRigFilesEndWithOne)
     EXPECT_THAT(missing.err.toStdString(), HasSubstr("missing.json: No such file or directory"));
 }
 
+// The ranges a rig keeps out of stay with it when it is saved again, unless --exclude gives
+// others; a file whose ranges cannot be read is not saved over.
+TEST_F(CliRig, SavingARigAgainKeepsItsExcludedRanges)
+{
+    const QStringList save{"rig", "save", rigPath(), "--simulate"};
+    ASSERT_EQ(run(save + QStringList{"--exclude", "482-488"}).code, 0);
+    const nlohmann::ordered_json range =
+        nlohmann::ordered_json::parse(R"([{"frequencyMin": 482000, "frequencyMax": 488000}])");
+    const CliFinished again = run(save);
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_THAT(again.out.toStdString(),
+                HasSubstr("\nKept the excluded ranges it had: 482.000–488.000 MHz.\n"));
+    EXPECT_EQ(readRig()["excluded"], range);
+    const auto json =
+        nlohmann::ordered_json::parse(run(save + QStringList{"--json"}).out.toStdString());
+    EXPECT_EQ(json["excluded"], range);
+    EXPECT_EQ(json["excludedKept"], true);
+
+    ASSERT_EQ(run(save + QStringList{"--exclude", "600-610"}).code, 0);
+    EXPECT_EQ(readRig()["excluded"], nlohmann::ordered_json::parse(
+                                         R"([{"frequencyMin": 600000, "frequencyMax": 610000}])"));
+
+    nlohmann::ordered_json broken = readRig();
+    broken["excluded"][0].erase("frequencyMax");
+    writeRig(broken.dump(2));
+    const CliFinished refused = run(save);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("excluded range 1 needs whole kHz"));
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("The rig was not saved"));
+    EXPECT_EQ(readRig(), broken);
+}
+
 // As rig save saves no rig of no unit, no command takes one as done.
 TEST_F(CliRig, ARigOfNoUnitIsRefused)
 {
