@@ -64,6 +64,25 @@ std::size_t sequenceLength(const std::string &text, std::size_t i)
 
 } // namespace
 
+std::string utf8Text(const std::string &text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t length = sequenceLength(text, i); length > 0) {
+            shown.append(text, i, length);
+            i += length;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(text[i++]);
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0xF];
+    }
+    return shown;
+}
+
 std::string printableText(const std::string &text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
