@@ -39,7 +39,13 @@ UnitNameDialog::UnitNameDialog(QWidget *parent, const QString &initial, NameChec
     : SingleFieldDialog(parent, tr("Name"), tr("Unit Name"), nameFilter()),
       m_check(std::move(nameCheck))
 {
-    reserveLineWidth({QString::fromLatin1(kHint), QString::fromLatin1(kError)});
+    QStringList lines{QString::fromLatin1(kHint), QString::fromLatin1(kError)};
+    // What the check says names a serial number (at most ten digits) and a unit; room for a
+    // long one, so that the dialog keeps its width while the user types.
+    if (m_check)
+        lines << QStringLiteral(
+            "\"4294967295\" is the serial number of unit 64 (Backing Vocals 2)");
+    reserveLineWidth(lines);
     connect(field(), &QLineEdit::textChanged, this, &UnitNameDialog::check);
     field()->setTextUnfiltered(initial);
     check();
