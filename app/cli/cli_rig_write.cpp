@@ -14,6 +14,35 @@
 
 namespace ktl {
 
+int CliSession::showRigWrite(const ReviewOutput &output, const RigWriteSelection &selection,
+                             const std::vector<std::string> &refused)
+{
+    const std::vector<std::string> &notWritten = selection.notWritten;
+    const std::vector<std::string> &matching = selection.matching;
+    if (m_request.json) {
+        print({{"dryRun", true},
+               {"units", output.units},
+               {"unchanged", matching.size()},
+               {"notWritten", notWritten},
+               {"refused", refused}});
+    } else {
+        std::string text = output.text;
+        for (const std::string &line : notWritten)
+            text += printableText(line) + "\n";
+        if (!matching.empty())
+            text += std::to_string(matching.size()) +
+                    (matching.size() == 1 ? " unit matches" : " units match") +
+                    " the rig already.\n";
+        printText(text + "Nothing was written (dry run).\n");
+    }
+    // The same end as the write would have.
+    if (!refused.empty()) {
+        m_err << kWriteAllRefusedHeading << "\n" << printableLines(refused);
+        return kExitUsage;
+    }
+    return notWritten.empty() ? kExitDone : kExitFailed;
+}
+
 int CliSession::writeRigUnits()
 {
     startLibrary();
@@ -34,30 +63,8 @@ int CliSession::writeRigUnits()
     // What the checks refuse of any unit stops the whole write before anything is sent, as a
     // refused value stops write: a rig half written is no rig.
     const std::vector<std::string> refused = controller.rigWriteRefusals(items);
-    if (m_request.dryRun) {
-        if (m_request.json) {
-            print({{"dryRun", true},
-                   {"units", output.units},
-                   {"unchanged", matching.size()},
-                   {"notWritten", notWritten},
-                   {"refused", refused}});
-        } else {
-            std::string text = output.text;
-            for (const std::string &line : notWritten)
-                text += printableText(line) + "\n";
-            if (!matching.empty())
-                text += std::to_string(matching.size()) +
-                        (matching.size() == 1 ? " unit matches" : " units match") +
-                        " the rig already.\n";
-            printText(text + "Nothing was written (dry run).\n");
-        }
-        // The same end as the write would have.
-        if (!refused.empty()) {
-            m_err << kWriteAllRefusedHeading << "\n" << printableLines(refused);
-            return kExitUsage;
-        }
-        return notWritten.empty() ? kExitDone : kExitFailed;
-    }
+    if (m_request.dryRun)
+        return showRigWrite(output, selection, refused);
     m_err << output.warnings;
     if (!refused.empty()) {
         m_err << kWriteAllRefusedHeading << "\n" << printableLines(refused);

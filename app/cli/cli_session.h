@@ -28,6 +28,8 @@ class AppController;
 class Bridge;
 class BridgeDeviceLibrary;
 class PresetStore;
+struct ReviewOutput;
+struct RigWriteSelection;
 
 // How the command line ends.
 enum ExitCode : int {
@@ -107,6 +109,9 @@ private:
     int saveRig();
     int verifyRig();
     int writeRigUnits();
+    // The dry run of a rig write: its review, what it leaves, and the end the write would have.
+    int showRigWrite(const ReviewOutput &output, const RigWriteSelection &selection,
+                     const std::vector<std::string> &refused);
     int coordinateRigUnits();
 
     // What is checked: the lines of a file, or the enabled channels of the units.
