@@ -2,6 +2,7 @@
 
 #include "file_picker.h"
 #include "find_frequencies_dialog.h"
+#include "find_result_dialog.h"
 #include "frequency_carriers.h"
 #include "frequency_fill.h"
 #include "frequency_import.h"
@@ -97,10 +98,28 @@ void FrequencyCheckLine::findFrequencies()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FrequencyFill fill = planFrequencyFill(m_roster, m_editor.working(), rules, *request);
     QApplication::restoreOverrideCursor();
-    if (!fill.found.empty())
-        m_editor.update([&](WorkingSettings &w) { applyFrequencyFill(fill, w); });
-    showInfoDialog(this, tr("Find frequencies"),
-                   {QString::fromStdString(frequencyFillMessage(fill))});
+    QStringList lines{QString::fromStdString(frequencyFillMessage(fill))};
+    if (!frequencyFillNeedsConsent(fill)) {
+        if (!fill.found.empty())
+            m_editor.update([&](WorkingSettings &w) { applyFrequencyFill(fill, w); });
+        showInfoDialog(this, tr("Find frequencies"), lines);
+        return;
+    }
+    // Conflicts are left on the air: the user decides. What the find placed around may change
+    // while the question is open (a unit's settings arrive); a plan for other channels is not
+    // taken.
+    lines.append(QString::fromStdString(frequencyFillConflictText(fill)));
+    const std::vector<FrequencyCarrier> planned = frequencyCarriers(m_roster, m_editor.working());
+    QPointer<FrequencyCheckLine> alive(this);
+    if (!FindResultDialog::askToTake(this, lines) || !alive)
+        return;
+    if (frequencyCarriers(m_roster, m_editor.working()) != planned) {
+        showInfoDialog(this, tr("Find frequencies"),
+                       {tr("Nothing was taken: the channels changed while the question was "
+                           "open. Find again to place frequencies around them as they are now.")});
+        return;
+    }
+    m_editor.update([&](WorkingSettings &w) { applyFrequencyFill(fill, w); });
 }
 
 void FrequencyCheckLine::editRules()
