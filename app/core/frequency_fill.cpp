@@ -159,6 +159,8 @@ FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings 
         fill.inConflictAfter = fill.inConflictBefore;
         return fill;
     }
+    for (std::size_t i = 0; i < fill.found.size(); ++i)
+        fill.unchanged += working.channels[fill.channels[i]].frequency == fill.found[i] ? 1 : 0;
     WorkingSettings after = working;
     applyFrequencyFill(fill, after);
     FrequencyReport report;
@@ -173,6 +175,7 @@ FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings 
     if (fill.inConflictAfter > fill.inConflictBefore || placedInConflict) {
         fill.keptOldSet = true;
         fill.found.clear();
+        fill.unchanged = 0;
         fill.keptKhz.clear();
         for (const std::size_t channel : fill.channels)
             fill.keptKhz.push_back(working.channels[channel].frequency);
@@ -269,7 +272,10 @@ std::string placedMessage(const FrequencyFill &fill)
 
 std::string frequencyFillMessage(const FrequencyFill &fill)
 {
-    const std::string message = placedMessage(fill);
+    std::string message = placedMessage(fill);
+    if (!fill.found.empty() && fill.unchanged == fill.found.size())
+        message += fill.unchanged == 1 ? " It is the frequency its channel has now."
+                                       : " Each is the frequency its channel has now.";
     return fill.channels.empty() || fill.twinUnits > 1 || fill.keptOldSet
                ? message
                : message + keptClearOf(fill);

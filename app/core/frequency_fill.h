@@ -37,6 +37,8 @@ struct FrequencyFill {
     std::vector<std::size_t> channels;
     std::vector<std::uint32_t> found; // ascending
     std::vector<std::uint32_t> keptKhz;
+    // How many of the frequencies found are the ones their channels have now.
+    std::size_t unchanged = 0;
     std::uint32_t lowKhz = 0;
     std::uint32_t highKhz = 0;
     // While the rules count each unit's channels as separate transmitters: how many edited units

@@ -523,6 +523,13 @@ TEST(FrequencyFillTest, TheMessageSaysHowManyWerePlaced)
         EXPECT_EQ(frequencyFillConflictText(fill).substr(0, std::strlen(c.conflicts)), c.conflicts);
         EXPECT_EQ(frequencyFillNeedsConsent(fill), *c.conflicts != '\0');
     }
+    // A find that lands where the channels are says so, or the user sees nothing change.
+    FrequencyFill same;
+    same.channels = {0, 1};
+    same.found = {478000, 488875};
+    same.unchanged = 2;
+    EXPECT_EQ(frequencyFillMessage(same),
+              "Placed 2 clean frequencies. Each is the frequency its channel has now.");
 }
 
 TEST(FrequencyRulesSettingTest, AnnouncesAChangeOnlyWhenTheRulesChange)
