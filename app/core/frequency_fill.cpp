@@ -2,6 +2,7 @@
 
 #include "frequency_carriers.h"
 #include "mhz_text.h"
+#include "rig_overview.h"
 #include "shared_carriers.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ FrequencyFill fillTargets(const UnitRoster &roster, const WorkingSettings &worki
             if (entry.second.size() > 1)
                 fill.twinUnits = std::max(fill.twinUnits, entry.second.size());
     std::sort(fill.channels.begin(), fill.channels.end());
+    fill.unreadUnits = unitsAwaitingSettings(roster);
     return fill;
 }
 
@@ -151,7 +153,8 @@ FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings 
     const AirContext air{request.excluded, request.scanned, request.otherKhz};
     FrequencyReport now;
     fill.inConflictBefore = channelsInConflict(roster, working, rules, air, &now);
-    if (!fill.channels.empty() && fill.lowKhz <= fill.highKhz && fill.twinUnits == 0)
+    if (!fill.channels.empty() && fill.lowKhz <= fill.highKhz && fill.twinUnits == 0 &&
+        fill.unreadUnits == 0)
         placeAround(fill, search, carriers, rules, request.otherKhz, now);
     for (std::size_t i = fill.found.size(); i < fill.channels.size(); ++i)
         fill.keptKhz.push_back(working.channels[fill.channels[i]].frequency);
@@ -251,6 +254,10 @@ std::string placedMessage(const FrequencyFill &fill)
                " units being edited would all get the same frequencies, and the rules count each "
                "unit's channels as separate transmitters, so every channel would clash with its "
                "twin. Edit one unit at a time, or change that rule under \"Rules\u2026\".";
+    if (fill.unreadUnits > 0)
+        return "No frequencies placed: " + awaitingSettingsText(fill.unreadUnits) +
+               ", whose channels the new frequencies must keep clear of. Find again once they "
+               "are read.";
     if (fill.keptOldSet)
         return "Kept the old frequencies: with the ones found, " +
                counted(fill.inConflictAfter, "channel", "channels") + " would be in conflict, " +
@@ -276,7 +283,7 @@ std::string frequencyFillMessage(const FrequencyFill &fill)
     if (!fill.found.empty() && fill.unchanged == fill.found.size())
         message += fill.unchanged == 1 ? " It is the frequency its channel has now."
                                        : " Each is the frequency its channel has now.";
-    return fill.channels.empty() || fill.twinUnits > 1 || fill.keptOldSet
+    return fill.channels.empty() || fill.twinUnits > 1 || fill.unreadUnits > 0 || fill.keptOldSet
                ? message
                : message + keptClearOf(fill);
 }

@@ -45,6 +45,9 @@ struct FrequencyFill {
     // get the same working channels. Past one, no frequency can be clean (each would clash with
     // its twin on another unit), and none is placed.
     std::size_t twinUnits = 0;
+    // Connected units whose settings are not read yet: their channels are not known, so nothing
+    // is placed until they are.
+    std::size_t unreadUnits = 0;
     // What the frequencies were kept clear of, for the message.
     std::size_t excludedRanges = 0;
     std::size_t scannedRanges = 0;

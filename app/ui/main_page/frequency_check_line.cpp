@@ -10,6 +10,7 @@
 #include "frequency_rules_setting.h"
 #include "info_dialog.h"
 #include "labels.h"
+#include "rig_overview.h"
 #include "settings_editor.h"
 #include "snack_bar.h"
 #include "theme.h"
@@ -70,12 +71,27 @@ FrequencyCheckLine::FrequencyCheckLine(SettingsEditor &editor, const UnitRoster 
 
 void FrequencyCheckLine::showReport(const FrequencyReport &report)
 {
-    const QString text = QString::fromStdString(frequencyReportLine(report));
+    // Until every unit is read the check knows only part of the air: it says what it waits for,
+    // and counts conflicts "so far" only where they are real (the units being edited are read,
+    // so the working copy is not factory defaults).
+    const std::size_t unread = unitsAwaitingSettings(m_roster);
+    const bool counted = unread == 0 || editedUnitsRead(m_roster);
+    const bool inConflict = counted && report.carriersInConflict > 0;
+    QString text;
+    if (unread == 0) {
+        text = QString::fromStdString(frequencyReportLine(report));
+    } else {
+        const QString waiting = QString::fromStdString(awaitingSettingsText(unread));
+        text = !inConflict ? tr("Frequency check: %1").arg(waiting)
+               : report.carriersInConflict == 1
+                   ? tr("Frequency check: 1 channel in conflict so far, %1").arg(waiting)
+                   : tr("Frequency check: %1 channels in conflict so far, %2")
+                         .arg(report.carriersInConflict)
+                         .arg(waiting);
+    }
     if (m_summary->text() != text)
         m_summary->setText(text);
-    const QColor colour = report.carriersInConflict > 0 ? QColor::fromRgb(kWarningColour)
-                                                        : QColor::fromRgb(kMutedColour);
-    setTextColour(m_summary, colour);
+    setTextColour(m_summary, QColor::fromRgb(inConflict ? kWarningColour : kMutedColour));
 }
 
 void FrequencyCheckLine::findFrequencies()
@@ -85,7 +101,8 @@ void FrequencyCheckLine::findFrequencies()
     const FrequencyRange common{m_roster.commonFrequencyMin(), m_roster.commonFrequencyMax()};
     std::optional<FillRequest> request;
     // With nothing the dialog could change, the find says why at once.
-    if (fillable.channels.empty() || fillable.twinUnits > 1 || common.lowKhz > common.highKhz) {
+    if (fillable.channels.empty() || fillable.twinUnits > 1 || fillable.unreadUnits > 0 ||
+        common.lowKhz > common.highKhz) {
         request = FillRequest{};
     } else {
         QPointer<FrequencyCheckLine> alive(this);
