@@ -115,6 +115,31 @@ void placeAround(FrequencyFill &fill, FrequencySearch search, const FillCarriers
     fill.channels.insert(fill.channels.end(), kept.begin(), kept.end());
 }
 
+// Counts the channels in conflict with the frequencies found. The search promises clean
+// frequencies beside everything that stays; should a result ever break that promise, or leave
+// more channels in conflict than now, the air stays as it is.
+void weighResult(FrequencyFill &fill, const UnitRoster &roster, const WorkingSettings &working,
+                 const FrequencyRules &rules, const AirContext &air)
+{
+    for (std::size_t i = 0; i < fill.found.size(); ++i)
+        fill.unchanged += working.channels[fill.channels[i]].frequency == fill.found[i] ? 1 : 0;
+    WorkingSettings after = working;
+    applyFrequencyFill(fill, after);
+    FrequencyReport report;
+    fill.inConflictAfter = channelsInConflict(roster, after, rules, air, &report);
+    const bool placedInConflict = std::any_of(
+        fill.channels.begin(), fill.channels.begin() + std::ptrdiff_t(fill.found.size()),
+        [&](std::size_t c) { return !report.channelConflicts[c].empty(); });
+    if (fill.inConflictAfter <= fill.inConflictBefore && !placedInConflict)
+        return;
+    fill.keptOldSet = true;
+    fill.found.clear();
+    fill.unchanged = 0;
+    fill.keptKhz.clear();
+    for (const std::size_t channel : fill.channels)
+        fill.keptKhz.push_back(working.channels[channel].frequency);
+}
+
 } // namespace
 
 FrequencyFill frequencyFillTargets(const UnitRoster &roster, const WorkingSettings &working,
@@ -162,27 +187,7 @@ FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings 
         fill.inConflictAfter = fill.inConflictBefore;
         return fill;
     }
-    for (std::size_t i = 0; i < fill.found.size(); ++i)
-        fill.unchanged += working.channels[fill.channels[i]].frequency == fill.found[i] ? 1 : 0;
-    WorkingSettings after = working;
-    applyFrequencyFill(fill, after);
-    FrequencyReport report;
-    fill.inConflictAfter = channelsInConflict(roster, after, rules, air, &report);
-    const bool placedInConflict = std::any_of(
-        fill.channels.begin(), fill.channels.begin() + std::ptrdiff_t(fill.found.size()),
-        [&](std::size_t c) {
-            return c < report.channelConflicts.size() && !report.channelConflicts[c].empty();
-        });
-    // The search promises clean frequencies beside everything that stays; should a result ever
-    // break that promise, the air stays as it is.
-    if (fill.inConflictAfter > fill.inConflictBefore || placedInConflict) {
-        fill.keptOldSet = true;
-        fill.found.clear();
-        fill.unchanged = 0;
-        fill.keptKhz.clear();
-        for (const std::size_t channel : fill.channels)
-            fill.keptKhz.push_back(working.channels[channel].frequency);
-    }
+    weighResult(fill, roster, working, rules, air);
     return fill;
 }
 

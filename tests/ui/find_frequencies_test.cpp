@@ -198,6 +198,28 @@ TEST_F(FindFrequenciesTest, ConflictsLeftAreCountedAndTakenOnlyWhenAccepted)
                   std::vector(before.begin() + 3, before.end()));
         EXPECT_EQ(table->checkLine()->summary()->text(), "Frequency check: 3 channels in conflict");
     }
+
+    // What the find placed around changed while the question was open (Bravo's settings
+    // arrived anew): its plan is not taken.
+    const std::vector<std::uint32_t> taken = alpha();
+    ModalAnswerer answerer([&](QWidget *dialog) {
+        if (auto *find = qobject_cast<FindFrequenciesDialog *>(dialog)) {
+            find->count()->setValue(1);
+            QTest::mouseClick(buttonWithText(find, "Find"), Qt::LeftButton);
+        } else if (QAbstractButton *take = buttonWithText(dialog, "Take the new frequencies")) {
+            const UnitInfo bravo = unitInfo("U2", withFrequencies("Bravo", {480000, 486000}));
+            deliver(SettingsEvent{"U2", *bravo.settings},
+                    {unitInfo("U1", withFrequencies("Alpha", before)), bravo});
+            QTest::mouseClick(take, Qt::LeftButton);
+        } else if (QAbstractButton *ok = buttonWithText(dialog, "OK")) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+    });
+    QTest::mouseClick(table->checkLine()->findButton(), Qt::LeftButton);
+    ASSERT_EQ(answerer.seen().size(), 3u);
+    EXPECT_THAT(answerer.seen()[2].texts.join("|").toStdString(),
+                HasSubstr("Nothing was taken: the channels changed while the question was open."));
+    EXPECT_EQ(alpha(), taken);
 }
 
 TEST_F(FindFrequenciesTest, OtherSystemsAreAvoidedAndARefusedListKeepsTheOneThere)
