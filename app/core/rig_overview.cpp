@@ -166,11 +166,26 @@ std::string rigOverviewSummary(const std::vector<RigRow> &rows)
         return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), test));
     };
     const std::size_t connected = count([](const RigRow &r) { return r.connected; });
-    const std::size_t conflicted = count([](const RigRow &r) { return r.inConflict(); });
     const std::size_t unwritten = count([](const RigRow &r) { return r.unwritten; });
+    const std::size_t unread =
+        count([](const RigRow &r) { return r.connected && !r.settingsKnown; });
     std::string text = counted(connected, "unit", "units");
-    text += conflicted == 0 ? ", no frequency conflict"
-                            : ", " + std::to_string(conflicted) + " in frequency conflict";
+    if (unread == 0) {
+        const std::size_t conflicted = count([](const RigRow &r) { return r.inConflict(); });
+        text += conflicted == 0 ? ", no frequency conflict"
+                                : ", " + std::to_string(conflicted) + " in frequency conflict";
+    } else {
+        text += unread == connected && connected > 1
+                    ? ", waiting for the settings of all " + std::to_string(connected)
+                    : ", " + awaitingSettingsText(unread);
+        // An edited unit not read yet lends the check factory defaults: nothing is counted then.
+        const bool editedUnread =
+            count([](const RigRow &r) { return r.edited && !r.settingsKnown; }) > 0;
+        const std::size_t conflicted =
+            count([](const RigRow &r) { return r.settingsKnown && r.inConflict(); });
+        if (!editedUnread && conflicted > 0)
+            text += ", " + std::to_string(conflicted) + " in frequency conflict so far";
+    }
     if (unwritten > 0)
         text += ", " + std::to_string(unwritten) + " with unwritten changes";
     if (count([](const RigRow &r) { return !r.rigState.empty(); }) == 0)
@@ -189,6 +204,25 @@ std::string rigOverviewSummary(const std::vector<RigRow> &rows)
     if (extra > 0)
         text += ", " + std::to_string(extra) + " not in the rig";
     return text;
+}
+
+std::size_t unitsAwaitingSettings(const UnitRoster &roster)
+{
+    const std::vector<UnitInfo> &units = roster.units();
+    return static_cast<std::size_t>(std::count_if(
+        units.begin(), units.end(), [](const UnitInfo &u) { return !u.settings.has_value(); }));
+}
+
+bool editedUnitsRead(const UnitRoster &roster)
+{
+    const std::vector<const UnitInfo *> edited = roster.targetUnits();
+    return std::all_of(edited.begin(), edited.end(),
+                       [](const UnitInfo *u) { return u->settings.has_value(); });
+}
+
+std::string awaitingSettingsText(std::size_t units)
+{
+    return "waiting for the settings of " + counted(units, "unit", "units");
 }
 
 } // namespace ktl

@@ -64,7 +64,20 @@ std::vector<std::size_t> updateRigRowEdits(std::vector<RigRow> &rows, const Unit
 std::string rigRowSpokenText(const RigRow &row);
 // "Stage Left channel 3, 494.000 MHz, in frequency conflict, unwritten".
 std::string rigFrequencySpokenText(const RigRow &row, const RigFrequency &frequency);
-// "4 units, 1 in frequency conflict, 1 with unwritten changes".
+// "4 units, 1 in frequency conflict, 1 with unwritten changes". While a unit's settings are not
+// read, what it waits for ("12 units, waiting for the settings of 9 units", "… of all 12"), never
+// an all-clear;
+// conflicts among the units read are real ones and are counted "so far" once the units being
+// edited are read.
 std::string rigOverviewSummary(const std::vector<RigRow> &rows);
+
+// How many connected units' settings are not read yet: until they are, what the frequency check
+// says of the rig is not known.
+std::size_t unitsAwaitingSettings(const UnitRoster &roster);
+// Whether every unit being edited has its settings read, so that the working copy is the user's,
+// not factory defaults.
+bool editedUnitsRead(const UnitRoster &roster);
+// "waiting for the settings of 9 units", "waiting for the settings of 1 unit".
+std::string awaitingSettingsText(std::size_t units);
 
 } // namespace ktl

@@ -1,6 +1,7 @@
 """Checks morvel-ktl over the accessibility bus (AT-SPI), as a screen reader sees it.
 
-Usage: atspi_check.py <dropdowns|close_after_presets|close_while_read|rig|find> <morvel-ktl> <x11_close_window>
+Usage: atspi_check.py <dropdowns|close_after_presets|close_while_read|rig|find|waiting|
+                       find_conflicts> <morvel-ktl> <x11_close_window>
 Runs inside a virtual display and a session bus of its own (see atspi_test.sh).
 """
 import os
@@ -42,9 +43,10 @@ def wait_for(what, condition, seconds=WAIT_SECONDS, seen=None):
 class Program:
     """morvel-ktl with simulated units, and its accessible application."""
 
-    def __init__(self, path):
+    def __init__(self, path, **environment):
         self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True)
+                                        stderr=subprocess.PIPE, text=True,
+                                        env={**os.environ, **environment})
         self.app = wait_for("the program on the accessibility bus", self._find_app)
 
     def _find_app(self):
@@ -368,8 +370,76 @@ def check_find(program_path, _closer):
     print("the find dialog's fields, the excluded ranges and the find's message read over AT-SPI")
 
 
+def label_names(program):
+    return [label.get_name() for label in all_in(program.app, "label")]
+
+
+CHECK_LINE = "Frequency check: "
+
+
+def check_waiting(program_path, _closer):
+    # Twelve units whose settings take seconds to arrive.
+    program = Program(program_path, KTL_SIMULATE_UNITS="12", KTL_SIMULATION_STEP_MS="3000")
+    try:
+        line = wait_for("the check line to say what it waits for",
+                        lambda: find_named(program.app, "label",
+                                           CHECK_LINE + "waiting for the settings of "),
+                        seen=lambda: label_names(program))
+        summary = find_named(program.app, "label", "12 units, waiting for the settings of ")
+        if summary is None:
+            raise Failure(f"the overview's summary does not say it waits: {label_names(program)}")
+        # Nothing reads as an all-clear while the units are read.
+        for name in label_names(program):
+            if "no conflicts" in name or "no frequency conflict" in name:
+                raise Failure(f"a label reads {name!r} before the units' settings are read")
+        # Once every unit is read, the line and the summary count the rig.
+        wait_for("the check line to count the read rig",
+                 lambda: line.get_name().startswith(CHECK_LINE) and "waiting" not in line.get_name(),
+                 seen=lambda: line.get_name())
+        wait_for("the summary to count the read rig", lambda: "waiting" not in summary.get_name(),
+                 seen=lambda: summary.get_name())
+    finally:
+        program.end()
+    print("the check line and the overview's summary say what they wait for over AT-SPI")
+
+
+def check_find_conflicts(program_path, _closer):
+    # Twelve units as they come, in conflict: Stage Left's find cannot clear the whole rig.
+    program = Program(program_path, KTL_SIMULATE_UNITS="12")
+    try:
+        wait_for("every unit's settings",
+                 lambda: find_named(program.app, "label", "12 units, ") and
+                 not find_named(program.app, "label", "waiting for the settings"))
+        line = wait_for("the check line", lambda: find_named(program.app, "label", CHECK_LINE))
+        before = line.get_name()
+        # No window manager gives the window the keyboard here.
+        subprocess.run(["xdotool", "windowfocus", "--sync", wait_for("the window", window_id)],
+                       check=True)
+        do_action(program.wait_for("push button", "Find frequencies"), "Press")
+        do_action(program.wait_for("push button", "Find"), "Press")
+        counts = wait_for("the result to count the channels in conflict before and after",
+                          lambda: find_named(program.app, "label", "Channels in conflict: "),
+                          seen=lambda: label_names(program)).get_name()
+        if " now, " not in counts or " with the new frequencies." not in counts:
+            raise Failure(f"the result reads {counts!r}")
+        keep = program.wait_for("push button", "Keep the old frequencies")
+        program.wait_for("push button", "Take the new frequencies")
+        wait_for("'Keep the old frequencies' to have the focus",
+                 lambda: keep.get_state_set().contains(Atspi.StateType.FOCUSED))
+        do_action(keep, "Press")
+        wait_for("the question to close",
+                 lambda: program.find("push button", "Keep the old frequencies") is None)
+        if line.get_name() != before:
+            raise Failure(f"after 'Keep' the check line reads {line.get_name()!r}, not {before!r}")
+        print(f"the result reads: {counts}")
+    finally:
+        program.end()
+    print("a find that leaves conflicts counts them and asks, over AT-SPI")
+
+
 CHECKS = {"dropdowns": check_dropdowns, "close_after_presets": check_close_after_presets,
-          "close_while_read": check_close_while_read, "rig": check_rig, "find": check_find}
+          "close_while_read": check_close_while_read, "rig": check_rig, "find": check_find,
+          "waiting": check_waiting, "find_conflicts": check_find_conflicts}
 
 
 def main():

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace ktl::test {
 namespace {
 
@@ -384,30 +386,150 @@ TEST(FrequencyFillTest, ACountARangeExcludedRangesAndOtherSystemsAreKept)
     request.count = 2;
     EXPECT_EQ(frequencyFillMessage(planFrequencyFill(roster, before, FrequencyRules{}, request)),
               "Placed 1 of 2 frequencies: no more clean frequencies fit in "
-              "480.000–480.000 MHz. Kept clear of 1 other system's frequency.");
+              "480.000–480.000 MHz. Channel 2 keeps its frequency (606.025 MHz), and the new "
+              "ones are clean beside it. Kept clear of 1 other system's frequency.");
+}
+
+// The channels a find leaves as they are, past the count or for want of room, are on the air:
+// the new frequencies keep clear of them, and the air is never worse than before.
+TEST(FrequencyFillTest, ChannelsThatKeepTheirFrequencyAreCarriersTheNewOnesKeepClearOf)
+{
+    const struct {
+        const char *what;
+        std::vector<std::uint32_t> khz;
+        std::size_t count;
+        std::size_t keptFrom; // the channels from this one on keep their frequencies
+    } cases[] = {
+        // 480.000–481.000 MHz holds fewer than four: the last channel, already in it, stays
+        // there, and the others are placed beside it.
+        {"no room", {600000, 620500, 655000, 480500}, 4, 3},
+        // Channels 3 and 4 are past the count.
+        {"past the count", {600000, 620500, 480500, 480850}, 2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitRoster roster(sampleSettings());
+        roster.applyList(roster.nextListNumber(),
+                         {unitInfo("U1", withFrequencies("Left", c.khz)),
+                          unitInfo("U2", withFrequencies("Right", {700000}))});
+        ASSERT_TRUE(roster.select("U1"));
+        const WorkingSettings before =
+            WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
+        const std::size_t count = before.channels.size();
+        ASSERT_EQ(checkCarriers(frequencyCarriers(roster, before), count, {}).carriersInConflict,
+                  0u);
+        FillRequest request;
+        request.count = c.count;
+        request.range = FrequencyRange{480000, 481000};
+
+        const FrequencyFill fill = planFrequencyFill(roster, before, FrequencyRules{}, request);
+        EXPECT_FALSE(fill.keptOldSet);
+        EXPECT_EQ(fill.inConflictBefore, 0u);
+        EXPECT_EQ(fill.inConflictAfter, 0u);
+        EXPECT_FALSE(frequencyFillNeedsConsent(fill));
+        WorkingSettings after = before;
+        applyFrequencyFill(fill, after);
+        for (std::size_t i = c.keptFrom; i < count; ++i)
+            EXPECT_EQ(after.channels[i].frequency, c.khz[i]) << i;
+        const FrequencyReport report =
+            checkCarriers(frequencyCarriers(roster, after), count, FrequencyRules{});
+        EXPECT_EQ(frequencyReportLine(report), "Frequency check: no conflicts among 5 channels");
+    }
+    // The first case's message names the channel that stays.
+    UnitRoster roster(sampleSettings());
+    roster.applyList(roster.nextListNumber(),
+                     {unitInfo("U1", withFrequencies("Left", cases[0].khz))});
+    ASSERT_TRUE(roster.select("U1"));
+    FillRequest request;
+    request.range = FrequencyRange{480000, 481000};
+    const FrequencyFill fill = planFrequencyFill(
+        roster, WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings), {}, request);
+    ASSERT_EQ(fill.found.size(), 2u);
+    EXPECT_EQ(fill.channels, (std::vector<std::size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(fill.keptKhz, (std::vector<std::uint32_t>{655000, 480500}));
+    EXPECT_EQ(frequencyFillMessage(fill),
+              "Placed 2 of 4 frequencies: no more clean frequencies fit in 480.000–481.000 MHz. "
+              "Channels 3 and 4 keep their frequencies (655.000, 480.500 MHz), and the new ones "
+              "are clean beside them.");
+}
+
+// Conflicts the find does not touch (between other units) are left on the air: the result
+// counts them before and after, and asks before it is taken.
+TEST(FrequencyFillTest, ConflictsLeftAmongOtherUnitsAreCountedBeforeAndAfter)
+{
+    UnitRoster roster(sampleSettings());
+    roster.applyList(roster.nextListNumber(),
+                     {unitInfo("U1", withFrequencies("Left", {606000, 606025, 606050})),
+                      unitInfo("U2", withFrequencies("Right", {500000, 500100})),
+                      unitInfo("U3", withFrequencies("Side", {478000}))});
+    ASSERT_TRUE(roster.select("U1"));
+    const WorkingSettings before = WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
+    const FrequencyFill fill = planFrequencyFill(roster, before, FrequencyRules{});
+    ASSERT_EQ(fill.found.size(), 3u);
+    EXPECT_EQ(fill.inConflictBefore, 5u);
+    EXPECT_EQ(fill.inConflictAfter, 2u);
+    EXPECT_TRUE(frequencyFillNeedsConsent(fill));
+    EXPECT_EQ(frequencyFillConflictText(fill),
+              "Channels in conflict: 5 now, 2 with the new frequencies. The new frequencies are "
+              "clean; the conflicts left are among channels this find does not change.");
+    WorkingSettings after = before;
+    applyFrequencyFill(fill, after);
+    EXPECT_EQ(checkCarriers(frequencyCarriers(roster, after), 3, {}).carriersInConflict, 2u);
 }
 
 TEST(FrequencyFillTest, TheMessageSaysHowManyWerePlaced)
 {
     const struct {
         std::size_t asked, placed;
+        bool keptOldSet;
         const char *message;
+        const char *conflicts; // with 3 channels in conflict before, 1 after
     } cases[] = {
-        {6, 6, "Placed 6 clean frequencies."},
-        {1, 1, "Placed 1 clean frequency."},
-        {6, 4,
-         "Placed 4 of 6 frequencies: no more clean frequencies fit in "
-         "470.000\u2013542.000 MHz."},
-        {0, 0, "No enabled channels to place frequencies on."},
+        {6, 6, false, "Placed 6 clean frequencies.",
+         "Channels in conflict: 3 now, 1 with the new frequencies. The new frequencies are "
+         "clean; the conflicts left are among channels this find does not change."},
+        {1, 1, false, "Placed 1 clean frequency.", "Channels in conflict: 3 now"},
+        {6, 4, false,
+         "Placed 4 of 6 frequencies: no more clean frequencies fit in 470.000\u2013542.000 MHz. "
+         "Channels 5 and 6 keep their frequencies (475.000, 476.000 MHz), and the new ones are "
+         "clean beside them.",
+         "Channels in conflict: 3 now"},
+        {2, 1, false,
+         "Placed 1 of 2 frequencies: no more clean frequencies fit in 470.000\u2013542.000 MHz. "
+         "Channel 2 keeps its frequency (475.000 MHz), and the new ones are clean beside it.",
+         "Channels in conflict: 3 now"},
+        {2, 0, false, "No frequencies placed: no clean frequency fits in 470.000\u2013542.000 MHz.",
+         ""},
+        {2, 0, true,
+         "Kept the old frequencies: with the ones found, 1 channel would be in "
+         "conflict, 3 now.",
+         ""},
+        {0, 0, false, "No enabled channels to place frequencies on.", ""},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
         FrequencyFill fill;
-        fill.channels.resize(c.asked);
+        for (std::size_t i = 0; i < c.asked; ++i)
+            fill.channels.push_back(i);
         fill.found.resize(c.placed);
+        for (std::size_t i = c.placed; i < c.asked; ++i)
+            fill.keptKhz.push_back(static_cast<std::uint32_t>(475000 + 1000 * (i - c.placed)));
         fill.lowKhz = 470000;
         fill.highKhz = 542000;
+        fill.keptOldSet = c.keptOldSet;
+        fill.inConflictBefore = 3;
+        fill.inConflictAfter = 1;
         EXPECT_EQ(frequencyFillMessage(fill), c.message);
+        EXPECT_EQ(frequencyFillConflictText(fill).substr(0, std::strlen(c.conflicts)), c.conflicts);
+        EXPECT_EQ(frequencyFillNeedsConsent(fill), *c.conflicts != '\0');
     }
+    // A find that lands where the channels are says so, or the user sees nothing change.
+    FrequencyFill same;
+    same.channels = {0, 1};
+    same.found = {478000, 488875};
+    same.unchanged = 2;
+    EXPECT_EQ(frequencyFillMessage(same),
+              "Placed 2 clean frequencies. Each is the frequency its channel has now.");
 }
 
 TEST(FrequencyRulesSettingTest, AnnouncesAChangeOnlyWhenTheRulesChange)

@@ -105,7 +105,7 @@ TEST_F(RigOverviewTest, TheEditedUnitShowsTheWorkingValuesMarkedUnwritten)
     EXPECT_EQ(rigFrequencySpokenText(shown[0], shown[0].frequencies[1]),
               "Drums channel 2, 515.000 MHz, unwritten");
     EXPECT_EQ(rigOverviewSummary(shown),
-              "3 units, no frequency conflict, 1 with unwritten changes");
+              "3 units, waiting for the settings of 1 unit, 1 with unwritten changes");
 
     // A change that touches no frequency marks the unit all the same; undoing it clears it.
     editor.editName(std::nullopt);
@@ -149,7 +149,43 @@ TEST_F(RigOverviewTest, EachFrequencyCarriesItsCarriersConflicts)
     EXPECT_THAT(rigRowSpokenText(shown[1]), Not(HasSubstr("490.000 MHz in conflict")));
     EXPECT_EQ(rigFrequencySpokenText(shown[1], shown[1].frequencies[0]),
               "Right channel 1, 480.000 MHz, in frequency conflict");
-    EXPECT_EQ(rigOverviewSummary(shown), "3 units, 2 in frequency conflict");
+    EXPECT_EQ(rigOverviewSummary(shown),
+              "3 units, waiting for the settings of 1 unit, 2 in frequency conflict so far");
+}
+
+// Until every unit is read the summary says what it waits for, never an all-clear; conflicts
+// among the units read are counted once the unit being edited is one of them (before that the
+// working copy holds factory defaults).
+TEST_F(RigOverviewTest, WhileSettingsAreNotReadTheSummarySaysWhatItWaitsFor)
+{
+    const std::vector<std::vector<std::string>> clash = {{"near Right ch 1"}, {}, {}, {"x"}, {}};
+    select("U1");
+    EXPECT_EQ(unitsAwaitingSettings(roster), 1u);
+    EXPECT_TRUE(editedUnitsRead(roster));
+    EXPECT_EQ(rigOverviewSummary(rows()), "3 units, waiting for the settings of 1 unit");
+    EXPECT_EQ(rigOverviewSummary(rows(clash)),
+              "3 units, waiting for the settings of 1 unit, 2 in frequency conflict so far");
+
+    select("U3");
+    EXPECT_FALSE(editedUnitsRead(roster));
+    EXPECT_EQ(rigOverviewSummary(rows({{"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"f"}, {"g"}})),
+              "3 units, waiting for the settings of 1 unit");
+
+    // Read at last: the check counts the whole rig.
+    roster.applyList(roster.nextListNumber(),
+                     {unitInfo("U1", withFrequencies("Left", 111, {500000})),
+                      unitInfo("U2", withFrequencies("Right", 222, {480000})),
+                      unitInfo("U3", withFrequencies("Side", 333, {490000}))});
+    EXPECT_EQ(unitsAwaitingSettings(roster), 0u);
+    editor.loadWorking(*roster.unit("U3")->settings);
+    EXPECT_EQ(rigOverviewSummary(rows()), "3 units, no frequency conflict");
+
+    // None read: all of them.
+    roster.applyList(roster.nextListNumber(),
+                     {unitInfo("U1", std::nullopt), unitInfo("U2", std::nullopt)});
+    EXPECT_EQ(rigOverviewSummary(rows()), "2 units, waiting for the settings of all 2");
+    roster.applyList(roster.nextListNumber(), {unitInfo("U1", std::nullopt)});
+    EXPECT_EQ(rigOverviewSummary(rows()), "1 unit, waiting for the settings of 1 unit");
 }
 
 TEST_F(RigOverviewTest, UpdatingOnlyTheEditsGivesWhatAFullRebuildGives)

@@ -78,15 +78,19 @@ protected:
             khz.push_back(c.frequency);
         return khz;
     }
-    // Opens the find dialog, runs script in it, and answers every other dialog with "OK"; the
-    // dialogs seen after the find dialog are returned.
-    std::vector<DialogSeen> find(const std::function<void(FindFrequenciesDialog *)> &script)
+    // Opens the find dialog, runs script in it, and answers every other dialog with "OK", or
+    // the question a result with conflicts asks with `result`; the dialogs seen after the find
+    // dialog are returned.
+    std::vector<DialogSeen> find(const std::function<void(FindFrequenciesDialog *)> &script,
+                                 const QString &result = "Take the new frequencies")
     {
         ModalAnswerer answer([&](QWidget *dialog) {
             if (auto *find = qobject_cast<FindFrequenciesDialog *>(dialog))
                 script(find);
             else if (QAbstractButton *ok = buttonWithText(dialog, "OK"))
                 QTest::mouseClick(ok, Qt::LeftButton);
+            else if (QAbstractButton *answer = buttonWithText(dialog, result))
+                QTest::mouseClick(answer, Qt::LeftButton);
         });
         QTest::mouseClick(table->checkLine()->findButton(), Qt::LeftButton);
         std::vector<DialogSeen> seen = answer.seen();
@@ -148,6 +152,74 @@ TEST_F(FindFrequenciesTest, OnlyTheCountIsFilledInsideTheRangeAndOutsideTheExclu
     }
     // The range holds for the next find and the coordination.
     EXPECT_EQ(rules->air().excluded(), (std::vector<FrequencyRange>{{481500, 488000}}));
+}
+
+// Alpha's last three channels stay crowded together when only three are found: the result
+// counts the channels in conflict now and with the new frequencies, and the new ones are taken
+// only when the user says so ("Keep the old frequencies" has the focus).
+TEST_F(FindFrequenciesTest, ConflictsLeftAreCountedAndTakenOnlyWhenAccepted)
+{
+    const std::vector<std::uint32_t> before = alpha();
+    for (const QString answer : {"Keep the old frequencies", "Take the new frequencies"}) {
+        SCOPED_TRACE(answer.toStdString());
+        controller->editor().update([&](WorkingSettings &w) {
+            for (std::size_t i = 0; i < before.size(); ++i)
+                w.channels[i].frequency = before[i];
+        });
+        EXPECT_EQ(table->checkLine()->summary()->text(), "Frequency check: 6 channels in conflict");
+        QString focused;
+        ModalAnswerer answerer([&](QWidget *dialog) {
+            if (auto *find = qobject_cast<FindFrequenciesDialog *>(dialog)) {
+                find->count()->setValue(3);
+                QTest::mouseClick(buttonWithText(find, "Find"), Qt::LeftButton);
+                return;
+            }
+            focused = accessibleName(dialog->focusWidget());
+            if (QAbstractButton *button = buttonWithText(dialog, answer))
+                QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QTest::mouseClick(table->checkLine()->findButton(), Qt::LeftButton);
+        const std::vector<DialogSeen> seen = answerer.seen();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(focused, "Keep the old frequencies");
+        EXPECT_EQ(seen[1].texts,
+                  (QStringList{"Find frequencies", "Placed 3 clean frequencies.",
+                               "Channels in conflict: 6 now, 3 with the new frequencies. The new "
+                               "frequencies are clean; the conflicts left are among channels this "
+                               "find does not change."}));
+        const std::vector<std::uint32_t> after = alpha();
+        if (answer.startsWith("Keep")) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_NE(std::vector(after.begin(), after.begin() + 3),
+                  std::vector(before.begin(), before.begin() + 3));
+        EXPECT_EQ(std::vector(after.begin() + 3, after.end()),
+                  std::vector(before.begin() + 3, before.end()));
+        EXPECT_EQ(table->checkLine()->summary()->text(), "Frequency check: 3 channels in conflict");
+    }
+
+    // What the find placed around changed while the question was open (Bravo's settings
+    // arrived anew): its plan is not taken.
+    const std::vector<std::uint32_t> taken = alpha();
+    ModalAnswerer answerer([&](QWidget *dialog) {
+        if (auto *find = qobject_cast<FindFrequenciesDialog *>(dialog)) {
+            find->count()->setValue(1);
+            QTest::mouseClick(buttonWithText(find, "Find"), Qt::LeftButton);
+        } else if (QAbstractButton *take = buttonWithText(dialog, "Take the new frequencies")) {
+            const UnitInfo bravo = unitInfo("U2", withFrequencies("Bravo", {480000, 486000}));
+            deliver(SettingsEvent{"U2", *bravo.settings},
+                    {unitInfo("U1", withFrequencies("Alpha", before)), bravo});
+            QTest::mouseClick(take, Qt::LeftButton);
+        } else if (QAbstractButton *ok = buttonWithText(dialog, "OK")) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+    });
+    QTest::mouseClick(table->checkLine()->findButton(), Qt::LeftButton);
+    ASSERT_EQ(answerer.seen().size(), 3u);
+    EXPECT_THAT(answerer.seen()[2].texts.join("|").toStdString(),
+                HasSubstr("Nothing was taken: the channels changed while the question was open."));
+    EXPECT_EQ(alpha(), taken);
 }
 
 TEST_F(FindFrequenciesTest, OtherSystemsAreAvoidedAndARefusedListKeepsTheOneThere)

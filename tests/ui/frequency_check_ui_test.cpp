@@ -114,6 +114,65 @@ TEST_F(FrequencyCheckTest, AChannelInConflictIsMarkedAndItsTipSaysWhy)
     EXPECT_EQ(summary(), "Frequency check: no conflicts among 3 channels");
 }
 
+// Until every unit is read the line says what it waits for, never "no conflicts"; conflicts
+// among the units read count "so far" once the unit being edited is one of them.
+TEST_F(FrequencyCheckTest, WhileAUnitIsNotReadTheLineSaysWhatItWaitsFor)
+{
+    const UnitInfo charlie = unitInfo("U3", withFrequencies("Charlie", {600000}));
+    start({unitInfo("U1", withFrequencies("Alpha", {470040, 520000})),
+           unitInfo("U2", withFrequencies("Bravo", {478000, 486000})), unitInfo("U3", {})});
+    ASSERT_EQ(controller->roster().selectedUnit()->uuid, "U1");
+    EXPECT_EQ(summary(),
+              "Frequency check: 2 channels in conflict so far, waiting for the settings of 1 unit");
+    EXPECT_EQ(textOf(table->checkLine()->summary()), QColor::fromRgb(kWarningColour));
+    controller->editor().update([](WorkingSettings &w) { w.channels[0].frequency = 500000; });
+    EXPECT_EQ(summary(), "Frequency check: waiting for the settings of 1 unit");
+    EXPECT_EQ(textOf(table->checkLine()->summary()), QColor::fromRgb(kMutedColour));
+    // A find now could land on the unread unit's channels: it says so, without its dialog.
+    const WorkingSettings before = controller->editor().working();
+    {
+        ModalAnswerer answer(ModalAnswerer::press("OK"));
+        QTest::mouseClick(table->checkLine()->findButton(), Qt::LeftButton);
+        ASSERT_EQ(answer.count(), 1);
+        EXPECT_EQ(answer.seen()[0].texts,
+                  (QStringList{"Find frequencies",
+                               "No frequencies placed: waiting for the settings of 1 unit, whose "
+                               "channels the new frequencies must keep clear of. Find again once "
+                               "they are read."}));
+    }
+    EXPECT_EQ(controller->editor().working(), before);
+
+    deliver(SettingsEvent{"U3", *charlie.settings},
+            {unitInfo("U1", withFrequencies("Alpha", {470040, 520000})),
+             unitInfo("U2", withFrequencies("Bravo", {478000, 486000})), charlie});
+    EXPECT_EQ(summary(), "Frequency check: no conflicts among 5 channels");
+}
+
+// With the unit being edited not read, the working copy holds factory defaults: whatever they
+// would clash with is not counted.
+TEST_F(FrequencyCheckTest, FactoryDefaultsAreNeverCounted)
+{
+    // The widgets hold the controller: they go first, and are made again over the new one.
+    window.reset();
+    fake.defaults.channels[0].frequency = 478000;
+    fake.defaults.channels[1].frequency = 478025;
+    recreateController();
+    window = std::make_unique<QWidget>();
+    rules = new FrequencyRulesSetting(window.get());
+    auto *layout = new QVBoxLayout(window.get());
+    table = new ChannelTable(controller->editor(), controller->roster(), *rules);
+    layout->addWidget(table);
+    start({unitInfo("U1", {}), unitInfo("U2", {})});
+    const std::vector<ChannelSettings> &working = controller->editor().working().channels;
+    ASSERT_TRUE(working[0].channelEnable && working[1].channelEnable);
+    ASSERT_GT(checkCarriers(frequencyCarriers(controller->roster(), controller->editor().working()),
+                            working.size(), rules->rules())
+                  .carriersInConflict,
+              0u);
+    EXPECT_EQ(summary(), "Frequency check: waiting for the settings of 2 units");
+    EXPECT_EQ(textOf(table->checkLine()->summary()), QColor::fromRgb(kMutedColour));
+}
+
 TEST_F(FrequencyCheckTest, UnderAllUnitsTheSharedTableIsOneSetOfTransmitters)
 {
     // The same working copy goes to both units: their channel 1s share one frequency.

@@ -2,6 +2,7 @@
 
 #include "file_picker.h"
 #include "find_frequencies_dialog.h"
+#include "find_result_dialog.h"
 #include "frequency_carriers.h"
 #include "frequency_fill.h"
 #include "frequency_import.h"
@@ -9,6 +10,7 @@
 #include "frequency_rules_setting.h"
 #include "info_dialog.h"
 #include "labels.h"
+#include "rig_overview.h"
 #include "settings_editor.h"
 #include "snack_bar.h"
 #include "theme.h"
@@ -69,12 +71,27 @@ FrequencyCheckLine::FrequencyCheckLine(SettingsEditor &editor, const UnitRoster 
 
 void FrequencyCheckLine::showReport(const FrequencyReport &report)
 {
-    const QString text = QString::fromStdString(frequencyReportLine(report));
+    // Until every unit is read the check knows only part of the air: it says what it waits for,
+    // and counts conflicts "so far" only where they are real (the units being edited are read,
+    // so the working copy is not factory defaults).
+    const std::size_t unread = unitsAwaitingSettings(m_roster);
+    const bool counted = unread == 0 || editedUnitsRead(m_roster);
+    const bool inConflict = counted && report.carriersInConflict > 0;
+    QString text;
+    if (unread == 0) {
+        text = QString::fromStdString(frequencyReportLine(report));
+    } else {
+        const QString waiting = QString::fromStdString(awaitingSettingsText(unread));
+        text = !inConflict ? tr("Frequency check: %1").arg(waiting)
+               : report.carriersInConflict == 1
+                   ? tr("Frequency check: 1 channel in conflict so far, %1").arg(waiting)
+                   : tr("Frequency check: %1 channels in conflict so far, %2")
+                         .arg(report.carriersInConflict)
+                         .arg(waiting);
+    }
     if (m_summary->text() != text)
         m_summary->setText(text);
-    const QColor colour = report.carriersInConflict > 0 ? QColor::fromRgb(kWarningColour)
-                                                        : QColor::fromRgb(kMutedColour);
-    setTextColour(m_summary, colour);
+    setTextColour(m_summary, QColor::fromRgb(inConflict ? kWarningColour : kMutedColour));
 }
 
 void FrequencyCheckLine::findFrequencies()
@@ -84,7 +101,8 @@ void FrequencyCheckLine::findFrequencies()
     const FrequencyRange common{m_roster.commonFrequencyMin(), m_roster.commonFrequencyMax()};
     std::optional<FillRequest> request;
     // With nothing the dialog could change, the find says why at once.
-    if (fillable.channels.empty() || fillable.twinUnits > 1 || common.lowKhz > common.highKhz) {
+    if (fillable.channels.empty() || fillable.twinUnits > 1 || fillable.unreadUnits > 0 ||
+        common.lowKhz > common.highKhz) {
         request = FillRequest{};
     } else {
         QPointer<FrequencyCheckLine> alive(this);
@@ -97,10 +115,28 @@ void FrequencyCheckLine::findFrequencies()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FrequencyFill fill = planFrequencyFill(m_roster, m_editor.working(), rules, *request);
     QApplication::restoreOverrideCursor();
-    if (!fill.found.empty())
-        m_editor.update([&](WorkingSettings &w) { applyFrequencyFill(fill, w); });
-    showInfoDialog(this, tr("Find frequencies"),
-                   {QString::fromStdString(frequencyFillMessage(fill))});
+    QStringList lines{QString::fromStdString(frequencyFillMessage(fill))};
+    if (!frequencyFillNeedsConsent(fill)) {
+        if (!fill.found.empty())
+            m_editor.update([&](WorkingSettings &w) { applyFrequencyFill(fill, w); });
+        showInfoDialog(this, tr("Find frequencies"), lines);
+        return;
+    }
+    // Conflicts are left on the air: the user decides. What the find placed around may change
+    // while the question is open (a unit's settings arrive); a plan for other channels is not
+    // taken.
+    lines.append(QString::fromStdString(frequencyFillConflictText(fill)));
+    const std::vector<FrequencyCarrier> planned = frequencyCarriers(m_roster, m_editor.working());
+    QPointer<FrequencyCheckLine> alive(this);
+    if (!FindResultDialog::askToTake(this, lines) || !alive)
+        return;
+    if (frequencyCarriers(m_roster, m_editor.working()) != planned) {
+        showInfoDialog(this, tr("Find frequencies"),
+                       {tr("Nothing was taken: the channels changed while the question was "
+                           "open. Find again to place frequencies around them as they are now.")});
+        return;
+    }
+    m_editor.update([&](WorkingSettings &w) { applyFrequencyFill(fill, w); });
 }
 
 void FrequencyCheckLine::editRules()

@@ -21,6 +21,8 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/connection_panel.h
     ${CMAKE_CURRENT_LIST_DIR}/find_frequencies_dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/find_frequencies_dialog.h
+    ${CMAKE_CURRENT_LIST_DIR}/find_result_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/find_result_dialog.h
     ${CMAKE_CURRENT_LIST_DIR}/flow_layout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/flow_layout.h
     ${CMAKE_CURRENT_LIST_DIR}/frequency_cell.cpp
