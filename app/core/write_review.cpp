@@ -19,7 +19,8 @@ namespace ktl {
 
 namespace {
 
-std::string onOff(bool value) { return value ? "on" : "off"; }
+// The words of the window's drop-downs for their own on/off settings (LED, Compander).
+std::string onOff(bool value) { return value ? "ON" : "OFF"; }
 
 std::string channelValueText(const ChannelField &field, const ChannelSettings &channel)
 {

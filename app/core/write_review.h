@@ -1,6 +1,6 @@
 // What a write would change on a unit, setting by setting, in the window's captions and option
-// labels ("Delay (ms): 0 → 20", "Channel 3: 484.375 → 486.000 MHz", "Channel 5 enabled: off →
-// on"), so a user can see it before anything is sent.
+// labels ("Delay (ms): 0 → 20", "Channel 3: 484.375 → 486.000 MHz", "Channel 5 enabled: OFF →
+// ON"), so a user can see it before anything is sent.
 #pragma once
 
 #include "frequency_carriers.h"
@@ -25,7 +25,8 @@ struct SettingChange {
 
 struct GeneralSetting;
 
-// A value as the window shows it: an option's label, on or off, a number, the key.
+// A value as the window shows it: an option's label, ON or OFF (as the drop-downs say it of
+// their on/off choices), a number, the key.
 std::string settingValueText(const GeneralSetting &setting, const UnitSettings &settings);
 
 // "Delay (ms): 0 → 20"

@@ -40,13 +40,13 @@ TEST(WriteReview, ListsEachChangedValueInTheWindowsWords)
     EXPECT_EQ(texts(changesOnUnit(unit, working, "Drums")),
               (std::vector<std::string>{
                   "Name: Stage → Drums",
-                  "Boot Announce: on → off",
+                  "Boot Announce: ON → OFF",
                   "Delay (ms): 120 → 20",
                   "Squelch: Mid → MEDIUM",
                   "RF Mode: Wide → Narrow",
                   "Channel 3: 606.050 MHz → 486.000 MHz",
-                  "Channel 5 voting: on → off",
-                  "Channel 5 enabled: on → off",
+                  "Channel 5 voting: ON → OFF",
+                  "Channel 5 enabled: ON → OFF",
               }));
 }
 

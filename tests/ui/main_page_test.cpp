@@ -712,7 +712,7 @@ TEST_F(WriteReviewTest, AFrequencyInConflictAfterTheWriteIsAWarningRow)
     ASSERT_EQ(review.count(), 1);
     ASSERT_EQ(listed.size(), 4);
     EXPECT_EQ(listed[0], "Alpha | Channel 2 | 606.025 MHz | 530.100 MHz");
-    EXPECT_EQ(listed[1], "Alpha | Channel 2 enabled | off | on");
+    EXPECT_EQ(listed[1], "Alpha | Channel 2 enabled | OFF | ON");
     EXPECT_TRUE(listed[2].startsWith("Alpha | \u26A0 Channel 1 conflict |  | "))
         << listed[2].toStdString();
     EXPECT_TRUE(listed[2].contains("Alpha ch 2")) << listed[2].toStdString();
