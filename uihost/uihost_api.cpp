@@ -174,7 +174,8 @@ void uihost_view_fit_to_screen(UihostView *view)
     const QScreen *screen = window->screen();
     if (!screen)
         return;
-    const QRect geometry = ktl::fittedWindowGeometry(window->size(), screen->availableGeometry());
+    const QRect geometry = ktl::fittedWindowGeometry(window->size(), screen->availableGeometry(),
+                                                     screen->devicePixelRatio());
     window->resize(geometry.size());
     // A window's position is that of its frame: a window manager's title bar starts in the area.
     window->move(geometry.topLeft());

@@ -183,6 +183,10 @@ TEST(FittedWindowGeometry, KeepsTheSizeThatFitsAndCentresTheWindowInTheAvailable
     };
     for (const Case &c : cases)
         EXPECT_EQ(ktl::fittedWindowGeometry(c.wanted, c.available), c.fitted) << c.name;
+    // 1366 x 768 at 150 % is 911 x 512 logical pixels, rounded up from 910.67: a window that
+    // filled them would reach a pixel past the screen once rounded back.
+    EXPECT_EQ(ktl::fittedWindowGeometry({1100, 900}, {0, 0, 911, 512}, 1.5), QRect(0, 0, 910, 511));
+    EXPECT_EQ(ktl::fittedWindowGeometry({1100, 900}, {0, 0, 800, 600}, 2), QRect(0, 0, 800, 600));
 }
 
 TEST_F(EngineTest, AViewFittedToItsScreenKeepsWithinTheAvailableArea)

@@ -116,8 +116,9 @@ grep -q "data/app.so does not exist" "$temp/bare.log" || fail "reason: $(cat "$t
 
 # Screens too small for the window: it keeps its width where that fits and is as tall as the
 # screen (no panels here, so the work area is the whole screen); at scale 2, 1600 x 1200 is 800 x
-# 600 logical pixels, which the window fills.
-for fit in "1280x720 1 1100x720" "1600x1200 2 1600x1200"; do
+# 600 logical pixels, which the window fills; at 150 % a laptop's 1366 x 768 is 910.67 x 512,
+# and the window a logical pixel less than that, so that rounded it stays inside.
+for fit in "1280x720 1 1100x720" "1600x1200 2 1600x1200" "1366x768 1.5 1365x767"; do
     read -r screen scale expected <<<"$fit"
     HOST_TEST_FIT=$expected xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96 -nolisten tcp -noreset" \
         env HOST_TEST_DISPLAY_READY=1 QT_SCALE_FACTOR="$scale" "$0" "$program" "$closer" ||
