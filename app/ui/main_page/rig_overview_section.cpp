@@ -10,6 +10,7 @@
 #include "rig_overview_comparison.h"
 #include "theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -289,6 +290,15 @@ void RigOverviewSection::fitBody()
         m_body->isHidden() ? headerHeight : headerHeight + layout()->spacing() + content;
     if (maximumHeight() != most)
         setMaximumHeight(most);
+}
+
+bool RigOverviewSection::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The header's height follows its summary, which may wrap onto another line.
+    if (event->type() == QEvent::LayoutRequest)
+        fitBody();
+    return handled;
 }
 
 void RigOverviewSection::resizeEvent(QResizeEvent *event)
