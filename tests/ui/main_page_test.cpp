@@ -735,6 +735,7 @@ TEST_F(WriteReviewTest, AValueAUnitRefusesIsARedErrorThatLeavesWriteUnavailable)
     QStringList refused;
     QStringList warned;
     QString why;
+    QString whyReadAs; // by a screen reader
     bool whyIsRed = false;
     bool writeAvailable = true;
     {
@@ -751,6 +752,7 @@ TEST_F(WriteReviewTest, AValueAUnitRefusesIsARedErrorThatLeavesWriteUnavailable)
             }
             auto *label = dialog->findChild<QLabel *>("writeReviewRefusal");
             why = label && label->isVisible() ? label->text() : QString();
+            whyReadAs = label ? accessibleName(label) : QString();
             whyIsRed = label && textColour(label) == QColor::fromRgba(kInvalidColour);
             QAbstractButton *write = buttonWithText(dialog, "Write");
             writeAvailable = write && write->isEnabled();
@@ -772,6 +774,7 @@ TEST_F(WriteReviewTest, AValueAUnitRefusesIsARedErrorThatLeavesWriteUnavailable)
     EXPECT_TRUE(why.contains("Bravo: Channel 1: 548.850 MHz is outside 470.000\u2013542.000 MHz"))
         << why.toStdString();
     EXPECT_TRUE(whyIsRed);
+    EXPECT_EQ(whyReadAs, why);
     EXPECT_FALSE(writeAvailable);
     // Nothing was sent, so no "Not written" follows.
     EXPECT_TRUE(fake.writeAlls.empty());

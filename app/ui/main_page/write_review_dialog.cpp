@@ -80,7 +80,7 @@ WriteReviewDialog::WriteReviewDialog(QWidget *host, const std::vector<ReviewRow>
     m_refusal = plainLabel(refused, card());
     m_refusal->setObjectName("writeReviewRefusal");
     m_refusal->setWordWrap(true);
-    m_refusal->setAccessibleName(tr("Why Write is not available"));
+    // Read by a screen reader as it stands: its text is its name.
     setTextColour(m_refusal, QColor::fromRgba(kInvalidColour));
     if (refused.isEmpty())
         m_refusal->hide();
