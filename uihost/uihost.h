@@ -78,6 +78,11 @@ UIHOST_API void uihost_resync_output_streams(void);
    a top-level window with this title and is shown; the event loop runs until it is closed and
    gives the loop's exit code. */
 UIHOST_API void uihost_view_set_window_title(UihostView *view, const char *title);
+/* Keeps the view's size where it fits the available area of its screen (the work area, without
+   panels and docks) and makes it only as large as that area where it does not, and places it
+   there; in logical pixels, at any scale. Called before the first frame, which is then drawn at
+   that size. */
+UIHOST_API void uihost_view_fit_to_screen(UihostView *view);
 UIHOST_API void uihost_view_show(UihostView *view);
 UIHOST_API int32_t uihost_run_event_loop(void);
 

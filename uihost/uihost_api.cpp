@@ -6,6 +6,7 @@
 #include "monitor_dpi.h"
 #include "native_child_window.h"
 #include "view_controller.h"
+#include "window_fit.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -163,6 +164,21 @@ void uihost_view_set_window_title(UihostView *view, const char *title)
 {
     if (view)
         fromC(view)->setWindowTitle(QString::fromUtf8(title ? title : ""));
+}
+
+void uihost_view_fit_to_screen(UihostView *view)
+{
+    if (!view)
+        return;
+    EngineView *window = fromC(view);
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect geometry = ktl::fittedWindowGeometry(window->size(), screen->availableGeometry(),
+                                                     screen->devicePixelRatio());
+    window->resize(geometry.size());
+    // A window's position is that of its frame: a window manager's title bar starts in the area.
+    window->move(geometry.topLeft());
 }
 
 void uihost_view_show(UihostView *view)

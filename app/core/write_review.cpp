@@ -1,6 +1,7 @@
 #include "write_review.h"
 
 #include "field_checks.h"
+#include "flow_texts.h"
 #include "frequency_carriers.h"
 #include "mhz_text.h"
 #include "option_label.h"
@@ -11,13 +12,15 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <type_traits>
 
 namespace ktl {
 
 namespace {
 
-std::string onOff(bool value) { return value ? "on" : "off"; }
+// The words of the window's drop-downs for their own on/off settings (LED, Compander).
+std::string onOff(bool value) { return value ? "ON" : "OFF"; }
 
 std::string channelValueText(const ChannelField &field, const ChannelSettings &channel)
 {
@@ -49,17 +52,36 @@ void addConflicts(std::vector<ReviewWarning> &warnings, const std::string &uuid,
     }
 }
 
-// "Channel 1: 400.000 MHz is outside …" as its channel and the problem.
+// Refused values come from the checks the write makes before it sends, in their words:
+// "Channel 1: 400.000 MHz is outside …" and "LED \"BLINK\" is not one of OFF, ON".
+void addRefused(std::vector<ReviewWarning> &warnings, const std::vector<std::string> &problems,
+                const char *setting)
+{
+    for (const std::string &problem : problems) {
+        const std::size_t colon = problem.find(": ");
+        if (colon == std::string::npos)
+            warnings.push_back({setting, problem, true});
+        else
+            warnings.push_back({problem.substr(0, colon), problem.substr(colon + 2), true});
+    }
+}
+
 void addRefusedChannels(std::vector<ReviewWarning> &warnings, const WorkingSettings &working,
                         const UnitSettings &unit)
 {
-    for (const std::string &problem : channelProblemsFor(working, unit)) {
-        const std::size_t colon = problem.find(": ");
-        if (colon == std::string::npos)
-            warnings.push_back({"Channels", problem});
-        else
-            warnings.push_back({problem.substr(0, colon), problem.substr(colon + 2)});
-    }
+    addRefused(warnings, channelProblemsFor(working, unit), "Channels");
+}
+
+// Shown in the refusal text before the rest is only counted.
+constexpr std::size_t kNamedRefusals = 4;
+constexpr char kRefusedMarker[] = "\u2716 ";
+constexpr char kWarningMarker[] = "\u26A0 ";
+
+std::string withoutPrefix(std::string text, std::string_view prefix)
+{
+    if (text.starts_with(prefix))
+        text.erase(0, prefix.size());
+    return text;
 }
 
 // The working channels beyond the unit's count are left out of the write.
@@ -133,20 +155,31 @@ bool WriteReview::changesAnything() const
     });
 }
 
+bool WriteReview::hasRefusals() const
+{
+    return std::any_of(units.begin(), units.end(), [](const UnitReview &unit) {
+        return std::any_of(unit.warnings.begin(), unit.warnings.end(),
+                           [](const ReviewWarning &warning) { return warning.refused; });
+    });
+}
+
 WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor,
-                        const FrequencyRules &rules, const AirContext &air)
+                        const FrequencyRules &rules, const AirContext &air,
+                        const SettingOptions &options)
 {
     const WorkingSettings &working = editor.working();
     const std::optional<std::string> newName =
         roster.isAllUnits() ? std::nullopt : editor.nameEdit();
     const std::vector<FrequencyCarrier> carriers = frequencyCarriers(roster, working);
     const FrequencyReport report = checkCarriers(carriers, working.channels.size(), rules, air);
+    const std::vector<std::string> refusedChoices = choiceProblemsOf(working, options);
     WriteReview review;
     for (const UnitInfo *unit : roster.targetUnits()) {
         UnitReview entry{unit->uuid, roster.displayName(unit->uuid), std::nullopt};
         if (unit->settings) {
             entry.changes = changesOnUnit(*unit->settings, working, newName);
             addConflicts(entry.warnings, unit->uuid, carriers, report);
+            addRefused(entry.warnings, refusedChoices, "Settings");
             addRefusedChannels(entry.warnings, working, *unit->settings);
             addChannelsNotWritten(entry.warnings, working, *unit->settings);
         }
@@ -192,9 +225,41 @@ std::vector<ReviewRow> reviewRows(const WriteReview &review)
             for (const SettingChange &change : *unit.changes)
                 rows.push_back({unit.name, change.setting, change.before, change.after});
         for (const ReviewWarning &warning : unit.warnings)
-            rows.push_back({unit.name, "\u26A0 " + warning.setting, "", warning.text, true});
+            if (warning.refused)
+                rows.push_back({unit.name, kRefusedMarker + warning.setting, "",
+                                kRefusedPrefix + warning.text, false, true});
+        for (const ReviewWarning &warning : unit.warnings)
+            if (!warning.refused)
+                rows.push_back(
+                    {unit.name, kWarningMarker + warning.setting, "", warning.text, true});
     }
     return rows;
+}
+
+std::string refusedRowsText(const std::vector<ReviewRow> &rows)
+{
+    std::string named;
+    std::size_t count = 0;
+    for (const ReviewRow &row : rows) {
+        if (!row.refused)
+            continue;
+        if (++count > kNamedRefusals)
+            continue;
+        // The marker and the prefix are for the table; here the line says it all.
+        named += row.unit + ": " + withoutPrefix(row.setting, kRefusedMarker) + ": " +
+                 withoutPrefix(row.after, kRefusedPrefix) + "\n";
+    }
+    if (count == 0)
+        return {};
+    std::string text = count == 1 ? "Write is not available: this value would be refused.\n"
+                                  : "Write is not available: " + std::to_string(count) +
+                                        " values would be refused.\n";
+    text += named;
+    if (count > kNamedRefusals)
+        text += "and " + std::to_string(count - kNamedRefusals) + " more, in red above.\n";
+    text += count == 1 ? "Change it, then press Write KTL again."
+                       : "Change them, then press Write KTL again.";
+    return text;
 }
 
 std::string reviewRowsText(const std::vector<ReviewRow> &rows)

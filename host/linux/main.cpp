@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kWindowWidth = 1100; // logical pixels
+constexpr int32_t kWindowWidth = 1100; // logical pixels, where the screen has room
 constexpr int32_t kWindowHeight = 900;
 
 void showWindow(void *view) { uihost_view_show(static_cast<UihostView *>(view)); }
@@ -76,6 +76,8 @@ int main(int argc, char **argv)
 
     UihostView *view = uihost_view_controller_get_view(controller);
     uihost_view_set_window_title(view, "Morvel KTL");
+    // Smaller screens (1366 x 768 at 150 %, say) get a window that fits their work area.
+    uihost_view_fit_to_screen(view);
     uihost_engine_set_next_frame_callback(engine, showWindow, view);
     uihost_view_controller_force_redraw(controller);
 

@@ -29,6 +29,17 @@ void enableNonClientDpiScaling(HWND window)
     FreeLibrary(user32);
 }
 
+// The monitor without the taskbar and docked bars; the window's frame goes inside it.
+WindowRect workAreaOf(HMONITOR monitor)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info))
+        return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT &work = info.rcWork;
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
 } // namespace
 
 Win32Window::Win32Window() { ++liveWindowCount; }
@@ -46,7 +57,8 @@ bool Win32Window::createWindow(const std::wstring &title, WindowPoint origin, Wi
 
     const POINT target{origin.x, origin.y};
     HMONITOR monitor = MonitorFromPoint(target, MONITOR_DEFAULTTONEAREST);
-    const WindowRect frame = scaledWindowRect(origin, size, uihost_get_dpi_for_monitor(monitor));
+    const WindowRect frame = fittedWindowRect(
+        scaledWindowRect(origin, size, uihost_get_dpi_for_monitor(monitor)), workAreaOf(monitor));
 
     // The window object reaches the window procedure with the very first message.
     HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, frame.x,

@@ -19,8 +19,9 @@ public:
     virtual ~Win32Window();
 
     // Creates the window, not yet visible, at origin and size given in logical pixels (96 DPI)
-    // on the monitor nearest to the origin, then gives afterCreate()'s result. Destroys any
-    // window this object had before.
+    // on the monitor nearest to the origin, moved and shrunk into its work area where it would
+    // reach out of it, then gives afterCreate()'s result. Destroys any window this object had
+    // before.
     bool createWindow(const std::wstring &title, WindowPoint origin, WindowSize size);
     // Shows the window in its normal state and size; gives whether it was visible before.
     bool show();

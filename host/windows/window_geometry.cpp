@@ -1,5 +1,7 @@
 #include "window_geometry.h"
 
+#include <algorithm>
+
 namespace ktl {
 namespace {
 
@@ -16,6 +18,18 @@ WindowRect scaledWindowRect(WindowPoint origin, WindowSize size, std::uint32_t d
 {
     return {scaled(origin.x, dpi), scaled(origin.y, dpi), scaled(size.width, dpi),
             scaled(size.height, dpi)};
+}
+
+WindowRect fittedWindowRect(WindowRect window, WindowRect workArea)
+{
+    const int width = std::min(window.width, workArea.width);
+    const int height = std::min(window.height, workArea.height);
+    // Into the area from whichever side it reaches out of, its left and top edges first.
+    const auto place = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(std::min(start, areaStart + areaLength - length), areaStart);
+    };
+    return {place(window.x, width, workArea.x, workArea.width),
+            place(window.y, height, workArea.y, workArea.height), width, height};
 }
 
 } // namespace ktl

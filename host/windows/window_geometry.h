@@ -1,5 +1,5 @@
 // Where the main window goes: the origin and size are given in logical pixels (96 DPI) and the
-// window is created in physical pixels of the monitor it starts on.
+// window is created in physical pixels of the monitor it starts on, inside its work area.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +30,9 @@ inline constexpr std::uint32_t kLogicalDpi = 96;
 // Each coordinate times DPI / 96, cut to a whole number towards zero: 125 % turns (10, 10)
 // 1100 x 900 into (12, 12) 1375 x 1125.
 WindowRect scaledWindowRect(WindowPoint origin, WindowSize size, std::uint32_t dpi);
+
+// The window moved and, where it is larger, shrunk into the monitor's work area (the monitor
+// without the taskbar), in the same pixels: a window that fits keeps its place and size.
+WindowRect fittedWindowRect(WindowRect window, WindowRect workArea);
 
 } // namespace ktl

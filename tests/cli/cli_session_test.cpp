@@ -74,7 +74,7 @@ TEST_F(CliSessionTest, DryRunShowsTheChangesPerUnitAndCallsNoWrite)
               kExitDone)
         << err.str();
     EXPECT_THAT(out.str(), HasSubstr("Alpha:\n  Delay (ms): "));
-    EXPECT_THAT(out.str(), HasSubstr("Channel 2 enabled: on → off"));
+    EXPECT_THAT(out.str(), HasSubstr("Channel 2 enabled: ON → OFF"));
     EXPECT_THAT(out.str(), HasSubstr("Bravo:\n"));
     EXPECT_THAT(out.str(), HasSubstr("Bravo has 6 channels: channels 7–8 not written"));
     EXPECT_THAT(callLog(), Not(HasSubstr(kWriteAllCall)));

@@ -215,7 +215,7 @@ TEST_F(CliWriteValues, TheDryRunWarnsOfWhatWouldBeWrongAfterTheWrite)
                                    "channels.3.channelEnable=on"};
     for (const WarningCase &c : {
              WarningCase{QStringList{"write", "Alpha", "--dry-run"} + closeToBravo, kExitDone,
-                         "  Channel 3 enabled: off → on\n  Warning: Channel 3 conflict: "},
+                         "  Channel 3 enabled: OFF → ON\n  Warning: Channel 3 conflict: "},
              WarningCase{{"write", "Bravo", "--set", "channels.2.frequency=400", "--dry-run"},
                          kExitUsage,
                          "  Warning: Channel 2: 400.000 MHz is outside 470.000–698.000 MHz\n"},

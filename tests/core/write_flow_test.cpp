@@ -19,7 +19,7 @@ Lines changeRows(const WriteReview &review)
 {
     Lines lines;
     for (const ReviewRow &row : reviewRows(review))
-        if (!row.warning)
+        if (!row.warning && !row.refused)
             lines.push_back(row.unit + " | " + row.setting + " | " + row.now + " | " + row.after);
     return lines;
 }

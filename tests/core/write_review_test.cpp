@@ -40,13 +40,13 @@ TEST(WriteReview, ListsEachChangedValueInTheWindowsWords)
     EXPECT_EQ(texts(changesOnUnit(unit, working, "Drums")),
               (std::vector<std::string>{
                   "Name: Stage → Drums",
-                  "Boot Announce: on → off",
+                  "Boot Announce: ON → OFF",
                   "Delay (ms): 120 → 20",
                   "Squelch: Mid → MEDIUM",
                   "RF Mode: Wide → Narrow",
                   "Channel 3: 606.050 MHz → 486.000 MHz",
-                  "Channel 5 voting: on → off",
-                  "Channel 5 enabled: on → off",
+                  "Channel 5 voting: ON → OFF",
+                  "Channel 5 enabled: ON → OFF",
               }));
 }
 
@@ -131,6 +131,7 @@ TEST_P(ReviewWarnings, NameWhatWouldBeWrongAfterTheWrite)
         ASSERT_EQ(unit.warnings.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(unit.warnings[i].setting, expected[i].setting);
+            EXPECT_EQ(unit.warnings[i].refused, expected[i].refused) << expected[i].setting;
             // A conflict is told in the frequency check's words, naming the other carrier.
             if (expected[i].text.empty())
                 EXPECT_FALSE(unit.warnings[i].text.empty());
@@ -181,12 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](WorkingSettings &w) {
                         w.channels[1] = {660000, false, true, true};
                     },
-                    {{"Channel 2", "660.000 MHz is outside 470.000\u2013650.000 MHz"}},
+                    {{"Channel 2", "660.000 MHz is outside 470.000\u2013650.000 MHz", true}},
                     {}},
         WarningCase{"off the grid, even while off",
                     false,
                     [](WorkingSettings &w) { w.channels[3].frequency = 600001; },
-                    {{"Channel 4", "600.001 MHz is not on the 5 kHz grid"}},
+                    {{"Channel 4", "600.001 MHz is not on the 5 kHz grid", true}},
                     {}},
         WarningCase{"beyond a unit's channel count",
                     true,
@@ -204,31 +205,89 @@ INSTANTIATE_TEST_SUITE_P(
                         w.channels[0] = {510000, false, true, false}; // below Bravo's range
                         w.channels[1] = {660000, false, true, false}; // above Alpha's range
                     },
-                    {{"Channel 2", "660.000 MHz is outside 470.000\u2013650.000 MHz"}},
-                    {{"Channel 1", "510.000 MHz is outside 520.000\u2013698.000 MHz"},
+                    {{"Channel 2", "660.000 MHz is outside 470.000\u2013650.000 MHz", true}},
+                    {{"Channel 1", "510.000 MHz is outside 520.000\u2013698.000 MHz", true},
                      {"Channel 7", "not written: the unit has 6 channels"},
                      {"Channel 8", "not written: the unit has 6 channels"}}}));
 
-TEST(WriteReview, RowsListEachUnitsChangesThenItsWarningsAndCopyAsText)
+TEST(WriteReview, RowsListEachUnitsChangesThenWhatItRefusesThenItsWarningsAndCopyAsText)
 {
     const WriteReview review{{
         UnitReview{"U1",
                    "Alpha",
                    std::vector<SettingChange>{{"Delay (ms)", "120", "20"}},
-                   {{"Channel 2", "660.000 MHz is outside 470.000–650.000 MHz"}}},
+                   {{"Channel 3 conflict", "486.100 MHz, 0.100 MHz from this channel"},
+                    {"Channel 2", "660.000 MHz is outside 470.000–650.000 MHz", true}}},
         UnitReview{"U2", "Bravo", std::vector<SettingChange>{}, {}},
         UnitReview{"U3", "U3", std::nullopt, {}},
     }};
+    EXPECT_TRUE(review.hasRefusals());
     const std::vector<ReviewRow> rows = reviewRows(review);
     EXPECT_EQ(rows, (std::vector<ReviewRow>{
                         {"Alpha", "Delay (ms)", "120", "20", false},
-                        {"Alpha", "\u26A0 Channel 2", "",
-                         "660.000 MHz is outside 470.000–650.000 MHz", true},
+                        {"Alpha", "\u2716 Channel 2", "",
+                         "refused: 660.000 MHz is outside 470.000–650.000 MHz", false, true},
+                        {"Alpha", "\u26A0 Channel 3 conflict", "",
+                         "486.100 MHz, 0.100 MHz from this channel", true},
                         {"Bravo", "No changes", "", "", false},
                         {"U3", "Settings not read yet", "", "", false},
                     }));
     EXPECT_EQ(reviewRowsText({rows[0], rows[1]}),
               "Unit\tSetting\tNow\tAfter\n"
               "Alpha\tDelay (ms)\t120\t20\n"
-              "Alpha\t\u26A0 Channel 2\t\t660.000 MHz is outside 470.000–650.000 MHz\n");
+              "Alpha\t\u2716 Channel 2\t\trefused: 660.000 MHz is outside 470.000–650.000 MHz\n");
+}
+
+TEST(WriteReview, TheRefusalTextNamesEachUnitAndValueAndOnlyCountsBeyondFour)
+{
+    EXPECT_EQ(
+        refusedRowsText(reviewRows(WriteReview{{UnitReview{
+            "U1", "Alpha", std::vector<SettingChange>{}, {{"Channel 3 conflict", "near"}}}}})),
+        "");
+    const auto refusing = [](int channels) {
+        std::vector<ReviewWarning> refused;
+        for (int i = 1; i <= channels; ++i)
+            refused.push_back({"Channel " + std::to_string(i), "is outside", true});
+        return refused;
+    };
+    EXPECT_EQ(refusedRowsText(reviewRows(WriteReview{
+                  {UnitReview{"U1", "Stage Left", std::vector<SettingChange>{}, refusing(1)}}})),
+              "Write is not available: this value would be refused.\n"
+              "Stage Left: Channel 1: is outside\n"
+              "Change it, then press Write KTL again.");
+    EXPECT_EQ(refusedRowsText(reviewRows(WriteReview{
+                  {UnitReview{"U1", "Stage Left", std::vector<SettingChange>{}, refusing(3)},
+                   UnitReview{"U2", "Stage Right", std::vector<SettingChange>{}, refusing(3)}}})),
+              "Write is not available: 6 values would be refused.\n"
+              "Stage Left: Channel 1: is outside\n"
+              "Stage Left: Channel 2: is outside\n"
+              "Stage Left: Channel 3: is outside\n"
+              "Stage Right: Channel 1: is outside\n"
+              "and 2 more, in red above.\n"
+              "Change them, then press Write KTL again.");
+}
+
+TEST_F(ControllerTest, TheReviewRefusesAChoiceOutsideTheLibrarysOptionsForEveryTarget)
+{
+    start({unitA(), unitB()});
+    controller->selectUnit(std::string(kAllUnitsKey));
+    controller->editor().update([](WorkingSettings &w) { w.led = "BLINK"; });
+    SettingOptions options;
+    options.ledOptions = {"OFF", "ON"};
+
+    const WriteReview review =
+        reviewWrite(controller->roster(), controller->editor(), FrequencyRules{}, {}, options);
+    ASSERT_EQ(review.units.size(), 2u);
+    for (const UnitReview &unit : review.units) {
+        SCOPED_TRACE(unit.name);
+        std::vector<ReviewWarning> refused;
+        for (const ReviewWarning &warning : unit.warnings)
+            if (warning.refused)
+                refused.push_back(warning);
+        EXPECT_EQ(refused, (std::vector<ReviewWarning>{
+                               {"Settings", "LED \"BLINK\" is not one of OFF, ON", true}}));
+    }
+    // Without the library's lists a choice is not checked.
+    EXPECT_FALSE(
+        reviewWrite(controller->roster(), controller->editor(), FrequencyRules{}).hasRefusals());
 }

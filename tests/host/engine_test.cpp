@@ -1,5 +1,6 @@
 // The Qt engine layer through its C interface, with a stand-in application module.
 #include "engine_fixture.h"
+#include "window_fit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -159,6 +160,45 @@ TEST_F(EngineTest, AVisibleViewReportsTheFramesQtDraws)
     uihost_engine_set_next_frame_callback(engine(), onFrame, &repaint);
     static_cast<QLabel *>(page())->setText("changed");
     EXPECT_TRUE(QTest::qWaitFor([&] { return repaint.calls == 1; }, kWaitMs));
+}
+
+TEST(FittedWindowGeometry, KeepsTheSizeThatFitsAndCentresTheWindowInTheAvailableArea)
+{
+    struct Case {
+        const char *name;
+        QSize wanted;
+        QRect available;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        {"fits", {1100, 900}, {0, 0, 2560, 1560}, {730, 330, 1100, 900}},
+        {"too tall (1280 x 720)", {1100, 900}, {0, 0, 1280, 720}, {90, 0, 1100, 720}},
+        // 1600 x 1200 at scale 2 is 800 x 600 logical pixels.
+        {"too wide and too tall", {1100, 900}, {0, 0, 800, 600}, {0, 0, 800, 600}},
+        {"a panel on top, a second screen",
+         {1100, 900},
+         {1920, 32, 1366, 736},
+         {2053, 32, 1100, 736}},
+        {"exactly the area", {1100, 900}, {0, 0, 1100, 900}, {0, 0, 1100, 900}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ktl::fittedWindowGeometry(c.wanted, c.available), c.fitted) << c.name;
+    // 1366 x 768 at 150 % is 911 x 512 logical pixels, rounded up from 910.67: a window that
+    // filled them would reach a pixel past the screen once rounded back.
+    EXPECT_EQ(ktl::fittedWindowGeometry({1100, 900}, {0, 0, 911, 512}, 1.5), QRect(0, 0, 910, 511));
+    EXPECT_EQ(ktl::fittedWindowGeometry({1100, 900}, {0, 0, 800, 600}, 2), QRect(0, 0, 800, 600));
+}
+
+TEST_F(EngineTest, AViewFittedToItsScreenKeepsWithinTheAvailableArea)
+{
+    ASSERT_TRUE(start(KTL_TEST_MODULE_PATH, {}, 1100, 900));
+    // The offscreen platform's screen is smaller than the window.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    uihost_view_fit_to_screen(uihost_view_controller_get_view(m_controller));
+    FrameLog log;
+    ASSERT_TRUE(waitForFrame(log));
+    EXPECT_EQ(view()->size(), QSize(1100, 900).boundedTo(available.size()));
+    EXPECT_TRUE(available.contains(view()->frameGeometry()));
 }
 
 TEST_F(EngineTest, TheEntryGetsTheArgumentsAndTheModuleIsFoundFromTheProgramsFolder)

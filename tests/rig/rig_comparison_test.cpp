@@ -161,7 +161,7 @@ TEST_F(RigComparison, ChannelsPastTenAreComparedToo)
     std::vector<RigEntry> rig = savedRig(units);
     rig[0].ktl["channels"][11]["channelEnable"] = false;
     const auto result = compareRig(rig, pointers(units), true);
-    EXPECT_EQ(result[0].changes, (std::vector<SettingChange>{{"Channel 12 enabled", "on", "off"}}));
+    EXPECT_EQ(result[0].changes, (std::vector<SettingChange>{{"Channel 12 enabled", "ON", "OFF"}}));
 }
 
 TEST_F(RigComparison, AUnitNotReadYetDiffers)

@@ -712,12 +712,86 @@ TEST_F(WriteReviewTest, AFrequencyInConflictAfterTheWriteIsAWarningRow)
     ASSERT_EQ(review.count(), 1);
     ASSERT_EQ(listed.size(), 4);
     EXPECT_EQ(listed[0], "Alpha | Channel 2 | 606.025 MHz | 530.100 MHz");
-    EXPECT_EQ(listed[1], "Alpha | Channel 2 enabled | off | on");
+    EXPECT_EQ(listed[1], "Alpha | Channel 2 enabled | OFF | ON");
     EXPECT_TRUE(listed[2].startsWith("Alpha | \u26A0 Channel 1 conflict |  | "))
         << listed[2].toStdString();
     EXPECT_TRUE(listed[2].contains("Alpha ch 2")) << listed[2].toStdString();
     EXPECT_TRUE(listed[3].startsWith("Alpha | \u26A0 Channel 2 conflict |  | "))
         << listed[3].toStdString();
+}
+
+TEST_F(WriteReviewTest, AValueAUnitRefusesIsARedErrorThatLeavesWriteUnavailable)
+{
+    // Under all units a channel that one unit cannot tune: Alpha takes it, Bravo refuses it.
+    UnitSettings bravo = sampleSettings("Bravo", 8, 470000, 542000);
+    start({unitAlpha(), unitInfo("U2", bravo)});
+    controller->selectUnit("*");
+    controller->editor().update([](WorkingSettings &w) {
+        for (std::size_t i = 2; i < w.channels.size(); ++i)
+            w.channels[i] = {static_cast<std::uint32_t>(480000 + 5000 * i), false, true, false};
+        w.channels[0] = {548850, false, true, true};
+        w.channels[1] = {548900, false, true, true}; // and in conflict with it: a warning
+    });
+    QStringList refused;
+    QStringList warned;
+    QString why;
+    QString whyReadAs; // by a screen reader
+    bool whyIsRed = false;
+    bool writeAvailable = true;
+    {
+        ModalAnswerer review([&](QWidget *dialog) {
+            auto *table = dialog->findChild<QTableWidget *>("writeReviewTable");
+            for (int r = 0; table && r < table->rowCount(); ++r) {
+                const QColor colour = table->item(r, 3)->foreground().color();
+                const QString row = table->item(r, 0)->text() + " | " + table->item(r, 1)->text() +
+                                    " | " + table->item(r, 3)->text();
+                if (colour == QColor::fromRgba(kInvalidColour))
+                    refused.append(row);
+                else if (colour == QColor::fromRgba(kWarningColour))
+                    warned.append(row);
+            }
+            auto *label = dialog->findChild<QLabel *>("writeReviewRefusal");
+            why = label && label->isVisible() ? label->text() : QString();
+            whyReadAs = label ? accessibleName(label) : QString();
+            whyIsRed = label && textColour(label) == QColor::fromRgba(kInvalidColour);
+            QAbstractButton *write = buttonWithText(dialog, "Write");
+            writeAvailable = write && write->isEnabled();
+            // A click on the unavailable button does nothing; Enter stays on Cancel.
+            if (write)
+                QTest::mouseClick(write, Qt::LeftButton);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        });
+        QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+        ASSERT_EQ(review.count(), 1);
+    }
+    EXPECT_EQ(refused, QStringList({"Bravo | \u2716 Channel 1 | refused: 548.850 MHz is outside "
+                                    "470.000\u2013542.000 MHz",
+                                    "Bravo | \u2716 Channel 2 | refused: 548.900 MHz is outside "
+                                    "470.000\u2013542.000 MHz"}));
+    EXPECT_FALSE(warned.isEmpty());
+    for (const QString &row : warned)
+        EXPECT_TRUE(row.contains("conflict")) << row.toStdString();
+    EXPECT_TRUE(why.contains("Bravo: Channel 1: 548.850 MHz is outside 470.000\u2013542.000 MHz"))
+        << why.toStdString();
+    EXPECT_TRUE(whyIsRed);
+    EXPECT_EQ(whyReadAs, why);
+    EXPECT_FALSE(writeAvailable);
+    // Nothing was sent, so no "Not written" follows.
+    EXPECT_TRUE(fake.writeAlls.empty());
+    EXPECT_FALSE(controller->batch().isCallOutstanding());
+
+    // Mended, the review offers "Write" again and the write goes out.
+    controller->editor().update([](WorkingSettings &w) {
+        w.channels[0].frequency = 530000;
+        w.channels[1].frequency = 536000;
+    });
+    ModalAnswerer mended([&](QWidget *dialog) {
+        ASSERT_FALSE(dialog->findChild<QLabel *>("writeReviewRefusal")->isVisible());
+        QTest::mouseClick(buttonWithText(dialog, "Write"), Qt::LeftButton);
+    });
+    QTest::mouseClick(button("writeButton"), Qt::LeftButton);
+    ASSERT_EQ(mended.count(), 1);
+    EXPECT_EQ(fake.writeAlls.size(), 1u);
 }
 
 // A long warning and many rows in a small window.

@@ -7,7 +7,9 @@
 #include "theme.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gmock/gmock.h>
@@ -178,15 +180,20 @@ TEST_F(RigOverviewSectionTest, FoldedStaysFoldedWhileUnitsComeAndGoAndHidesForAS
     EXPECT_FALSE(overview->isVisibleTo(page.get()));
 }
 
-TEST_F(RigOverviewSectionTest, ManyUnitsScrollInsideTheSectionAndTheFocusedRowIsScrolledTo)
+std::vector<UnitInfo> manyUnits(int count)
 {
     std::vector<UnitInfo> many;
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(10 + i);
         many.push_back(
             unitWith("U" + n, "Unit " + n, {470000u + 2000u * static_cast<std::uint32_t>(i)}));
     }
-    start(many);
+    return many;
+}
+
+TEST_F(RigOverviewSectionTest, ManyUnitsScrollInsideTheSectionAndTheFocusedRowIsScrolledTo)
+{
+    start(manyUnits(32));
     ASSERT_EQ(overview->rowCount(), 32);
     auto *body = overview->findChild<QScrollArea *>("rigOverviewBody");
     // The editor stays in view: the rows take far less than the page's height.
@@ -200,6 +207,37 @@ TEST_F(RigOverviewSectionTest, ManyUnitsScrollInsideTheSectionAndTheFocusedRowIs
     const QRect last(overview->row(31)->mapTo(body->viewport(), QPoint(0, 0)),
                      overview->row(31)->size());
     EXPECT_TRUE(shown.contains(last)) << last.y() << " " << shown.height();
+}
+
+TEST_F(RigOverviewSectionTest, TheRowsTakeTheRoomATallerWindowHasUpToAllOfThemAndNoMore)
+{
+    start(manyUnits(32));
+    auto *body = overview->findChild<QScrollArea *>("rigOverviewBody");
+    auto *table = page->findChild<QWidget *>("channelTable");
+    ASSERT_NE(table, nullptr);
+    const int spacing = overview->parentWidget()->layout()->spacing();
+    // The channel table follows the section at the column's spacing, whatever the section's
+    // height: the room left over goes below the settings, never inside the section.
+    const auto gapBelow = [&] { return table->y() - overview->geometry().bottom() - 1; };
+    const int least = body->height();
+    EXPECT_GT(body->verticalScrollBar()->maximum(), 0);
+
+    page->resize(1100, 2400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return body->height() > least; }));
+    EXPECT_EQ(body->verticalScrollBar()->maximum(), 0) << "every row is in view";
+    EXPECT_EQ(gapBelow(), spacing);
+
+    const int unfolded = table->y();
+    QTest::mouseClick(overview->toggle(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->y() < unfolded; }));
+    EXPECT_EQ(gapBelow(), spacing);
+
+    // A few units in a tall window: the section is as tall as its rows.
+    QTest::mouseClick(overview->toggle(), Qt::LeftButton);
+    deliver(DisconnectedEvent{"U13", "Cable pulled"}, manyUnits(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return body->height() < least; }));
+    EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(gapBelow(), spacing);
 }
 
 } // namespace

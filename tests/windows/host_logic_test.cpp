@@ -112,6 +112,40 @@ TEST(ScaledWindowRect, ScalesAndCutsTowardsZero)
     EXPECT_EQ(scaledWindowRect({-10, -3}, {1, 3}, 120), (WindowRect{-12, -3, 1, 3}));
 }
 
+TEST(FittedWindowRect, KeepsAWindowThatFitsAndMovesAndShrinksOneThatDoesNot)
+{
+    struct Case {
+        const char *name;
+        WindowRect window;
+        WindowRect workArea;
+        WindowRect fitted;
+    };
+    const WindowRect fullHd{0, 0, 1920, 1040}; // 1920 x 1080 with a taskbar at the bottom
+    const std::vector<Case> cases = {
+        {"fits", {10, 10, 1100, 900}, fullHd, {10, 10, 1100, 900}},
+        {"exactly the area", {0, 0, 1920, 1040}, fullHd, {0, 0, 1920, 1040}},
+        // 1366 x 768 at 125 % and at 150 %, the taskbar taking 40 (48 at 150 %) pixels.
+        {"too tall at 125 %", {12, 12, 1375, 1125}, {0, 0, 1366, 728}, {0, 0, 1366, 728}},
+        {"too tall at 150 %", {15, 15, 1650, 1350}, {0, 0, 1366, 720}, {0, 0, 1366, 720}},
+        {"too tall only", {10, 10, 1100, 900}, {0, 0, 1280, 680}, {10, 0, 1100, 680}},
+        {"reaches past the right edge", {900, 10, 1100, 900}, fullHd, {820, 10, 1100, 900}},
+        {"a taskbar at the top or left",
+         {10, 10, 1100, 900},
+         {60, 40, 1860, 1040},
+         {60, 40, 1100, 900}},
+        {"a monitor left of the primary one",
+         {-1910, 10, 1100, 900},
+         {-1920, 0, 1920, 1040},
+         {-1910, 10, 1100, 900}},
+        {"larger than a monitor left of the primary one",
+         {-1910, 10, 2200, 1800},
+         {-1920, 0, 1920, 1040},
+         {-1920, 0, 1920, 1040}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fittedWindowRect(c.window, c.workArea), c.fitted) << c.name;
+}
+
 TEST(TitleBarTheme, DarkOnlyForZeroAndNothingWithoutAValue)
 {
     EXPECT_EQ(darkTitleBarFor(0u), std::optional<bool>(true));

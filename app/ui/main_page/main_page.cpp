@@ -120,14 +120,15 @@ QWidget *MainPage::scrollingColumn()
     m_banner = new StatusBanner(m_controller.roster(), content);
     column->addWidget(m_connectionPanel);
     column->addWidget(m_banner);
-    // Above the channel table, so the whole rig is in view while its channels are edited.
-    column->addWidget(new RigOverviewSection(m_controller, *m_frequencyRules, content));
+    // Above the channel table, so the whole rig is in view while its channels are edited; the
+    // room the column has to spare goes to its rows first, then below the settings.
+    column->addWidget(new RigOverviewSection(m_controller, *m_frequencyRules, content), 1);
     column->addWidget(
         new ChannelTable(m_controller.editor(), m_controller.roster(), *m_frequencyRules, content));
     column->addWidget(new GeneralSettingsPanel(
         m_controller.editor(), m_controller.roster(),
         [&controller = m_controller] { return controller.settingOptions(); }, content));
-    column->addStretch(1);
+    column->addStretch(0);
     return scroll;
 }
 

@@ -10,6 +10,7 @@
 #include "rig_overview_comparison.h"
 #include "theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +26,8 @@ namespace {
 
 constexpr qreal kTitleSpacingPercent = 130;
 constexpr qreal kSummaryScale = 0.8;
-// Past this many text lines the rows scroll inside the section, so the editor stays in view.
+// The rows take at least this many text lines (fewer when they need fewer), so the editor below
+// stays in view on a small screen; where the window has more room they take it, up to all rows.
 constexpr int kBodyLines = 14;
 
 } // namespace
@@ -55,11 +57,13 @@ RigOverviewSection::RigOverviewSection(AppController &controller, FrequencyRules
     m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body->setFocusPolicy(Qt::NoFocus);
     m_body->setWidget(m_rowsWidget);
-    layout->addWidget(m_body);
+    m_body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    layout->addWidget(m_body, 1);
 
     connect(m_toggle, &QToolButton::toggled, this, [this](bool expanded) {
         m_toggle->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
         m_body->setVisible(expanded);
+        fitBody();
     });
 
     new RefreshGate(
@@ -268,14 +272,33 @@ void RigOverviewSection::makeTabStop(std::size_t index)
 
 void RigOverviewSection::fitBody()
 {
-    // As tall as the rows, up to kBodyLines lines of text; the rows scroll beyond that.
+    // The page gives the section the room it has to spare; the section stops growing where its
+    // rows end, so what is left stays below the editor rather than inside the section.
     const int width = m_body->viewport()->width();
     const int content = m_rowsWidget->hasHeightForWidth() && width > 0
                             ? m_rowsWidget->heightForWidth(width)
                             : m_rowsWidget->sizeHint().height();
-    const int height = std::min(content, fontMetrics().height() * kBodyLines);
-    if (m_body->height() != height || m_body->minimumHeight() != height)
-        m_body->setFixedHeight(height);
+    const int least = std::min(content, fontMetrics().height() * kBodyLines);
+    if (m_body->minimumHeight() != least)
+        m_body->setMinimumHeight(least);
+    if (m_body->maximumHeight() != content)
+        m_body->setMaximumHeight(content);
+    QWidget *header = layout()->itemAt(0)->widget();
+    const int headerHeight = header->hasHeightForWidth() ? header->heightForWidth(this->width())
+                                                         : header->sizeHint().height();
+    const int most =
+        m_body->isHidden() ? headerHeight : headerHeight + layout()->spacing() + content;
+    if (maximumHeight() != most)
+        setMaximumHeight(most);
+}
+
+bool RigOverviewSection::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The header's height follows its summary, which may wrap onto another line.
+    if (event->type() == QEvent::LayoutRequest)
+        fitBody();
+    return handled;
 }
 
 void RigOverviewSection::resizeEvent(QResizeEvent *event)

@@ -48,6 +48,7 @@ public:
     RigOverviewRow *row(int index) const { return m_rows.at(static_cast<std::size_t>(index)); }
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -20,15 +20,17 @@ void handleWriteButton(QWidget *page, AppController &controller, const Frequency
 {
     // When a check fails, write() refuses with its lines below, as without the review.
     if (controller.writeCheckLines().empty()) {
-        const WriteReview review =
-            reviewWrite(controller.roster(), controller.editor(), rules, air);
+        const WriteReview review = reviewWrite(controller.roster(), controller.editor(), rules, air,
+                                               controller.settingOptions());
         if (!review.changesAnything()) {
             showInfoDialog(page, QString::fromUtf8(kNothingToWriteTitle),
                            {QString::fromUtf8(kNothingToWriteLine)});
             return;
         }
+        // A review with a value a unit refuses offers no "Write": nothing is sent until it is
+        // mended.
         QPointer<QWidget> alive(page);
-        if (!showWriteReviewDialog(page, reviewRows(review)) || !alive)
+        if (!showWriteReviewDialog(page, reviewRows(review)) || !alive || review.hasRefusals())
             return;
     }
     const ChannelNotes notes = controller.channelNotes();

@@ -1,6 +1,6 @@
-// What "Write KTL" does: shows what the write changes and what would be wrong after it, asks
-// before enabled channels are dropped on a unit with fewer channels, writes, and shows why when
-// nothing was sent.
+// What "Write KTL" does: shows what the write changes and what would be wrong after it (sending
+// nothing while a unit would refuse a value), asks before enabled channels are dropped on a unit
+// with fewer channels, writes, and shows why when nothing was sent.
 #pragma once
 
 #include "frequency_carriers.h"

@@ -27,12 +27,14 @@ namespace {
 constexpr int kMaximumShownRows = 14;
 constexpr int kMinimumShownRows = 3;
 
-QTableWidgetItem *cell(const std::string &text, bool warning)
+QTableWidgetItem *cell(const std::string &text, const ReviewRow &row)
 {
     // Items show their text as it is, never as markup.
     auto *item = new QTableWidgetItem(QString::fromStdString(text));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (warning)
+    if (row.refused)
+        item->setForeground(QColor::fromRgba(kInvalidColour));
+    else if (row.warning)
         item->setForeground(QColor::fromRgba(kWarningColour));
     return item;
 }
@@ -59,7 +61,7 @@ WriteReviewDialog::WriteReviewDialog(QWidget *host, const std::vector<ReviewRow>
         const ReviewRow &row = rows[static_cast<std::size_t>(r)];
         const std::string texts[] = {row.unit, row.setting, row.now, row.after};
         for (int c = 0; c < 4; ++c)
-            m_table->setItem(r, c, cell(texts[c], row.warning));
+            m_table->setItem(r, c, cell(texts[c], row));
     }
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -73,6 +75,16 @@ WriteReviewDialog::WriteReviewDialog(QWidget *host, const std::vector<ReviewRow>
     auto *write = new QPushButton(tr("Write"));
     write->setAccessibleName(write->text());
     applyPrimaryStyle(write);
+    // What a unit refuses would end the write in "Not written": the value is mended first.
+    const QString refused = QString::fromStdString(refusedRowsText(rows));
+    m_refusal = plainLabel(refused, card());
+    m_refusal->setObjectName("writeReviewRefusal");
+    m_refusal->setWordWrap(true);
+    // Read by a screen reader as it stands: its text is its name.
+    setTextColour(m_refusal, QColor::fromRgba(kInvalidColour));
+    if (refused.isEmpty())
+        m_refusal->hide();
+    write->setEnabled(refused.isEmpty());
     connect(copy, &QPushButton::clicked, this, &WriteReviewDialog::copyRows);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(write, &QPushButton::clicked, this, &QDialog::accept);
@@ -86,6 +98,7 @@ WriteReviewDialog::WriteReviewDialog(QWidget *host, const std::vector<ReviewRow>
     m_heading = headingLabel(windowTitle());
     layout->addWidget(m_heading);
     layout->addWidget(m_table, 1);
+    layout->addWidget(m_refusal);
     layout->addLayout(m_buttons);
     fitToWindow();
     // A reflexive Enter keeps the working copy unwritten.
@@ -128,9 +141,11 @@ void WriteReviewDialog::fitToWindow()
         const int spacing = card()->layout()->spacing();
         const int freeWidth =
             host()->width() - outer.left() - outer.right() - inner.left() - inner.right();
-        const int freeHeight = host()->height() - outer.top() - outer.bottom() - inner.top() -
-                               inner.bottom() - m_heading->sizeHint().height() -
-                               m_buttons->sizeHint().height() - 2 * spacing;
+        int freeHeight = host()->height() - outer.top() - outer.bottom() - inner.top() -
+                         inner.bottom() - m_heading->sizeHint().height() -
+                         m_buttons->sizeHint().height() - 2 * spacing;
+        if (!m_refusal->isHidden())
+            freeHeight -= m_refusal->heightForWidth(std::min(size.width(), freeWidth)) + spacing;
         // A table narrower than its columns shows a scroll bar below its rows.
         if (size.width() > freeWidth)
             size.rheight() += m_table->horizontalScrollBar()->sizeHint().height();
@@ -172,7 +187,9 @@ bool showWriteReviewDialog(QWidget *context, const std::vector<ReviewRow> &rows)
     // On the heap and guarded: the window behind it may go away while the dialog is open.
     QPointer<WriteReviewDialog> dialog =
         new WriteReviewDialog(context ? context->window() : nullptr, rows);
-    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const bool refused =
+        std::any_of(rows.begin(), rows.end(), [](const ReviewRow &row) { return row.refused; });
+    const bool accepted = dialog->exec() == QDialog::Accepted && !refused;
     delete dialog.data();
     return accepted;
 }

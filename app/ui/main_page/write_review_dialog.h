@@ -1,6 +1,7 @@
 // "Write KTL": the review of what a write changes on each target unit and what would be wrong
 // after it, as a table (unit, setting, now, after) drawn inside the window, whose rows can be
-// copied as text, with "Cancel" (focused) and "Write".
+// copied as text, with "Cancel" (focused) and "Write". Warnings are amber; values a unit refuses
+// are red, named again below the table, and leave "Write" unavailable.
 #pragma once
 
 #include "overlay_dialog.h"
@@ -22,6 +23,8 @@ public:
     WriteReviewDialog(QWidget *host, const std::vector<ReviewRow> &rows);
 
     QTableWidget *table() const { return m_table; }
+    // Why "Write" is unavailable; hidden when nothing is refused.
+    QLabel *refusal() const { return m_refusal; }
     // The selected rows as text (every row when none is selected), and on the clipboard.
     void copyRows();
 
@@ -36,12 +39,13 @@ private:
 
     QTableWidget *m_table;
     QLabel *m_heading;
+    QLabel *m_refusal;
     QHBoxLayout *m_buttons;
     std::vector<ReviewRow> m_rows;
 };
 
 // Opens the dialog modally over context's window. True only for "Write"; "Cancel", Escape and
-// closing it any other way give false.
+// closing it any other way give false, and so does a review with a refused row.
 bool showWriteReviewDialog(QWidget *context, const std::vector<ReviewRow> &rows);
 
 } // namespace ktl

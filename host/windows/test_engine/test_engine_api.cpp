@@ -153,6 +153,9 @@ void uihost_view_set_window_title(UihostView *view, const char *title)
         SetWindowTextW(fromC(view)->window(), ktl::widen(title ? title : "").c_str());
 }
 
+// The Windows host fits its own window into the monitor's work area; a view is its child.
+void uihost_view_fit_to_screen(UihostView *) { logLine("view_fit_to_screen"); }
+
 void uihost_view_show(UihostView *view)
 {
     if (view)

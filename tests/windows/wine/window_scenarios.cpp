@@ -26,6 +26,8 @@ const DpiRow kDpiRows[] = {
     {104, {10, 10, 10 + 1191, 10 + 975}},
     {120, {12, 12, 12 + 1375, 12 + 1125}},
     {144, {15, 15, 15 + 1650, 15 + 1350}},
+    // 2200 x 1800 does not fit the tests' 2560 x 1600 screen: as tall as its work area.
+    {192, {20, 0, 20 + 2200, 0 + 1600}},
 };
 
 const RECT *expectedRect(unsigned dpi)
@@ -171,7 +173,7 @@ bool firstFrameScenario(const Paths &paths)
 bool dpiScenario(const Paths &paths)
 {
     Checker checker;
-    for (const wchar_t *dpi : {L"104", L"120", L"144"}) {
+    for (const wchar_t *dpi : {L"104", L"120", L"144", L"192"}) {
         HostProcess host({paths.host, L"", {{kDpiVariable, dpi}}, std::wstring(L"dpi") + dpi});
         HWND window = waitForVisibleWindow(checker, host);
         if (!window)
