@@ -280,7 +280,7 @@ TEST_F(CliFrequenciesTest, ExcludedRangesScansAndOtherSystemsAreAvoidedAndCounte
              {{"--scan", writeFile("empty.csv", "MHz;dBm\n")}, "holds no reading"},
              {{"--scan-threshold", "-70"}, "--scan-threshold goes with --scan FILE."},
              {{"--scan", scan, "--scan-threshold", "loud"}, "--scan-threshold takes a level"},
-             {{"--exclude", "488-482"}, "--exclude takes LOW-HIGH in MHz"},
+             {{"--exclude", "488-482"}, "--exclude \"488-482\": Not a range"},
              {{"--fixed", others, "--file", others}, "--fixed or --file, not both"}}) {
         EXPECT_EQ(CliRunTest::run(
                       QStringList{"frequencies", "find", "--count", "2", "--range", "470-480"} +
