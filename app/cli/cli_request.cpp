@@ -322,7 +322,7 @@ Commands:
                                 conflict
     A frequency FILE holds one frequency a line in MHz (486.125 or 486,125; kHz only with the
     unit: 486125 kHz), optionally after a label and a ",", ";" or tab; "#" starts a comment, and a
-    first line without a frequency is a header. A number outside 1-10,000 MHz, a file without any
+    first line without any digit is a header. A number outside 1-10,000 MHz, a file without any
     frequency, one over 1 MB or with more than 2,000 frequencies is refused (exit 2).
 
 A UNIT is a uuid, a serial number, a unit name, or the number that "units" shows.
