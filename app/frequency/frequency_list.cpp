@@ -38,6 +38,16 @@ struct Parsed {
     std::string problem; // set when a number was there but is not usable
 };
 
+// "470,1250": too many decimals, or a label before a frequency.
+std::string ambiguousComma(std::string_view whole, std::string_view digits)
+{
+    const std::string label(whole);
+    const std::string after(digits);
+    return label + "," + after +
+           " is ambiguous: a decimal comma with more than three decimals, or the label \"" + label +
+           "\" before " + after + " (write " + label + ";" + after + " for that)";
+}
+
 // The frequency is the last field of the line; what comes before it is the label. The field is
 // read as the window and the command line read a typed frequency.
 Parsed parseLine(std::string_view line)
@@ -64,17 +74,10 @@ Parsed parseLine(std::string_view line)
         // digits ("470,1250") it could be either, and neither reading is taken.
         const std::string_view before = withoutTrailingSpaces(number.substr(0, whole));
         const bool startsField = before.empty() || isSeparator(before.back());
-        if (whole < start - 1 && mark == ',' && startsField && end - start > 3) {
-            const std::string label(number.substr(whole, start - 1 - whole));
-            const std::string digits(number.substr(start));
+        if (whole < start - 1 && mark == ',' && startsField && end - start > 3)
             return {std::nullopt,
                     {},
-                    label + "," + digits +
-                        " is ambiguous: a decimal comma with more than three decimals, or the "
-                        "label \"" +
-                        label + "\" before " + digits + " (write " + label + ";" + digits +
-                        " for that)"};
-        }
+                    ambiguousComma(number.substr(whole, start - 1 - whole), number.substr(start))};
         if (whole < start - 1 && (mark == '.' || (end - start <= 3 && startsField))) {
             start = whole;
             decimalMark = true;
