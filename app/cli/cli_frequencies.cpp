@@ -11,8 +11,6 @@
 #include "scan_file.h"
 #include "shared_carriers.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -137,7 +135,7 @@ std::string checkText(const std::vector<TunedChannel> &channels, const SharedCar
 QByteArray CliSession::outsideFileBytes(const QString &path, std::size_t most,
                                         const std::string &what)
 {
-    const std::string shown = printableText(QDir::toNativeSeparators(path).toStdString());
+    const std::string shown = printableText(path.toStdString());
     // A thread of its own, not one of the global pool, which is waited for when the program
     // ends: a read that hangs on a stalled file system ends the command at --timeout and must
     // not keep the program from ending then.
@@ -161,7 +159,7 @@ QByteArray CliSession::outsideFileBytes(const QString &path, std::size_t most,
 
 CliSession::Carriers CliSession::fileCarriers(const QString &path)
 {
-    const std::string shown = printableText(QDir::toNativeSeparators(path).toStdString());
+    const std::string shown = printableText(path.toStdString());
     const QByteArray bytes = outsideFileBytes(path, kMaxFrequencyListBytes, "a frequency list");
     FrequencyList list = parseFrequencyList(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -223,8 +221,7 @@ CliSession::AirInputs CliSession::airInputs(std::optional<FrequencyRange> band)
         inputs.fixed = fileCarriers(*m_request.fixedFile);
     if (!m_request.scanFile)
         return inputs;
-    const std::string shown =
-        printableText(QDir::toNativeSeparators(*m_request.scanFile).toStdString());
+    const std::string shown = printableText(m_request.scanFile->toStdString());
     const QByteArray bytes =
         outsideFileBytes(*m_request.scanFile, kMaxScanFileBytes, "a scanner's file");
     ScanFile scan =
