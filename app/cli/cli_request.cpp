@@ -309,9 +309,11 @@ Commands:
       --exclude LOW-HIGH        a range in MHz never to use (e.g. 482-488), repeatable; check
                                 fails when a channel lies inside one
       --scan FILE               a scanner's file of frequency (MHz) and level (dBm) a line; the
-      --scan-threshold DBM      readings above the threshold (default -80) are kept clear of by
-                                the spacing rule, as excluded ranges are; what was read and how
-                                much it keeps clear is told on standard error
+                                readings above --scan-threshold are kept clear of by the spacing
+                                rule, as excluded ranges are; what was read and how much it
+                                keeps clear is told on standard error
+      --scan-threshold DBM      the level above which a reading of --scan is kept clear of
+                                (default -80)
     rules of both, in kHz (0 turns one off):
       --spacing KHZ             two channels closer than this conflict (default 350)
       --im3 KHZ                 near 2·f1 − f2 (default 100)

@@ -5,6 +5,7 @@
 #include "app_controller.h"
 #include "cli_support.h"
 #include "flow_texts.h"
+#include "frequency_list.h"
 #include "preset_store_error.h"
 #include "rig_comparison.h"
 #include "rig_file.h"
@@ -81,12 +82,21 @@ std::string countsText(const std::vector<RigUnitComparison> &units)
 
 RigFile CliSession::requestedRig(bool rfModeShown)
 {
+    RigFile rig;
     try {
-        return readRigFile(m_request.rigFile, rfModeShown);
+        rig = readRigFile(m_request.rigFile, rfModeShown);
     } catch (const RigFileError &e) {
         m_err << printableText(e.what()) << "\n";
         throw CliExit{kExitFailed};
     }
+    // As rig save saves no rig of no unit, no command takes one: it would match, write or plan
+    // nothing and end as if it had.
+    if (rig.entries.empty() && rig.refused.empty()) {
+        m_err << "The rig file " << printableText(m_request.rigFile.toStdString())
+              << " lists no unit.\n";
+        throw CliExit{kExitFailed};
+    }
+    return rig;
 }
 
 void CliSession::refuseUnusableEntries(const RigFile &rig, const char *nothingDone)
@@ -133,6 +143,18 @@ int CliSession::saveRig()
 {
     const std::vector<RigEntry> entries = connectedRigEntries();
     const std::string file = m_request.rigFile.toStdString();
+    // Saving a rig again keeps the ranges it keeps out of, unless --exclude gives others.
+    const bool keptExcluded = m_request.excluded.empty();
+    if (keptExcluded) {
+        try {
+            m_request.excluded = excludedRangesToKeep(m_request.rigFile);
+        } catch (const RigFileError &e) {
+            m_err << printableText(e.what())
+                  << "\nThe rig was not saved: its excluded ranges would be lost (--exclude "
+                     "gives the ranges to save instead).\n";
+            return kExitFailed;
+        }
+    }
     try {
         writeRigFile(m_request.rigFile, entries, m_request.excluded);
     } catch (const PresetStoreError &e) {
@@ -143,15 +165,28 @@ int CliSession::saveRig()
         auto list = nlohmann::ordered_json::array();
         for (const RigEntry &entry : entries)
             list.push_back({{"uuid", entry.uuid}, {"name", entry.name}, {"serial", entry.serial}});
-        print({{"file", file}, {"units", std::move(list)}});
+        auto excluded = nlohmann::ordered_json::array();
+        for (const FrequencyRange &range : mergedRanges(m_request.excluded))
+            excluded.push_back({{"frequencyMin", range.lowKhz}, {"frequencyMax", range.highKhz}});
+        print({{"file", file},
+               {"units", std::move(list)},
+               {"excluded", std::move(excluded)},
+               {"excludedKept", keptExcluded && !m_request.excluded.empty()}});
         return kExitDone;
     }
     std::vector<std::string> names;
     for (const RigEntry &entry : entries)
         names.push_back(printableText(entry.name.empty() ? entry.uuid : entry.name));
-    printText("Saved " + std::to_string(entries.size()) +
-              (entries.size() == 1 ? " unit" : " units") + " to " + printableText(file) + ": " +
-              joinedTexts(names, ", ") + ".\n");
+    std::string text = "Saved " + std::to_string(entries.size()) +
+                       (entries.size() == 1 ? " unit" : " units") + " to " + printableText(file) +
+                       ": " + joinedTexts(names, ", ") + ".\n";
+    if (keptExcluded && !m_request.excluded.empty()) {
+        std::vector<std::string> ranges;
+        for (const FrequencyRange &range : mergedRanges(m_request.excluded))
+            ranges.push_back(mhzText(range.lowKhz) + "–" + mhzText(range.highKhz) + " MHz");
+        text += "Kept the excluded ranges it had: " + joinedTexts(ranges, ", ") + ".\n";
+    }
+    printText(text);
     return kExitDone;
 }
 
@@ -181,8 +216,8 @@ int CliSession::verifyRig()
         std::string text;
         for (const RigUnitComparison &unit : units)
             text += comparisonText(unit);
-        if (units.empty())
-            text += "The rig file lists no unit and no KTL is connected.\n";
+        if (units.empty()) // every entry left out
+            text += "The rig does not match: no entry can be used and no KTL is connected.\n";
         else
             text += std::string(matches ? "The rig matches" : "The rig does not match") + " (" +
                     countsText(units) + ").\n";

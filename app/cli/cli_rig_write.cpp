@@ -14,6 +14,35 @@
 
 namespace ktl {
 
+int CliSession::showRigWrite(const ReviewOutput &output, const RigWriteSelection &selection,
+                             const std::vector<std::string> &refused)
+{
+    const std::vector<std::string> &notWritten = selection.notWritten;
+    const std::vector<std::string> &matching = selection.matching;
+    if (m_request.json) {
+        print({{"dryRun", true},
+               {"units", output.units},
+               {"unchanged", matching.size()},
+               {"notWritten", notWritten},
+               {"refused", refused}});
+    } else {
+        std::string text = output.text;
+        for (const std::string &line : notWritten)
+            text += printableText(line) + "\n";
+        if (!matching.empty())
+            text += std::to_string(matching.size()) +
+                    (matching.size() == 1 ? " unit matches" : " units match") +
+                    " the rig already.\n";
+        printText(text + "Nothing was written (dry run).\n");
+    }
+    // The same end as the write would have.
+    if (!refused.empty()) {
+        m_err << kWriteAllRefusedHeading << "\n" << printableLines(refused);
+        return kExitUsage;
+    }
+    return notWritten.empty() ? kExitDone : kExitFailed;
+}
+
 int CliSession::writeRigUnits()
 {
     startLibrary();
@@ -30,32 +59,19 @@ int CliSession::writeRigUnits()
     // A channel the write would leave inside one of the rig's excluded ranges is warned of.
     const WriteReview review = reviewRigWrite(controller.roster(), items, m_request.rules,
                                               AirContext{rig.excluded, {}, {}});
-    if (m_request.dryRun) {
-        // The same end as the write would have: what the checks refuse is not written.
-        for (const std::string &line : controller.rigWriteRefusals(items))
-            notWritten.push_back(line);
-        const ReviewOutput output = reviewOutput(review);
-        if (m_request.json) {
-            print({{"dryRun", true},
-                   {"units", output.units},
-                   {"unchanged", matching.size()},
-                   {"notWritten", notWritten}});
-        } else {
-            std::string text = output.text;
-            for (const std::string &line : notWritten)
-                text += printableText(line) + "\n";
-            if (!matching.empty())
-                text += std::to_string(matching.size()) +
-                        (matching.size() == 1 ? " unit matches" : " units match") +
-                        " the rig already.\n";
-            printText(text + "Nothing was written (dry run).\n");
-        }
-        return notWritten.empty() ? kExitDone : kExitFailed;
+    const ReviewOutput output = reviewOutput(review);
+    // What the checks refuse of any unit stops the whole write before anything is sent, as a
+    // refused value stops write: a rig half written is no rig.
+    const std::vector<std::string> refused = controller.rigWriteRefusals(items);
+    if (m_request.dryRun)
+        return showRigWrite(output, selection, refused);
+    m_err << output.warnings;
+    if (!refused.empty()) {
+        m_err << kWriteAllRefusedHeading << "\n" << printableLines(refused);
+        if (m_request.json)
+            print({{"written", false}, {"lines", refused}});
+        return kExitUsage;
     }
-    for (const UnitReview &unit : review.units)
-        for (const ReviewWarning &warning : unit.warnings)
-            m_err << "Warning: " << printableText(unit.name) << ": "
-                  << printableText(warning.setting) << ": " << printableText(warning.text) << "\n";
     if (items.empty()) {
         std::string text;
         for (const std::string &line : notWritten)

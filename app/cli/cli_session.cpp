@@ -271,9 +271,34 @@ const UnitInfo &CliSession::namedUnit()
 
 // ---- Output ----
 
+namespace {
+
+// The document with every text, names of members included, made UTF-8 by utf8Text: the encoder
+// stops at a byte that is not UTF-8, and a unit's name need not be.
+nlohmann::ordered_json utf8Document(const nlohmann::ordered_json &value)
+{
+    if (value.is_string())
+        return utf8Text(value.get_ref<const std::string &>());
+    if (value.is_array()) {
+        auto list = nlohmann::ordered_json::array();
+        for (const auto &element : value)
+            list.push_back(utf8Document(element));
+        return list;
+    }
+    if (value.is_object()) {
+        auto object = nlohmann::ordered_json::object();
+        for (auto member = value.begin(); member != value.end(); ++member)
+            object[utf8Text(member.key())] = utf8Document(member.value());
+        return object;
+    }
+    return value;
+}
+
+} // namespace
+
 void CliSession::print(const nlohmann::ordered_json &document)
 {
-    printText(document.dump(2) + "\n");
+    printText(utf8Document(document).dump(2) + "\n");
 }
 
 void CliSession::printText(const std::string &text)

@@ -28,6 +28,8 @@ class AppController;
 class Bridge;
 class BridgeDeviceLibrary;
 class PresetStore;
+struct ReviewOutput;
+struct RigWriteSelection;
 
 // How the command line ends.
 enum ExitCode : int {
@@ -96,7 +98,8 @@ private:
     int exportPresets();
     int importPresets();
 
-    // The request's rig file; one that is not a rig file ends the command with 1.
+    // The request's rig file; one that is not a rig file, or lists no unit, ends the command
+    // with 1.
     RigFile requestedRig(bool rfModeShown);
     // Ends the command with 2 when some entry of the rig cannot be used, after naming each.
     void refuseUnusableEntries(const RigFile &rig, const char *nothingDone);
@@ -106,6 +109,9 @@ private:
     int saveRig();
     int verifyRig();
     int writeRigUnits();
+    // The dry run of a rig write: its review, what it leaves, and the end the write would have.
+    int showRigWrite(const ReviewOutput &output, const RigWriteSelection &selection,
+                     const std::vector<std::string> &refused);
     int coordinateRigUnits();
 
     // What is checked: the lines of a file, or the enabled channels of the units.

@@ -12,6 +12,14 @@ std::string joinedTexts(const std::vector<std::string> &texts, const char *separ
     return text;
 }
 
+std::string printableLines(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += printableText(line) + "\n";
+    return text;
+}
+
 std::string secondsText(int ms)
 {
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s"
@@ -55,6 +63,25 @@ std::size_t sequenceLength(const std::string &text, std::size_t i)
 }
 
 } // namespace
+
+std::string utf8Text(const std::string &text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t length = sequenceLength(text, i); length > 0) {
+            shown.append(text, i, length);
+            i += length;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(text[i++]);
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0xF];
+    }
+    return shown;
+}
 
 std::string printableText(const std::string &text)
 {

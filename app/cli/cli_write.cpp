@@ -18,6 +18,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <ostream>
 
 namespace ktl {
@@ -63,14 +64,6 @@ WriteProblems writeProblems(const AppController &controller)
     }
     problems.dropped = controller.channelNotes().warnings;
     return problems;
-}
-
-std::string printableLines(const std::vector<std::string> &lines)
-{
-    std::string text;
-    for (const std::string &line : lines)
-        text += printableText(line) + "\n";
-    return text;
 }
 
 constexpr char kDroppedChannelsLine[] =
@@ -130,6 +123,13 @@ void CliSession::prepareWorkingCopy(bool allUnits)
     else if (m_request.preset && *m_request.preset != PresetStore::kBuiltInPresetName)
         values = presetValues(*m_request.preset, *loadPresets());
 
+    // A name made of digits may be another unit's number or serial number, which is known once
+    // the whole list is.
+    if (std::any_of(assignments.begin(), assignments.end(), [](const SettingAssignment &a) {
+            return a.key == kNameKey && !a.value.empty() &&
+                   a.value.find_first_not_of("0123456789") == std::string::npos;
+        }))
+        settledUnits(false);
     AppController &controller = *m_controller;
     SettingsEditor &editor = controller.editor();
     if (!m_request.file && m_request.preset == PresetStore::kBuiltInPresetName)
@@ -150,9 +150,13 @@ void CliSession::prepareWorkingCopy(bool allUnits)
         if (assignment.key == kNameKey) {
             if (allUnits)
                 throw UsageError("--set name=… names one unit; it cannot go with --all.");
-            if (!isValidUnitName(assignment.value))
-                throw UsageError("--set name=" + printableText(assignment.value) + ": " +
-                                 kUnitNameMessage + ".");
+            const UnitRoster &roster = controller.roster();
+            const std::string uuid = roster.selectedKey().value_or("");
+            if (const std::optional<std::string> problem =
+                    unitNameProblem(assignment.value, uuid, roster.sortedUnits()))
+                throw UsageError("--set name=" + printableText(assignment.value) + " for " +
+                                 printableText(roster.displayName(uuid)) + ": " +
+                                 printableText(*problem) + ".");
             controller.setName(assignment.value);
             continue;
         }
@@ -183,6 +187,9 @@ int CliSession::writeUnits()
     if (m_request.dryRun)
         return showChanges();
 
+    // What the dry run lists under each unit, the write tells before it is made.
+    m_err << reviewOutput(reviewWrite(controller.roster(), controller.editor(), m_request.rules))
+                 .warnings;
     const WriteProblems problems = writeProblems(controller);
     for (const std::string &warning : problems.dropped)
         m_err << kPartialWriteTitle << ": " << printableText(warning) << "\n";

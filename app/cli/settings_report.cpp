@@ -126,7 +126,7 @@ std::string changesText(const std::string &unitName, const std::vector<SettingCh
 
 ReviewOutput reviewOutput(const WriteReview &review)
 {
-    ReviewOutput output{{}, nlohmann::ordered_json::array()};
+    ReviewOutput output{{}, nlohmann::ordered_json::array(), {}};
     for (const UnitReview &unit : review.units) {
         const std::string name = printableText(unit.name);
         nlohmann::ordered_json changes = nullptr;
@@ -144,8 +144,9 @@ ReviewOutput reviewOutput(const WriteReview &review)
         }
         auto warnings = nlohmann::ordered_json::array();
         for (const ReviewWarning &w : unit.warnings) {
-            output.text +=
-                "  Warning: " + printableText(w.setting) + ": " + printableText(w.text) + "\n";
+            const std::string line = printableText(w.setting) + ": " + printableText(w.text);
+            output.text += "  Warning: " + line + "\n";
+            output.warnings += "Warning: " + name + ": " + line + "\n";
             warnings.push_back({{"setting", w.setting}, {"text", w.text}});
         }
         output.units.push_back({{"uuid", unit.uuid},

@@ -24,10 +24,13 @@ std::string settingsTable(const UnitInfo &unit, bool showRfMode);
 std::string changesText(const std::string &unitName, const std::vector<SettingChange> &changes);
 
 // A write's review as a dry run shows it: per unit its changes (or that its settings are not
-// read yet) and its warnings, as text and as the JSON list of units.
+// read yet) and its warnings, as text and as the JSON list of units; and the same warnings as
+// the write itself tells them on standard error, one a line: "Warning: Bravo: Channel 3
+// conflict: …".
 struct ReviewOutput {
     std::string text;
     nlohmann::ordered_json units;
+    std::string warnings;
 };
 ReviewOutput reviewOutput(const WriteReview &review);
 

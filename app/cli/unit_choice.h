@@ -1,6 +1,6 @@
 // Which connected unit a command means: the text typed names it by uuid, name, serial number or
-// the number that the units command shows, tried in that order; the first way that matches
-// decides, so a name that looks like a number still finds its unit.
+// the number that the units command shows. A uuid decides; the other ways must agree, so a name
+// that looks like a number finds its unit only while that number is no other unit's.
 #pragma once
 
 #include "unit_info.h"
@@ -20,7 +20,8 @@ struct UnitMatch {
 };
 
 // units: in the order the units command numbers them. No unit when none matches; throws
-// UsageError when the text matches several units the same way (two units of one name).
+// UsageError when the text matches several units the same way (two units of one name), or one
+// unit one way and another unit another way (unit 2 named "1"), naming both.
 UnitMatch matchUnit(const std::vector<const UnitInfo *> &units, const std::string &text);
 const UnitInfo *chooseUnit(const std::vector<const UnitInfo *> &units, const std::string &text);
 

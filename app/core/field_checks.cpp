@@ -4,6 +4,7 @@
 #include "settings_table.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace ktl {
 
@@ -25,6 +26,34 @@ bool isNameChar(char c)
 bool isValidUnitName(const std::string &name)
 {
     return !name.empty() && name.size() <= 15 && std::all_of(name.begin(), name.end(), isNameChar);
+}
+
+std::optional<std::string> unitNameProblem(const std::string &name, const std::string &uuid,
+                                           const std::vector<const UnitInfo *> &units)
+{
+    if (!isValidUnitName(name))
+        return std::string(kUnitNameMessage);
+    // Read as the command line reads a unit's number or serial: "02" is 2.
+    unsigned long long number = 0;
+    const char *end = name.data() + name.size();
+    const auto [stop, error] = std::from_chars(name.data(), end, number);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    const auto shown = [&](std::size_t index) {
+        const UnitInfo &unit = *units[index];
+        const std::string own = unit.settings ? unit.settings->name : std::string();
+        return "unit " + std::to_string(index + 1) + " (" + (own.empty() ? unit.uuid : own) + ")";
+    };
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i]->uuid == uuid)
+            continue;
+        const std::string quoted = "\"" + name + "\"";
+        if (number == i + 1)
+            return quoted + " is the number of " + shown(i);
+        if (units[i]->settings && number == units[i]->settings->serial)
+            return quoted + " is the serial number of " + shown(i);
+    }
+    return std::nullopt;
 }
 
 std::string numberFieldMessage(int lower, int upper)

@@ -5,8 +5,10 @@
 
 #include "setting_options.h"
 #include "settings_editor.h"
+#include "unit_info.h"
 #include "working_settings.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,12 @@ std::string numberFieldMessage(int lower, int upper);
 // A unit name: 1 to 15 letters, digits, - or _.
 inline constexpr char kUnitNameMessage[] = "Enter 1 to 15 letters, digits, - or _";
 bool isValidUnitName(const std::string &name);
+// Why the unit of this uuid cannot take the name, or nothing when it can: the rule above, or a
+// name that is another connected unit's number (as the command line numbers them, from 1) or
+// serial number, which would then name two units: "\"1\" is the number of unit 1 (Stage Left)".
+// units: in the order they are numbered.
+std::optional<std::string> unitNameProblem(const std::string &name, const std::string &uuid,
+                                           const std::vector<const UnitInfo *> &units);
 
 // Whether text is a usable encryption key: exactly six hex digits (letters in either case).
 bool isHexKey(const std::string &text);

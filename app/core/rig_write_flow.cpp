@@ -63,10 +63,14 @@ AppController::RigCalls AppController::rigCalls(const std::vector<RigWriteItem> 
         const std::string ownName = unit->settings ? unit->settings->name : std::string();
         const bool rename = !item.name.empty() && item.name != ownName;
         Lines problems;
-        // The rename field's stricter rule is not applied: a rig file holds the names its units
-        // reported, spaces included, and the unit itself refuses a name it cannot hold.
-        if (rename && item.name.find_first_of(std::string("\0\n\r", 3)) != std::string::npos)
-            problems.push_back("Name: may not hold a line break or a NUL character");
+        // A rename follows the rename field's rule; a name the unit holds already (spaces
+        // included) is no rename and stays.
+        if (rename)
+            if (const std::optional<std::string> problem =
+                    unitNameProblem(item.name, item.uuid, m_roster.sortedUnits()))
+                problems.push_back(
+                    (isValidUnitName(item.name) ? "Name: " : "Name \"" + item.name + "\": ") +
+                    *problem);
         for (const auto &[label, message] : fieldErrorsOf(item.settings))
             problems.push_back(label + ": " + message);
         if (!problems.empty()) {

@@ -15,10 +15,16 @@ std::string rangeText(std::uint32_t minimum, std::uint32_t maximum)
     return formatMhz(minimum).toStdString() + "–" + formatMhz(maximum).toStdString() + " MHz";
 }
 
-// The model facts the entry was saved with, where the unit reports others.
+// The model facts the entry was saved with, where the unit reports others. A unit paired by its
+// uuid whose serial number is not the entry's may be another unit on the same identity: it is
+// named, never taken for the entry's unit.
 void addModelProblems(std::vector<ReviewWarning> &problems, const RigEntry &entry,
                       const UnitSettings &unit)
 {
+    if (entry.serial != unit.serial)
+        problems.push_back({"Serial number", std::to_string(entry.serial) +
+                                                 " in the rig, the unit has " +
+                                                 std::to_string(unit.serial)});
     if (entry.channelCount && *entry.channelCount != unit.channels.size())
         problems.push_back({"Channels", std::to_string(*entry.channelCount) +
                                             " in the rig, the unit has " +
@@ -111,6 +117,10 @@ std::vector<RigUnitComparison> compareRig(const std::vector<RigEntry> &entries,
 
 bool rigMatches(const std::vector<RigUnitComparison> &comparisons)
 {
+    // A rig of no unit holds nothing that the units could match.
+    if (std::none_of(comparisons.begin(), comparisons.end(),
+                     [](const RigUnitComparison &c) { return c.position.has_value(); }))
+        return false;
     return std::all_of(comparisons.begin(), comparisons.end(), [](const RigUnitComparison &c) {
         return c.state == RigUnitState::Matches || c.state == RigUnitState::NotInRig;
     });

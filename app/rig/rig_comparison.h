@@ -39,8 +39,8 @@ std::vector<RigUnitComparison> compareRig(const std::vector<RigEntry> &entries,
                                           const std::vector<const UnitInfo *> &units,
                                           bool showRfMode);
 
-// Whether every entry's unit is connected and matches; units that are not in the rig are
-// only listed.
+// Whether the rig has an entry and every entry's unit is connected and matches; units that are
+// not in the rig are only listed.
 bool rigMatches(const std::vector<RigUnitComparison> &comparisons);
 
 } // namespace ktl

@@ -6,6 +6,7 @@
 #include "rig_file_error.h"
 #include "safe_file_writer.h"
 #include "strict_preset_values.h"
+#include "typed_frequency.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,9 +50,24 @@ std::optional<std::uint32_t> wholeNumber(const PresetValues &value)
     return std::nullopt;
 }
 
+// What a frequency of the file may be: what the tool reads as a frequency anywhere. A tuning
+// range beyond it would stretch every plan made with the entry past any unit's reach.
+std::optional<std::string> outsideFrequencies(std::uint32_t khz)
+{
+    if (khz >= kLowestTypedKhz && khz <= kHighestTypedKhz)
+        return std::nullopt;
+    return std::to_string(khz) + " is outside " + std::to_string(kLowestTypedKhz) + "–" +
+           std::to_string(kHighestTypedKhz) + " kHz";
+}
+
 [[noreturn]] void notARigFile(const std::string &source, const std::string &why)
 {
     throw RigFileError(source + " is not a rig file: " + why + ".");
+}
+
+[[noreturn]] void unreadableExcluded(const std::string &source, const std::string &why)
+{
+    throw RigExcludedRangeError(source + " is not a rig file: " + why + ".");
 }
 
 // Checks the members that say what the file is; gives the "units" list.
@@ -87,7 +103,7 @@ std::vector<FrequencyRange> excludedRanges(const PresetValues &document, const s
     if (excluded == document.end())
         return {};
     if (!excluded->is_array())
-        notARigFile(source, "its \"excluded\" member is not a list");
+        unreadableExcluded(source, "its \"excluded\" member is not a list");
     std::vector<FrequencyRange> ranges;
     for (std::size_t i = 0; i < excluded->size(); ++i) {
         const PresetValues &range = (*excluded)[i];
@@ -98,9 +114,14 @@ std::vector<FrequencyRange> excludedRanges(const PresetValues &document, const s
             low = wholeNumber(range[kFrequencyMinKey]);
             high = wholeNumber(range[kFrequencyMaxKey]);
         }
+        const std::string which = "excluded range " + std::to_string(i + 1);
         if (!low || !high || *low > *high)
-            notARigFile(source, "excluded range " + std::to_string(i + 1) + " needs whole kHz \"" +
-                                    kFrequencyMinKey + "\" not above \"" + kFrequencyMaxKey + "\"");
+            unreadableExcluded(source, which + " needs whole kHz \"" + kFrequencyMinKey +
+                                           "\" not above \"" + kFrequencyMaxKey + "\"");
+        for (const auto &[key, khz] :
+             {std::pair(kFrequencyMinKey, *low), {kFrequencyMaxKey, *high}})
+            if (const std::optional<std::string> outside = outsideFrequencies(khz))
+                unreadableExcluded(source, which + ": " + key + " " + *outside);
         ranges.push_back({*low, *high});
     }
     return mergedRanges(std::move(ranges));
@@ -151,6 +172,11 @@ RigEntry entryOf(const PresetValues &element, std::size_t position, bool rfModeS
         entry.channelCount = *count;
     entry.frequencyMin = optionalNumber(element, kFrequencyMinKey, problems);
     entry.frequencyMax = optionalNumber(element, kFrequencyMaxKey, problems);
+    for (const auto &[key, khz] :
+         {std::pair(kFrequencyMinKey, entry.frequencyMin), {kFrequencyMaxKey, entry.frequencyMax}})
+        if (const std::optional<std::string> outside =
+                khz ? outsideFrequencies(*khz) : std::nullopt)
+            problems.push_back(std::string(key) + ": " + *outside);
     if (entry.frequencyMin && entry.frequencyMax && *entry.frequencyMin > *entry.frequencyMax)
         problems.push_back(std::string(kFrequencyMinKey) + ": above " + kFrequencyMaxKey);
 
@@ -272,6 +298,27 @@ RigFile readRigFile(const QString &path, bool rfModeShown)
     return decodeRigFile(
         std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
         nativePath(path), rfModeShown);
+}
+
+std::vector<FrequencyRange> excludedRangesToKeep(const QString &path)
+{
+    const RegularFileText file = readRegularFile(path);
+    if (file.state == RegularFileText::State::Missing)
+        return {};
+    if (file.state == RegularFileText::State::Unreadable)
+        throw RigFileError(
+            "Could not read " + nativePath(path) +
+            " for the excluded ranges a save over it keeps: " + file.reason.toStdString() + ".");
+    try {
+        return decodeRigFile(std::string_view(file.bytes.constData(),
+                                              static_cast<std::size_t>(file.bytes.size())),
+                             nativePath(path), true)
+            .excluded;
+    } catch (const RigExcludedRangeError &) {
+        throw;
+    } catch (const RigFileError &) {
+        return {}; // no rig file: it holds no ranges of a rig
+    }
 }
 
 void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,

@@ -61,15 +61,21 @@ std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view
 
 // The rig file of a text; source names it in messages. Throws RigFileError when the text is not
 // a rig file of a known version, or when its "excluded" list holds a range that cannot be read
-// (dropping it would let a frequency into a range the rig keeps out of). Entries that cannot be
-// used are left out and named in refused: a serial or uuid missing or of the wrong type, a model
-// fact that is not a whole number, a serial already taken by an earlier entry, and every value of
-// "ktl" that unusablePresetValues names (with rfModeShown: whether the device library offers
-// rfMode).
+// or lies outside the frequencies the tool reads (1,000 to 10,000,000 kHz): dropping it would let
+// a frequency into a range the rig keeps out of. Entries that cannot be used are left out and
+// named in refused: a serial or uuid missing or of the wrong type, a model fact that is not a
+// whole number, a tuning range end outside those frequencies, a serial already taken by an
+// earlier entry, and every value of "ktl" that unusablePresetValues names (with rfModeShown:
+// whether the device library offers rfMode).
 RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfModeShown);
 // The same for a file, which must be a regular file; throws RigFileError naming it when it
 // cannot be read.
 RigFile readRigFile(const QString &path, bool rfModeShown);
+
+// The excluded ranges of the file at path, which a save over it keeps unless it is given others:
+// none when there is no file there or it is no rig file. Throws RigFileError naming the file
+// when it cannot be read, or is a rig file whose excluded ranges cannot be read.
+std::vector<FrequencyRange> excludedRangesToKeep(const QString &path);
 
 // Writes the entries to path through the presets file's safe save (lock, temporary file,
 // flush, rename; a link stays a link), with the current time, creating missing folders.

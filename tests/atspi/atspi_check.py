@@ -1,6 +1,6 @@
 """Checks morvel-ktl over the accessibility bus (AT-SPI), as a screen reader sees it.
 
-Usage: atspi_check.py <dropdowns|close_after_presets|rig|find> <morvel-ktl> <x11_close_window>
+Usage: atspi_check.py <dropdowns|close_after_presets|close_while_read|rig|find> <morvel-ktl> <x11_close_window>
 Runs inside a virtual display and a session bus of its own (see atspi_test.sh).
 """
 import os
@@ -218,6 +218,61 @@ def check_close_after_presets(program_path, closer):
     print(f"the window closed after the preset dialog was used, {RUNS} runs in a row")
 
 
+def read_tree(node, depth=0):
+    """Reads every object under node as a screen reader does while its user looks around: name,
+    role, states, position and children. Gives the number of objects read."""
+    node.get_name()
+    node.get_role_name()
+    node.get_state_set()
+    component = node.get_component_iface()
+    if component is not None:
+        component.get_extents(Atspi.CoordType.SCREEN)
+    count = 1
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None and depth < 40:
+            count += read_tree(child, depth + 1)
+    return count
+
+
+CLOSE_RUNS = 10
+READ_SECONDS = 3
+
+
+def check_close_while_read(program_path, closer):
+    """The window closes when it is asked to while its tree is being read, and the reading goes
+    on while the close is handled."""
+    for run in range(1, CLOSE_RUNS + 1):
+        program = Program(program_path)
+        try:
+            wait_for("the units' settings",
+                     lambda: find_named(program.app, "label", "Stage Left"))
+            end = time.monotonic() + READ_SECONDS
+            read = 0
+            while time.monotonic() < end:
+                read = max(read, read_tree(program.app))
+            subprocess.run([closer, wait_for("the window", window_id)], check=True)
+            end = time.monotonic() + WAIT_SECONDS
+            while program.process.poll() is None and time.monotonic() < end:
+                try:
+                    read_tree(program.app)
+                except gi.repository.GLib.Error:
+                    break  # the program has left the bus
+            try:
+                code = program.process.wait(max(0.0, end - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                raise Failure(f"the program still runs {WAIT_SECONDS} s after its window was "
+                              f"asked to close (a tree of {read} objects was read)")
+            if code != 0:
+                raise Failure(f"exit code {code} after closing, expected 0:\n"
+                              f"{program.process.communicate()[1]}")
+        except Failure as failure:
+            raise Failure(f"run {run}: {failure}") from failure
+        finally:
+            program.end()
+    print(f"the window closed while its tree was read, {CLOSE_RUNS} runs in a row")
+
+
 def find_named(node, role, part):
     """The first shown object of this role whose name holds part, or None."""
     for found in all_in(node, role):
@@ -314,7 +369,7 @@ def check_find(program_path, _closer):
 
 
 CHECKS = {"dropdowns": check_dropdowns, "close_after_presets": check_close_after_presets,
-          "rig": check_rig, "find": check_find}
+          "close_while_read": check_close_while_read, "rig": check_rig, "find": check_find}
 
 
 def main():

@@ -67,6 +67,28 @@ TEST(UnitChoice, TwoUnitsOfOneNameAreAUsageError)
     EXPECT_EQ(chooseUnit({&a, &b}, "KTL-B"), &b);
 }
 
+// A name that is another unit's number or serial number names neither: a script that means one
+// must not write the other.
+TEST(UnitChoice, ATextNamingOneUnitOneWayAndAnotherAnotherWayIsAUsageError)
+{
+    const UnitInfo a = unitNamed("KTL-A", "Stage", 1001);
+    const UnitInfo b = unitNamed("KTL-B", "1", 1002);
+    const UnitInfo c = unitNamed("KTL-C", "1002", 1003);
+    try {
+        chooseUnit({&a, &b, &c}, "1");
+        ADD_FAILURE() << "\"1\" was taken";
+    } catch (const UsageError &e) {
+        EXPECT_STREQ(e.what(), "\"1\" names two units: unit 2 (KTL-B) by its name and unit 1 "
+                               "(KTL-A) by its number in the units list; name the unit by its "
+                               "uuid.");
+    }
+    // Unit 3's name is unit 2's serial number.
+    EXPECT_THROW(chooseUnit({&a, &b, &c}, "1002"), UsageError);
+    EXPECT_EQ(chooseUnit({&a, &b, &c}, "KTL-B"), &b);
+    EXPECT_EQ(chooseUnit({&a, &b, &c}, "1003"), &c);
+    EXPECT_EQ(chooseUnit({&a, &b}, "2"), &b); // by its number only
+}
+
 TEST(SettingAssignment, EachKindOfValue)
 {
     const std::vector<Assignment> cases = {

@@ -71,6 +71,9 @@ TEST_F(CliRig, AChangedFileNamesEachDifference)
     const int delay = rig["units"][1]["ktl"]["delayMs"].get<int>();
     const int changed = (delay + 20) % 400;
     rig["units"][1]["ktl"]["delayMs"] = changed;
+    // Paired by its uuid, with another serial number: perhaps another unit, never a match.
+    const auto serial = rig["units"][1]["serial"].get<std::uint32_t>();
+    rig["units"][1]["serial"] = 2;
     // The first entry names a unit that is not connected, so the first unit is not in the rig.
     rig["units"][0]["serial"] = 1;
     rig["units"][0]["uuid"] = "gone";
@@ -81,7 +84,9 @@ TEST_F(CliRig, AChangedFileNamesEachDifference)
     const std::string out = verified.out.toStdString();
     EXPECT_THAT(out, HasSubstr("Stage Left: not connected (serial 1)\n"));
     EXPECT_THAT(out, HasSubstr("Stage Right: differs\n  Delay (ms): " + std::to_string(delay) +
-                               " → " + std::to_string(changed) + "\n"));
+                               " → " + std::to_string(changed) +
+                               "\n  Warning: Serial number: 2 in the rig, the unit has " +
+                               std::to_string(serial) + "\n"));
     EXPECT_THAT(out, HasSubstr("Stage Left: not in the rig (serial "));
     EXPECT_THAT(out, HasSubstr("The rig does not match"));
 
@@ -129,6 +134,57 @@ TEST_F(CliRig, FilesThatAreNoRigFilesEndWithOne)
     const CliFinished missing = run({"rig", "verify", home.filePath("missing.json"), "--simulate"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_THAT(missing.err.toStdString(), HasSubstr("missing.json: No such file or directory"));
+}
+
+// The ranges a rig keeps out of stay with it when it is saved again, unless --exclude gives
+// others; a file whose ranges cannot be read is not saved over.
+TEST_F(CliRig, SavingARigAgainKeepsItsExcludedRanges)
+{
+    const QStringList save{"rig", "save", rigPath(), "--simulate"};
+    ASSERT_EQ(run(save + QStringList{"--exclude", "482-488"}).code, 0);
+    const nlohmann::ordered_json range =
+        nlohmann::ordered_json::parse(R"([{"frequencyMin": 482000, "frequencyMax": 488000}])");
+    const CliFinished again = run(save);
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_THAT(again.out.toStdString(),
+                HasSubstr("\nKept the excluded ranges it had: 482.000–488.000 MHz.\n"));
+    EXPECT_EQ(readRig()["excluded"], range);
+    const auto json =
+        nlohmann::ordered_json::parse(run(save + QStringList{"--json"}).out.toStdString());
+    EXPECT_EQ(json["excluded"], range);
+    EXPECT_EQ(json["excludedKept"], true);
+
+    ASSERT_EQ(run(save + QStringList{"--exclude", "600-610"}).code, 0);
+    EXPECT_EQ(readRig()["excluded"], nlohmann::ordered_json::parse(
+                                         R"([{"frequencyMin": 600000, "frequencyMax": 610000}])"));
+
+    nlohmann::ordered_json broken = readRig();
+    broken["excluded"][0].erase("frequencyMax");
+    writeRig(broken.dump(2));
+    const CliFinished refused = run(save);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("excluded range 1 needs whole kHz"));
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("The rig was not saved"));
+    EXPECT_EQ(readRig(), broken);
+}
+
+// As rig save saves no rig of no unit, no command takes one as done.
+TEST_F(CliRig, ARigOfNoUnitIsRefused)
+{
+    writeRig(R"({"format": "morvel-ktl-rig", "version": 1, "units": []})");
+    for (const QStringList &arguments :
+         {QStringList{"rig", "verify", rigPath(), "--simulate"},
+          {"rig", "verify", rigPath(), "--simulate", "--json"},
+          {"rig", "write", rigPath(), "--simulate"},
+          {"rig", "write", rigPath(), "--simulate", "--dry-run"},
+          {"rig", "coordinate", "--rig", rigPath(), "--out", home.filePath("plan.json")}}) {
+        const CliFinished finished = run(arguments);
+        EXPECT_EQ(finished.code, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(finished.err.toStdString(),
+                  "The rig file " + rigPath().toStdString() + " lists no unit.\n");
+        EXPECT_EQ(finished.out, "");
+    }
+    EXPECT_FALSE(QFile::exists(home.filePath("plan.json")));
 }
 
 TEST_F(CliRig, UsageErrorsEndWithTwo)

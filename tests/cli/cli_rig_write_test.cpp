@@ -103,6 +103,32 @@ TEST_F(CliRigWrite, WhatCannotBeWrittenIsNamedAndTheRestIsWritten)
     EXPECT_THAT(refused.err.toStdString(), HasSubstr("Nothing was written"));
 }
 
+// A value that the checks refuse for one unit (here a name outside the rename rule, or another
+// unit's number) stops the write of every unit, in the dry run as in the write.
+TEST_F(CliRigWrite, ARefusedValueOfOneUnitStopsTheWholeWrite)
+{
+    expectCode({"rig", "save", path("rig.json"), "--simulate"}, 0);
+    nlohmann::ordered_json rig = readJson("rig.json");
+    rig["units"][1]["ktl"]["delayMs"] = 30;
+    for (const auto &[name, refusal] : std::vector<std::pair<std::string, std::string>>{
+             {"B\xC3\xBChne links vorn", "Name \"B\xC3\xBChne links vorn\": Enter 1 to 15"},
+             {"3", "Name: \"3\" is the number of unit 3 ("},
+         }) {
+        rig["units"][0]["name"] = name;
+        writeJson("refused.json", rig);
+        for (const QStringList &extra : {QStringList{"--dry-run"}, QStringList{}}) {
+            const CliFinished write = expectCode(
+                QStringList{"rig", "write", path("refused.json"), "--simulate"} + extra, 2);
+            EXPECT_THAT(write.err.toStdString(),
+                        HasSubstr("Nothing was written. These units cannot take the settings:\n"
+                                  "Stage Left: refused: " +
+                                  refusal));
+            EXPECT_THAT(write.out.toStdString(), Not(HasSubstr("saved and confirmed")));
+        }
+    }
+    expectCode({"rig", "verify", path("rig.json"), "--simulate"}, 0);
+}
+
 TEST_F(CliRigWrite, ACoordinatedPlanWrittenToTheRigChecksClean)
 {
     // The simulated rig starts with channels in conflict.

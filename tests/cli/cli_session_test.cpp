@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 
@@ -180,4 +181,18 @@ TEST_F(CliSessionTest, AFrequencyFileIsCheckedAndFilledWithoutAnyUnit)
     writeFile(appData.filePath("broken.txt"), "470.125\nnot a frequency\n");
     EXPECT_EQ(run({"frequencies", "check", "--file", appData.filePath("broken.txt")}), kExitUsage);
     EXPECT_THAT(err.str(), HasSubstr("line 2: no frequency in \"not a frequency\""));
+}
+
+// A label that is not UTF-8 reads the same in JSON as in text: each such byte as \xHH.
+TEST_F(CliSessionTest, TextsThatAreNotUtf8AreTheSameInJsonAsInText)
+{
+    const QString plan =
+        writeFile("plan.txt", "B\xFChne;478,000\nB\xC3\xBChne;478,100\nVox;490,000\n");
+    EXPECT_EQ(run({"frequencies", "check", "--file", plan}), kExitFailed);
+    EXPECT_THAT(out.str(), HasSubstr("B\\xFChne"));
+    EXPECT_EQ(run({"frequencies", "check", "--file", plan, "--json"}), kExitFailed) << err.str();
+    const std::string json = out.str();
+    EXPECT_THAT(json, HasSubstr("\"B\\\\xFChne"));
+    EXPECT_THAT(json, HasSubstr("B\xC3\xBChne"));
+    EXPECT_NO_THROW(nlohmann::json::parse(json)) << json;
 }

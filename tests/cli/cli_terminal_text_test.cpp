@@ -40,6 +40,20 @@ TEST(PrintableText, EscapesControlsAndBrokenBytesAndKeepsTheRest)
         EXPECT_EQ(printableText(text), shown) << shown;
 }
 
+// What JSON output holds: only the broken bytes escaped, the same way; the encoder escapes the
+// controls itself.
+TEST(Utf8Text, EscapesOnlyBrokenBytesAsPrintableTextDoes)
+{
+    for (const auto &[text, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"B\xFChne", R"(B\xFChne)"},
+             {"B\xC3\xBChne 舞台", "B\xC3\xBChne 舞台"},
+             {"two\nlines\x1B", "two\nlines\x1B"},
+             {"cut\xE2\x86", R"(cut\xE2\x86)"},
+             {"surrogate\xED\xA0\x80", R"(surrogate\xED\xA0\x80)"},
+         })
+        EXPECT_EQ(utf8Text(text), shown) << shown;
+}
+
 TEST(PrintableText, TheUnitTablesKeepOneUnitOnOneLine)
 {
     UnitSettings settings = sampleSettings("Show\nFake\x1B[2J");

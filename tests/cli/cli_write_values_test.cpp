@@ -3,6 +3,7 @@
 #include "cli_interrupt.h"
 #include "cli_run_fixture.h"
 #include "cli_session.h"
+#include "field_checks.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,6 +244,36 @@ TEST_F(CliWriteValues, TheDryRunWarnsOfWhatWouldBeWrongAfterTheWrite)
     EXPECT_EQ(writeCalls(), 0u);
 }
 
+// The write tells on standard error what its dry run lists under each unit, and ends as it did.
+TEST_F(CliWriteValues, TheWriteWarnsAsItsDryRunDoes)
+{
+    const QStringList closeToBravo{"write", "Alpha",
+                                   "--set", "channels.3.frequency=502.650",
+                                   "--set", "channels.3.channelEnable=on",
+                                   "--set", "channels.1.frequency=400"};
+    ASSERT_EQ(run(closeToBravo + QStringList{"--dry-run"}), kExitUsage) << err.str();
+    std::vector<std::string> warnings;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  Warning: ", 0) == 0)
+            warnings.push_back("Warning: Alpha: " + line.substr(11) + "\n");
+    ASSERT_EQ(warnings.size(), 2u) << out.str(); // the conflict and the refused frequency
+    const std::string dryErrors = err.str();
+
+    ASSERT_EQ(run(closeToBravo), kExitUsage);
+    for (const std::string &warning : warnings)
+        EXPECT_THAT(err.str(), HasSubstr(warning));
+    EXPECT_THAT(err.str(), HasSubstr("Alpha: Channel 1: 400.000 MHz is outside"));
+    EXPECT_THAT(dryErrors, HasSubstr("Alpha: Channel 1: 400.000 MHz is outside"));
+
+    // A conflict alone changes no exit code.
+    ASSERT_EQ(run(closeToBravo.mid(0, 6)), kExitDone) << err.str();
+    EXPECT_THAT(err.str(),
+                HasSubstr("Warning: Alpha: Channel 3 conflict: 502.550 MHz, 0.100 MHz from this "
+                          "channel (Bravo ch 1)\n"));
+    EXPECT_EQ(out.str(), "Alpha: saved and confirmed\n");
+}
+
 struct ExitCase {
     QStringList arguments;
     int exitCode;
@@ -290,3 +321,27 @@ TEST_F(CliWriteValues, ControlCharactersOfUnitNamesAreEscapedInTheWritesOutput)
 }
 
 } // namespace
+
+// A new name follows the rename field's rule, and never takes another unit's number or serial
+// number, through which a script would then reach the wrong unit.
+TEST_F(CliWriteValues, ANameThatWouldNameAnotherUnitIsRefused)
+{
+    ASSERT_EQ(run({"units", "--json"}), kExitDone) << err.str();
+    const std::string alphaSerial =
+        std::to_string(nlohmann::json::parse(out.str())["units"][0]["serial"].get<std::uint32_t>());
+    for (const auto &[name, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "--set name=1 for Bravo: \"1\" is the number of unit 1 (Alpha)."},
+             {alphaSerial, "--set name=" + alphaSerial + " for Bravo: \"" + alphaSerial +
+                               "\" is the serial number of unit 1 (Alpha)."},
+             {"Stage Left", "--set name=Stage Left for Bravo: " + std::string(kUnitNameMessage)},
+             {"B\xC3\xBChne", "for Bravo: " + std::string(kUnitNameMessage)},
+         }) {
+        EXPECT_EQ(run({"write", "Bravo", "--set", QString::fromUtf8("name=" + name)}), kExitUsage)
+            << name;
+        EXPECT_THAT(err.str(), HasSubstr(reason));
+    }
+    EXPECT_EQ(writeCalls(), 0u);
+    // Its own number is no other unit's.
+    ASSERT_EQ(run({"write", "Bravo", "--set", "name=2"}), kExitDone) << err.str();
+    ASSERT_EQ(run({"read", "2", "--json"}), kExitDone) << err.str();
+}

@@ -182,18 +182,19 @@ TEST_F(ControllerTest, RigWriteSendsNothingForItemsItCanTellAreWrong)
     EXPECT_EQ(linesOf(controller->writeRig({})), Lines{kNoKtlConnectedLine});
     const std::vector<UnitInfo> units = threeUnits();
     start(units);
-    RigWriteItem badKey = item(units[1], 20);
+    RigWriteItem badKey = item(units[1], 20, "3"); // Charlie's number
     badKey.settings.encryption = "12345";
     RigWriteItem gone = item(units[0], 20, "Spare");
     gone.uuid = "U9";
     RigWriteItem nameless = gone;
     nameless.uuid = "U8";
     nameless.name.clear();
-    const Lines refused{line("Alpha", "refused: Name: may not hold a line break or a NUL "
-                                      "character; Delay: must be 0 to 400"),
-                        line("Bravo", "refused: Encryption: " + std::string(kHexKeyFieldMessage)),
-                        line("Spare", kNotConnected), line("U8", kNotConnected),
-                        line("Charlie", kListedTwice)};
+    const Lines refused{
+        line("Alpha", "refused: Name \"Bad\nname\": " + std::string(kUnitNameMessage) +
+                          "; Delay: must be 0 to 400"),
+        line("Bravo", "refused: Name: \"3\" is the number of unit 3 (Charlie); Encryption: " +
+                          std::string(kHexKeyFieldMessage)),
+        line("Spare", kNotConnected), line("U8", kNotConnected), line("Charlie", kListedTwice)};
     const std::vector<RigWriteItem> items{item(units[0], 999, "Bad\nname"),
                                           badKey,
                                           gone,

@@ -25,6 +25,9 @@ int main(int argc, char **argv)
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+    // Waits until the server has handled the message: a client that hangs up right after sending
+    // can lose it, as the X server may close the connection on the hang-up before it reads what
+    // came with it (seen with Xvfb: from 13 to 250 of 300 messages lost, whatever the receiver).
     XSync(display, False);
     XCloseDisplay(display);
     return 0;

@@ -54,9 +54,9 @@ installed=$("${scratch_dpkg[@]}" -L morvel-ktl)
 lib=/usr/lib/morvel-ktl
 for path in /usr/bin/morvel-ktl /usr/bin/morvel-ktl-cli "$lib/morvel-ktl" "$lib/morvel-ktl-cli" \
     "$lib/libuihost.so" "$lib/libzolt_lib_ktl_app.so" "$lib/data/app.so" \
-    /usr/share/applications/morvel-ktl.desktop /usr/share/metainfo/morvel-ktl.metainfo.xml \
-    /usr/share/icons/hicolor/48x48/apps/morvel-ktl.png \
-    /usr/share/icons/hicolor/256x256/apps/morvel-ktl.png \
+    /usr/share/applications/com.morvel.ktl.desktop /usr/share/metainfo/com.morvel.ktl.metainfo.xml \
+    /usr/share/icons/hicolor/48x48/apps/com.morvel.ktl.png \
+    /usr/share/icons/hicolor/256x256/apps/com.morvel.ktl.png \
     /usr/share/man/man1/morvel-ktl.1.gz /usr/share/man/man1/morvel-ktl-cli.1.gz \
     /usr/share/doc/morvel-ktl/copyright /usr/share/doc/morvel-ktl/changelog.gz; do
     grep -qxF "$path" <<<"$installed" || fail "the package does not install $path"
@@ -91,7 +91,7 @@ grep -q "Stage Left" <<<"$units" && grep -q "Stage Right" <<<"$units" ||
     fail "morvel-ktl-cli units --simulate does not list the simulated units: $units"
 
 # The desktop entry's command, as a menu starts it.
-exec_line=$(sed -n 's/^Exec=//p' "$scratch/usr/share/applications/morvel-ktl.desktop")
+exec_line=$(sed -n 's/^Exec=//p' "$scratch/usr/share/applications/com.morvel.ktl.desktop")
 [[ $exec_line == morvel-ktl ]] || fail "the desktop entry runs '$exec_line', not morvel-ktl"
 
 window_id() {

@@ -64,8 +64,18 @@ TEST_F(RigComparison, AUnitIsFoundByItsSerialWhenItsUuidChangedAndByUuidWithoutS
     ASSERT_EQ(result.size(), 2u);
     EXPECT_EQ(result[0].uuid, "uuid-new");
     EXPECT_EQ(result[0].state, RigUnitState::Matches);
+    // Found by its uuid, but with another serial number: perhaps another unit, never a match.
     EXPECT_EQ(result[1].uuid, "uuid-b");
-    EXPECT_EQ(result[1].state, RigUnitState::Matches);
+    EXPECT_EQ(result[1].state, RigUnitState::Differs);
+    EXPECT_EQ(result[1].problems,
+              (std::vector<ReviewWarning>{{"Serial number", "99 in the rig, the unit has 2"}}));
+    EXPECT_FALSE(rigMatches(result));
+}
+
+TEST_F(RigComparison, ARigOfNoUnitNeverMatches)
+{
+    EXPECT_FALSE(rigMatches(compareRig({}, pointers(m_units), true)));
+    EXPECT_FALSE(rigMatches({}));
 }
 
 TEST_F(RigComparison, ASerialMatchIsNotTakenByAnEarlierEntrysUuid)

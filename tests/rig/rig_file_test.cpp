@@ -68,6 +68,10 @@ TEST(RigFile, TextsThatAreNoRigFileAreOneErrorNamingTheFile)
          488000]]})",
          "rig.json is not a rig file: excluded range 1 needs whole kHz \"frequencyMin\" not "
          "above \"frequencyMax\"."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "excluded": [{"frequencyMin":
+         0, "frequencyMax": 4294967295}]})",
+         "rig.json is not a rig file: excluded range 1: frequencyMin 0 is outside "
+         "1000–10000000 kHz."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(messageOf(c.text), c.message) << c.text;
@@ -95,6 +99,12 @@ TEST(RigFile, EachUnusableEntryIsNamedAndLeftOutAndTheOthersRead)
         {R"({"serial": 2, "uuid": "u2", "frequencyMin": 600000, "frequencyMax": 500000,
              "ktl": {}})",
          {"Unit 2: frequencyMin: above frequencyMax"}},
+        // A tuning range no unit has would stretch the plan of every other unit.
+        {R"({"serial": 2, "uuid": "u2", "frequencyMin": 470000, "frequencyMax": 4294967295,
+             "ktl": {}})",
+         {"Unit 2: frequencyMax: 4294967295 is outside 1000–10000000 kHz"}},
+        {R"({"serial": 2, "uuid": "u2", "frequencyMin": 999, "ktl": {}})",
+         {"Unit 2: frequencyMin: 999 is outside 1000–10000000 kHz"}},
         {R"({"serial": 1, "uuid": "u2", "name": "Beta", "ktl": {}})",
          {"Unit 2 (Beta): serial: 1 is unit 1's serial too"}},
         // Every problem of one entry, the values' own in their words.

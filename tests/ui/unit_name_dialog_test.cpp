@@ -87,6 +87,30 @@ TEST_F(UnitNameDialogTest, FiltersWhatIsTypedAndChecksWhatIsLeft)
     }
 }
 
+// The owner's check: a name that another unit's number or serial number already is.
+TEST_F(UnitNameDialogTest, ANameTheOwnersCheckRefusesShowsWhyAndCannotBeEntered)
+{
+    const std::string why = "\"1\" is the number of unit 1 (Stage Left)";
+    m_dialog = std::make_unique<UnitNameDialog>(
+        nullptr, "Stage", [&](const std::string &name) -> std::optional<std::string> {
+            return name == "1" ? std::optional(why) : std::nullopt;
+        });
+    showActive(m_dialog.get());
+    retype(field(), "1");
+    EXPECT_EQ(line()->text(), QString::fromStdString(why));
+    EXPECT_EQ(windowTextColourOf(line()), kRed);
+    EXPECT_EQ(field()->accessibleDescription(), QString::fromStdString(why));
+    EXPECT_FALSE(enter()->isEnabled());
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_TRUE(m_dialog->isVisible());
+
+    QTest::keyClicks(field(), "2");
+    EXPECT_EQ(line()->text(), kHint);
+    EXPECT_TRUE(enter()->isEnabled());
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(m_dialog->name(), "12");
+}
+
 TEST_F(UnitNameDialogTest, LettersOutsideAsciiAreDropped)
 {
     open("");

@@ -20,8 +20,6 @@ bool isNameChar(QChar c)
            c == u'_' || c == u'-';
 }
 
-bool isValidName(const QString &text) { return isValidUnitName(text.toStdString()); }
-
 InputFilter *nameFilter()
 {
     return new InputFilter(
@@ -37,18 +35,25 @@ InputFilter *nameFilter()
 
 } // namespace
 
-UnitNameDialog::UnitNameDialog(QWidget *parent, const QString &initial)
-    : SingleFieldDialog(parent, tr("Name"), tr("Unit Name"), nameFilter())
+UnitNameDialog::UnitNameDialog(QWidget *parent, const QString &initial, NameCheck nameCheck)
+    : SingleFieldDialog(parent, tr("Name"), tr("Unit Name"), nameFilter()),
+      m_check(std::move(nameCheck))
 {
-    reserveLineWidth({QString::fromLatin1(kHint), QString::fromLatin1(kError)});
+    QStringList lines{QString::fromLatin1(kHint), QString::fromLatin1(kError)};
+    // What the check says names a serial number (at most ten digits) and a unit; room for a
+    // long one, so that the dialog keeps its width while the user types.
+    if (m_check)
+        lines << QStringLiteral(
+            "\"4294967295\" is the serial number of unit 64 (Backing Vocals 2)");
+    reserveLineWidth(lines);
     connect(field(), &QLineEdit::textChanged, this, &UnitNameDialog::check);
     field()->setTextUnfiltered(initial);
     check();
 }
 
-std::optional<QString> UnitNameDialog::ask(QWidget *parent, const QString &initial)
+std::optional<QString> UnitNameDialog::ask(QWidget *parent, const QString &initial, NameCheck check)
 {
-    UnitNameDialog dialog(parent ? parent->window() : nullptr, initial);
+    UnitNameDialog dialog(parent ? parent->window() : nullptr, initial, std::move(check));
     dialog.exec();
     return dialog.name();
 }
@@ -73,12 +78,17 @@ void UnitNameDialog::setVisible(bool visible)
 
 void UnitNameDialog::check()
 {
-    const bool valid = isValidName(field()->text());
-    if (valid)
-        setHint(QString::fromLatin1(kHint));
+    const std::string name = field()->text().toStdString();
+    std::optional<std::string> problem;
+    if (!isValidUnitName(name))
+        problem = kError;
+    else if (m_check)
+        problem = m_check(name);
+    if (problem)
+        setError(QString::fromStdString(*problem));
     else
-        setError(QString::fromLatin1(kError));
-    setConfirmable(valid);
+        setHint(QString::fromLatin1(kHint));
+    setConfirmable(!problem);
 }
 
 } // namespace ktl

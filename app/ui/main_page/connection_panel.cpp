@@ -1,6 +1,7 @@
 #include "connection_panel.h"
 
 #include "app_controller.h"
+#include "field_checks.h"
 #include "flow_layout.h"
 #include "indicator_dot.h"
 #include "labels.h"
@@ -208,7 +209,11 @@ void ConnectionPanel::rename()
 {
     const std::optional<std::string> keyBefore = m_roster.selectedKey();
     QPointer<ConnectionPanel> alive(this);
-    const std::optional<QString> name = UnitNameDialog::ask(this, qs(m_controller.effectiveName()));
+    const std::string uuid = keyBefore.value_or("");
+    const std::optional<QString> name = UnitNameDialog::ask(
+        this, qs(m_controller.effectiveName()), [&roster = m_roster, uuid](const std::string &n) {
+            return unitNameProblem(n, uuid, roster.sortedUnits());
+        });
     // Units come and go while the dialog is open; a name typed for one unit never goes to
     // another.
     if (!alive || !name || m_roster.selectedKey() != keyBefore || !m_roster.hasUnitSettings())
