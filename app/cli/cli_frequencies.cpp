@@ -7,13 +7,15 @@
 #include "frequency_check.h"
 #include "frequency_list.h"
 #include "frequency_range.h"
+#include "outside_file.h"
 #include "scan_file.h"
 #include "shared_carriers.h"
 
-#include <QFile>
-
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <ostream>
+#include <thread>
 
 namespace ktl {
 
@@ -130,38 +132,35 @@ std::string checkText(const std::vector<TunedChannel> &channels, const SharedCar
 
 } // namespace
 
-namespace {
-
-// The file's bytes, read up to the most such a file may hold; a larger file (or a stream that
-// never ends) is refused without reading it all.
-QByteArray fileBytes(const QString &path, const std::string &shown, std::size_t most,
-                     const char *what)
+QByteArray CliSession::outsideFileBytes(const QString &path, std::size_t most,
+                                        const std::string &what)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw UsageError("Cannot read " + shown + ": " + file.errorString().toStdString() + ".");
-    QByteArray bytes;
-    char buffer[64 * 1024];
-    while (true) {
-        const qint64 got = file.read(buffer, sizeof buffer);
-        if (got < 0)
-            throw UsageError("Cannot read " + shown + ": " + file.errorString().toStdString() +
-                             ".");
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, got);
-        if (static_cast<std::size_t>(bytes.size()) > most)
-            throw UsageError(shown + " is larger than " + std::to_string(most / 1024) +
-                             " KB, far more than " + what + ".");
+    const std::string shown = printableText(path.toStdString());
+    // A thread of its own, not one of the global pool, which is waited for when the program
+    // ends: a read that hangs on a stalled file system ends the command at --timeout and must
+    // not keep the program from ending then.
+    std::packaged_task<OutsideFile()> task(
+        [path, most, what] { return readOutsideFile(path, most, what); });
+    std::future<OutsideFile> reading = task.get_future();
+    std::thread(std::move(task)).detach();
+    const WaitEnd end = waitUntil(
+        [&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    if (end == WaitEnd::Interrupted)
+        stopped("reading " + shown);
+    if (end == WaitEnd::TimedOut) {
+        m_err << shown << " was not read within " << secondsText(m_request.timeoutMs) << ".\n";
+        throw CliExit{kExitFailed};
     }
+    OutsideFile file = reading.get();
+    if (!file.bytes)
+        throw UsageError("Cannot read " + shown + ": " + printableText(file.problem) + ".");
+    return std::move(*file.bytes);
 }
-
-} // namespace
 
 CliSession::Carriers CliSession::fileCarriers(const QString &path)
 {
     const std::string shown = printableText(path.toStdString());
-    const QByteArray bytes = fileBytes(path, shown, kMaxFrequencyListBytes, "a frequency list");
+    const QByteArray bytes = outsideFileBytes(path, kMaxFrequencyListBytes, "a frequency list");
     FrequencyList list = parseFrequencyList(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!list.problems.empty()) {
@@ -224,7 +223,7 @@ CliSession::AirInputs CliSession::airInputs(std::optional<FrequencyRange> band)
         return inputs;
     const std::string shown = printableText(m_request.scanFile->toStdString());
     const QByteArray bytes =
-        fileBytes(*m_request.scanFile, shown, kMaxScanFileBytes, "a scanner's file");
+        outsideFileBytes(*m_request.scanFile, kMaxScanFileBytes, "a scanner's file");
     ScanFile scan =
         parseScanFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     // A line that is not read could be the strongest signal in the room.
@@ -258,8 +257,9 @@ CliSession::AirInputs CliSession::airInputs(std::optional<FrequencyRange> band)
 
 int CliSession::checkFrequencies()
 {
-    const Carriers channels = m_request.file ? fileCarriers(*m_request.file) : unitCarriers();
+    // The files first: one that cannot be used ends the command before any wait for units.
     const AirInputs air = airInputs(std::nullopt);
+    const Carriers channels = m_request.file ? fileCarriers(*m_request.file) : unitCarriers();
     SharedCarriers shared = shareCarriers(channels, m_request.rules.separateUnits);
     const std::size_t own = shared.kHz.size();
     // Other systems' carriers join the check as carriers of their own, never shared with a

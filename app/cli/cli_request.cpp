@@ -1,5 +1,8 @@
 #include "cli_request.h"
 
+#include "frequency_check.h"
+#include "frequency_grid.h"
+#include "frequency_range.h"
 #include "typed_frequency.h"
 
 #include <QCommandLineParser>
@@ -102,9 +105,7 @@ void readAirInputs(const QCommandLineParser &parser, CliRequest &request)
         const std::optional<FrequencyRange> range =
             readFrequencyRange(value.toStdString(), problem);
         if (!range)
-            throw UsageError("--exclude takes LOW-HIGH in MHz with LOW not above HIGH, e.g. "
-                             "482-488, not \"" +
-                             text(value) + "\".");
+            throw UsageError("--exclude \"" + text(value) + "\": " + problem);
         request.excluded.push_back(*range);
     }
     if (parser.isSet("scan"))
@@ -116,7 +117,7 @@ void readAirInputs(const QCommandLineParser &parser, CliRequest &request)
             throw UsageError("--scan-threshold can be given once.");
         bool ok = false;
         const double dBm = parser.value("scan-threshold").trimmed().toDouble(&ok);
-        if (!ok || dBm < -200 || dBm > 100)
+        if (!ok || !std::isfinite(dBm) || dBm < -200 || dBm > 100)
             throw UsageError("--scan-threshold takes a level in dBm from -200 to 100, e.g. -80, "
                              "not \"" +
                              text(parser.value("scan-threshold")) + "\".");
@@ -162,6 +163,14 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
     if (request.stepKhz == 0 || request.stepKhz % 5 != 0)
         throw UsageError("--step takes a multiple of 5 kHz (the units' grid), not " +
                          std::to_string(request.stepKhz) + ".");
+    const std::size_t points =
+        FrequencyGrid::pointCount(request.lowKhz, request.highKhz, request.stepKhz);
+    if (points > kMaxSearchGridPoints)
+        throw UsageError(
+            "frequencies find searches at most " + std::to_string(kMaxSearchGridPoints) +
+            " frequencies of the --step grid; " + rangeText({request.lowKhz, request.highKhz}) +
+            " at " + std::to_string(request.stepKhz) + " kHz holds " + std::to_string(points) +
+            ": narrow the --range or take a larger --step.");
 }
 
 QString fileOption(const QCommandLineParser &parser, const char *name)
@@ -315,7 +324,7 @@ Commands:
                                 conflict
     A frequency FILE holds one frequency a line in MHz (486.125 or 486,125; kHz only with the
     unit: 486125 kHz), optionally after a label and a ",", ";" or tab; "#" starts a comment, and a
-    first line without a frequency is a header. A number outside 1-10,000 MHz, a file without any
+    first line without any digit is a header. A number outside 1-10,000 MHz, a file without any
     frequency, one over 1 MB or with more than 2,000 frequencies is refused (exit 2).
 
 A UNIT is a uuid, a serial number, a unit name, or the number that "units" shows.

@@ -116,6 +116,10 @@ private:
 
     // What is checked: the lines of a file, or the enabled channels of the units.
     using Carriers = std::vector<TunedChannel>;
+    // A file the command was given, read whole (see readOutsideFile). One that cannot be read,
+    // is no regular file or is larger than most ends the command with 2; a read not done
+    // within the timeout ends it with 1.
+    QByteArray outsideFileBytes(const QString &path, std::size_t most, const std::string &what);
     Carriers fileCarriers(const QString &path);
     Carriers unitCarriers();
     // What is already on the air: the ranges never to use (the user's; those a scan keeps

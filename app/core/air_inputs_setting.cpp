@@ -2,8 +2,8 @@
 
 #include "frequency_list.h"
 #include "mhz_text.h"
+#include "outside_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -11,26 +11,6 @@
 namespace ktl {
 
 namespace {
-
-// The file's bytes, at most one past limit whatever the file claims its size is; or why not.
-std::optional<QByteArray> readAtMost(const QString &path, std::size_t limit, std::string &problem)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString().toStdString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(static_cast<qint64>(limit) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        problem = file.errorString().toStdString();
-        return std::nullopt;
-    }
-    if (static_cast<std::size_t>(bytes.size()) > limit) {
-        problem = "the file is larger than " + std::to_string(limit / (1024 * 1024)) + " MB";
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 std::string_view view(const QByteArray &bytes)
 {
@@ -71,11 +51,10 @@ void AirInputsSetting::addExcluded(const std::vector<FrequencyRange> &ranges)
 
 std::optional<std::string> AirInputsSetting::loadOtherSystems(const QString &path)
 {
-    std::string problem;
-    const std::optional<QByteArray> bytes = readAtMost(path, kMaxFrequencyListBytes, problem);
-    if (!bytes)
-        return problem;
-    const FrequencyList list = parseFrequencyList(view(*bytes));
+    const OutsideFile file = readOutsideFile(path, kMaxFrequencyListBytes, "a frequency list");
+    if (!file.bytes)
+        return file.problem;
+    const FrequencyList list = parseFrequencyList(view(*file.bytes));
     if (!list.problems.empty())
         return firstProblem(list.problems, list.unlistedProblems);
     if (list.frequencies.empty())
@@ -99,11 +78,10 @@ void AirInputsSetting::clearOtherSystems()
 
 std::optional<std::string> AirInputsSetting::loadScan(const QString &path)
 {
-    std::string problem;
-    const std::optional<QByteArray> bytes = readAtMost(path, kMaxScanFileBytes, problem);
-    if (!bytes)
-        return problem;
-    ScanFile scan = parseScanFile(view(*bytes));
+    const OutsideFile file = readOutsideFile(path, kMaxScanFileBytes, "a scanner's file");
+    if (!file.bytes)
+        return file.problem;
+    ScanFile scan = parseScanFile(view(*file.bytes));
     if (!scan.problems.empty())
         return firstProblem(scan.problems, scan.unlistedProblems);
     if (scan.readings.empty())

@@ -38,12 +38,23 @@ struct Parsed {
     std::string problem; // set when a number was there but is not usable
 };
 
+// "470,1250": too many decimals, or a label before a frequency.
+std::string ambiguousComma(std::string_view whole, std::string_view digits)
+{
+    const std::string label(whole);
+    const std::string after(digits);
+    return label + "," + after +
+           " is ambiguous: a decimal comma with more than three decimals, or the label \"" + label +
+           "\" before " + after + " (write " + label + ";" + after + " for that)";
+}
+
 // The frequency is the last field of the line; what comes before it is the label. The field is
 // read as the window and the command line read a typed frequency.
 Parsed parseLine(std::string_view line)
 {
     std::string_view number = line;
-    if (endsWithNoCase(number, "mhz") || endsWithNoCase(number, "khz"))
+    const bool unitGiven = endsWithNoCase(number, "mhz") || endsWithNoCase(number, "khz");
+    if (unitGiven)
         number = trimmedBlanks(number.substr(0, number.size() - 3));
     // Digits, then optionally a decimal mark and more digits, at the end.
     const std::size_t end = number.size();
@@ -52,23 +63,38 @@ Parsed parseLine(std::string_view line)
         --start;
     if (start == end)
         return {};
+    bool decimalMark = false;
     if (start > 0 && (number[start - 1] == '.' || number[start - 1] == ',')) {
         const char mark = number[start - 1];
         std::size_t whole = start - 1;
         while (whole > 0 && isDigit(number[whole - 1]))
             --whole;
         // A dot is always a decimal point. A comma is a decimal comma only between a number that
-        // starts a field and one to three digits: in "IEM 2,486" it ends the label.
+        // starts a field and one to three digits: in "IEM 2,486" it ends the label. With more
+        // digits ("470,1250") it could be either, and neither reading is taken.
         const std::string_view before = withoutTrailingSpaces(number.substr(0, whole));
         const bool startsField = before.empty() || isSeparator(before.back());
-        if (whole < start - 1 && (mark == '.' || (end - start <= 3 && startsField)))
+        if (whole < start - 1 && mark == ',' && startsField && end - start > 3)
+            return {std::nullopt,
+                    {},
+                    ambiguousComma(number.substr(whole, start - 1 - whole), number.substr(start))};
+        if (whole < start - 1 && (mark == '.' || (end - start <= 3 && startsField))) {
             start = whole;
+            decimalMark = true;
+        }
     }
     std::string_view rest = withoutTrailingSpaces(line.substr(0, start));
     Parsed parsed;
     if (!rest.empty()) {
-        if (!isSeparator(rest.back()))
-            return {}; // a number inside a text ("Channel 5") is no frequency
+        if (!isSeparator(rest.back())) {
+            // "Channel 5" is a text with a number in it; "Vox 476.000" is a frequency after a
+            // label, which is told so rather than read or taken for a header.
+            if ((decimalMark || unitGiven) && rest.size() < start)
+                parsed.problem =
+                    "\"" + std::string(line) +
+                    "\" has no \",\", \";\" or tab between the label and the frequency";
+            return parsed;
+        }
         rest.remove_suffix(1);
         parsed.label = std::string(trimmedBlanks(rest));
     }
@@ -117,12 +143,15 @@ FrequencyList parseFrequencyList(std::string_view text)
         if (line.empty())
             continue;
         Parsed parsed = parseLine(line);
-        const bool wasFirst = std::exchange(headerAllowed, false);
+        // Only a line without any digit can be a header: one with a number in it may be a
+        // frequency written in a way not read, and is named rather than skipped.
+        const bool header =
+            std::exchange(headerAllowed, false) && std::none_of(line.begin(), line.end(), isDigit);
         if (parsed.kHz)
             list.frequencies.push_back({*parsed.kHz, std::move(parsed.label), number});
         else if (!parsed.problem.empty())
             problem(std::move(parsed.problem));
-        else if (!wasFirst)
+        else if (!header)
             problem("no frequency in \"" + std::string(line) + "\"");
     }
     return list;

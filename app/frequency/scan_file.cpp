@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace ktl {
 
@@ -57,24 +58,37 @@ std::optional<double> numberIn(std::string_view field, bool decimalComma)
     return value;
 }
 
-// The fields of a line and whether a comma inside them is a decimal comma.
-std::vector<std::string_view> fieldsOf(std::string_view line, bool &decimalComma)
+bool isUnit(std::string_view field)
 {
-    char separator = ' ';
+    return field.size() == 3 && (endsWithUnit(field, "mhz") || endsWithUnit(field, "dbm"));
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isWholeNumber(std::string_view field)
+{
+    return !field.empty() && std::all_of(field.begin(), field.end(), isDigit);
+}
+
+// The fields of a line, and the separator that splits them: ";", a tab, "," or spaces, the first
+// of these the line holds.
+std::vector<std::string_view> fieldsOf(std::string_view line, char &separator)
+{
+    separator = ' ';
     if (line.find(';') != std::string_view::npos)
         separator = ';';
     else if (line.find('\t') != std::string_view::npos)
         separator = '\t';
     else if (line.find(',') != std::string_view::npos)
         separator = ',';
-    decimalComma = separator == ';' || separator == '\t';
     std::vector<std::string_view> fields;
     std::size_t start = 0;
     while (start <= line.size()) {
         const std::size_t end = std::min(line.find(separator, start), line.size());
         const std::string_view field = trimmed(line.substr(start, end - start));
-        // Spaces may run several in a row; other separators keep their empty fields.
-        if (separator != ' ' || !field.empty())
+        // Spaces may run several in a row, and a unit after a space belongs to the number
+        // before it ("476.000 MHz -40 dBm"); other separators keep their empty fields.
+        if (separator != ' ' || (!field.empty() && !(isUnit(field) && !fields.empty())))
             fields.push_back(field);
         start = end + 1;
     }
@@ -114,21 +128,36 @@ ScanFile parseScanFile(std::string_view text)
                            ? 2
                            : 1);
         ++lineNumber;
+        if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") // a byte order mark
+            line.remove_prefix(3);
         if (const std::size_t comment = line.find('#'); comment != std::string_view::npos)
             line = line.substr(0, comment);
         line = trimmed(line);
         if (line.empty())
             continue;
-        bool decimalComma = false;
-        const std::vector<std::string_view> fields = fieldsOf(line, decimalComma);
+        char separator = ' ';
+        const std::vector<std::string_view> fields = fieldsOf(line, separator);
+        const bool decimalComma = separator == ';' || separator == '\t';
         const std::optional<double> mhz = numberIn(fields.front(), decimalComma);
         if (!mhz) {
-            if (!headerAllowed)
+            // Only a line without any digit can be a header: one with a number in it may be a
+            // reading written in a way not read.
+            if (!std::exchange(headerAllowed, false) ||
+                std::any_of(line.begin(), line.end(), isDigit))
                 problem(lineNumber, "no frequency in \"" + shown(line) + "\"");
-            headerAllowed = false;
             continue;
         }
         headerAllowed = false;
+        // "476,050,-40" may be 476.050 MHz at −40 dBm written with decimal commas: a whole number
+        // of MHz before a level without sign or decimals is not taken for 476 MHz at +50 dBm.
+        if (separator == ',' && fields.size() > 1 && isWholeNumber(fields[0]) &&
+            isWholeNumber(fields[1])) {
+            problem(lineNumber, "\"" + shown(line) +
+                                    "\" is ambiguous: its commas separate the fields and may also "
+                                    "be decimal commas; write decimals with a point, or separate "
+                                    "the fields with \";\"");
+            continue;
+        }
         if (*mhz < kLowestMhz || *mhz > kHighestMhz) {
             problem(lineNumber, "\"" + shown(fields.front()) + "\" is not a frequency in MHz");
             continue;

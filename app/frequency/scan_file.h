@@ -1,9 +1,9 @@
 // A scanner's file of frequency and level, as the scanners and their programs export it: one
 // reading a line, the frequency in MHz and the level in dBm, separated by ";" or a tab (a decimal
 // comma allowed then: "470,125;-85,5"), or by "," or spaces (with a decimal point); a unit after a
-// number ("MHz", "dBm") is allowed, a first line without a frequency is a header, "#" starts a
-// comment. Lines end with LF, CR LF or CR alone. Strong readings become ranges that new
-// frequencies keep clear of.
+// number ("MHz", "dBm", with or without a space) is allowed, a first line without any digit is a
+// header, "#" starts a comment, a byte order mark at the start is skipped. Lines end with LF,
+// CR LF or CR alone. Strong readings become ranges that new frequencies keep clear of.
 #pragma once
 
 #include "frequency_range.h"
@@ -38,6 +38,8 @@ inline constexpr std::size_t kMaxScanFileBytes = 16 * 1024 * 1024;
 // Readings above this level are signals to keep clear of, unless the user says otherwise.
 inline constexpr double kDefaultScanThresholdDbm = -80.0;
 
+// A line that cannot be read, or could be read two ways ("476,050,-40": commas between the
+// fields before a whole number of MHz and a level without sign), is a problem of its line.
 ScanFile parseScanFile(std::string_view text);
 
 // The readings above thresholdDbm, each as the range of frequencies closer to it than guardKhz

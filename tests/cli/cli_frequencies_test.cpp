@@ -13,6 +13,10 @@
 #include <regex>
 #include <sstream>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 using namespace ktl;
 using namespace ktl::test;
 using ::testing::HasSubstr;
@@ -64,7 +68,7 @@ TEST_F(CliFrequenciesTest, ListsThatSayNothingOrSayItWronglyAreRefusedNamingTheF
         {"too many carriers", randomList(kMaxCheckedCarriers + 1),
          "holds 2001 frequencies; at most 2000 are checked."},
         {"too large", QByteArray(qsizetype(kMaxFrequencyListBytes) + 1, '#'),
-         "is larger than 1024 KB"},
+         "plan.txt: it is larger than 1 MB, far more than a frequency list."},
         {"many bad lines", "Header\n" + QByteArray("x\n").repeated(1000),
          "line 21: no frequency in \"x\"\nand 980 more lines"},
     };
@@ -78,6 +82,33 @@ TEST_F(CliFrequenciesTest, ListsThatSayNothingOrSayItWronglyAreRefusedNamingTheF
         EXPECT_THAT(err.str(), HasSubstr(c.message));
     }
 }
+
+#ifndef Q_OS_WIN
+// A FIFO nobody writes to, a device or a folder would make the read wait for ever or never end:
+// each is refused at once, wherever a file is given.
+TEST_F(CliFrequenciesTest, FilesThatAreNoRegularFilesAreRefusedWithoutReading)
+{
+    const QString fifo = writeFile("fifo.csv", {});
+    QFile::remove(fifo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString list = writeFile("list.csv", "Vox;470.125\n");
+    const QStringList find = {"frequencies", "find", "--count", "2", "--range", "470-480"};
+    std::vector<QStringList> runs;
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero"), QFileInfo(list).path()})
+        for (const QStringList &given : {QStringList{"--file", path}, QStringList{"--fixed", path},
+                                         QStringList{"--file", list, "--scan", path}})
+            runs.push_back(kCheck + given);
+    runs.push_back(find + QStringList{"--file", fifo});
+    runs.push_back(find + QStringList{"--scan", fifo});
+    runs.push_back({"rig", "coordinate", "--simulate", "--out", "plan.json", "--fixed", fifo});
+    for (const QStringList &arguments : runs) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(CliRunTest::run(arguments), kExitUsage);
+        EXPECT_THAT(err.str(), ::testing::EndsWith(": it is not a regular file.\n"));
+        EXPECT_EQ(err.str().rfind("Cannot read ", 0), 0u) << err.str();
+    }
+}
+#endif
 
 TEST_F(CliFrequenciesTest, EveryKindOfLineEndAndAnExplicitKhzAreRead)
 {
@@ -280,7 +311,7 @@ TEST_F(CliFrequenciesTest, ExcludedRangesScansAndOtherSystemsAreAvoidedAndCounte
              {{"--scan", writeFile("empty.csv", "MHz;dBm\n")}, "holds no reading"},
              {{"--scan-threshold", "-70"}, "--scan-threshold goes with --scan FILE."},
              {{"--scan", scan, "--scan-threshold", "loud"}, "--scan-threshold takes a level"},
-             {{"--exclude", "488-482"}, "--exclude takes LOW-HIGH in MHz"},
+             {{"--exclude", "488-482"}, "--exclude \"488-482\": Not a range"},
              {{"--fixed", others, "--file", others}, "--fixed or --file, not both"}}) {
         EXPECT_EQ(CliRunTest::run(
                       QStringList{"frequencies", "find", "--count", "2", "--range", "470-480"} +

@@ -126,4 +126,20 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{{"frequencies", "find", "--count", "3", "--range", "470-476", "--step", "7"},
                 "multiple of 5 kHz"},
         Mistake{{"frequencies", "check", "--spacing", "-1"},
-                "--spacing takes a whole number of kHz"}));
+                "--spacing takes a whole number of kHz"},
+        Mistake{{"frequencies", "find", "--count", "3", "--range", "470-10000", "--step", "5"},
+                "frequencies find searches at most 1000000 frequencies of the --step grid; "
+                "470.000–10000.000 MHz at 5 kHz holds 1906001: narrow the --range or take a "
+                "larger --step."},
+        // Levels that are no numbers, or no level a scanner reads.
+        Mistake{{"frequencies", "check", "--scan", "s.csv", "--scan-threshold", "nan"},
+                "--scan-threshold takes a level in dBm from -200 to 100, e.g. -80, not \"nan\"."},
+        Mistake{{"frequencies", "check", "--scan", "s.csv", "--scan-threshold", "-inf"},
+                "not \"-inf\""},
+        Mistake{{"frequencies", "check", "--scan", "s.csv", "--scan-threshold", "1e400"},
+                "not \"1e400\""},
+        // A range refused says why.
+        Mistake{{"frequencies", "check", "--exclude", "488-482"},
+                "--exclude \"488-482\": Not a range: the low end comes first (488 is above 482)."},
+        Mistake{{"frequencies", "check", "--exclude", "482-20000.5"},
+                "--exclude \"482-20000.5\": Not a range: 20000.5 is outside 1\u201310,000 MHz."}));

@@ -11,6 +11,10 @@
 
 #include <cstring>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace ktl::test {
 namespace {
 
@@ -575,6 +579,13 @@ TEST(AirInputsSettingTest, FilesAreReadOrRefusedWithTheReasonKeepingWhatWasThere
     for (const auto &c : lists)
         EXPECT_EQ(air.loadOtherSystems(file(c.name, c.bytes)).value_or("(read)"), c.reason);
     EXPECT_TRUE(air.loadOtherSystems(dir.filePath("missing.csv")).has_value());
+#ifndef Q_OS_WIN
+    // A FIFO picked in the window's file dialog is refused at once, never waited on.
+    const QString fifo = dir.filePath("fifo.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(air.loadOtherSystems(fifo), "it is not a regular file");
+    EXPECT_EQ(air.loadScan(fifo), "it is not a regular file");
+#endif
     EXPECT_EQ(air.otherKhz().size(), 2u); // the list there stays
     EXPECT_EQ(changed.count(), 1);
 

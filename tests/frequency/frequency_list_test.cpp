@@ -55,10 +55,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "Frequencies\nStage\n470.125\n",
                  {{470125, "", 3}},
                  {"line 2: no frequency in \"Stage\""}},
-        ListCase{"a_number_inside_a_text_is_no_frequency",
-                 "Channel 5\nChannel 6\n",
-                 {},
-                 {"line 2: no frequency in \"Channel 6\""}},
+        // A first line with a digit in it could be a frequency written in a way not read: it is
+        // named, never skipped as a header.
+        ListCase{
+            "a_number_inside_a_text_is_no_frequency",
+            "Channel 5\nChannel 6\n",
+            {},
+            {"line 1: no frequency in \"Channel 5\"", "line 2: no frequency in \"Channel 6\""}},
+        ListCase{"a_label_and_a_space_before_the_frequency",
+                 "Vox 476.000\nBass 476.100 MHz\nKeys;476.200\n",
+                 {{476200, "Keys", 3}},
+                 {"line 1: \"Vox 476.000\" has no \",\", \";\" or tab between the label and the "
+                  "frequency",
+                  "line 2: \"Bass 476.100 MHz\" has no \",\", \";\" or tab between the label and "
+                  "the frequency"}},
+        ListCase{"a_header_with_a_byte_order_mark",
+                 "\xEF\xBB\xBF"
+                 "Channel;Frequency\nVox;476,000\n",
+                 {{476000, "Vox", 2}},
+                 {}},
+        // A decimal comma takes at most three decimals; "470,1250" might also be a label "470"
+        // before 1250 MHz, and neither is guessed.
+        ListCase{
+            "a_comma_before_four_digits_is_ambiguous",
+            "470,1250\nVox,470,1250\n1,470.125\nIEM 2,1250\n",
+            {{470125, "1", 3}, {1250000, "IEM 2", 4}},
+            {"line 1: 470,1250 is ambiguous: a decimal comma with more than three decimals, or "
+             "the label \"470\" before 1250 (write 470;1250 for that)",
+             "line 2: 470,1250 is ambiguous: a decimal comma with more than three decimals, or "
+             "the label \"470\" before 1250 (write 470;1250 for that)"}},
         ListCase{"too_many_decimals",
                  "470.1255\n",
                  {},

@@ -42,10 +42,37 @@ TEST(ScanFile, readsTheCommonFormats)
          {{470'100, -70.0}, {471'200, -75.0}},
          {}},
         {"a fine step rounds to whole kHz", "470.12549;-80\n", {{470'125, -80.0}}, {}},
+        {"units after a space",
+         "476.000 MHz -40 dBm\n477 mhz  -41.5\n",
+         {{476'000, -40.0}, {477'000, -41.5}},
+         {}},
+        {"a byte order mark before the first reading",
+         "\xEF\xBB\xBF"
+         "476.000;-40\n",
+         {{476'000, -40.0}},
+         {}},
+        {"a byte order mark before the header",
+         "\xEF\xBB\xBF"
+         "MHz;dBm\n476;-40\n",
+         {{476'000, -40.0}},
+         {}},
+        // Commas as separators and as decimal commas at once cannot be told apart.
+        {"decimal commas between comma separators",
+         "476,050,-40\n476,050\n476,-40\n476.050,40\n476,+40\n",
+         {{476'000, -40.0}, {476'050, 40.0}, {476'000, 40.0}},
+         {"line 1: \"476,050,-40\" is ambiguous: its commas separate the fields and may also be "
+          "decimal commas; write decimals with a point, or separate the fields with \";\"",
+          "line 2: \"476,050\" is ambiguous: its commas separate the fields and may also be "
+          "decimal commas; write decimals with a point, or separate the fields with \";\""}},
+        {"a first line with a digit is no header",
+         "Scan 2024\nf476.000;-40\n476;-50\n",
+         {{476'000, -50.0}},
+         {"line 1: no frequency in \"Scan 2024\"", "line 2: no frequency in \"f476.000;-40\""}},
         {"lines without a level or a frequency are named",
          "MHz;dBm\n470,125\n471;loud\nStage;-80\n20000;-80\n472;-70\n",
          {{472'000, -70.0}},
-         {"line 2: no level in dBm after the frequency in \"470,125\"",
+         {"line 2: \"470,125\" is ambiguous: its commas separate the fields and may also be "
+          "decimal commas; write decimals with a point, or separate the fields with \";\"",
           "line 3: no level in dBm after the frequency in \"471;loud\"",
           "line 4: no frequency in \"Stage;-80\"", "line 5: \"20000\" is not a frequency in MHz"}},
     };

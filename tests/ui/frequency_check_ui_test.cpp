@@ -408,7 +408,7 @@ TEST_F(FrequencyCheckTest, AnImportThatCannotReadTheFileChangesNothing)
     };
     for (const Case &c :
          {Case{big, "Nothing was imported from " + QDir::toNativeSeparators(big) +
-                        ": the file is larger than 1 MB"},
+                        ": it is larger than 1 MB, far more than a frequency list"},
           Case{missing, "Nothing was imported from " + QDir::toNativeSeparators(missing) + ": "},
           Case{QString(), QString()}}) {
         SCOPED_TRACE(c.path.toStdString());

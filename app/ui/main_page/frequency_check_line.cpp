@@ -10,6 +10,7 @@
 #include "frequency_rules_setting.h"
 #include "info_dialog.h"
 #include "labels.h"
+#include "outside_file.h"
 #include "rig_overview.h"
 #include "settings_editor.h"
 #include "snack_bar.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -151,27 +151,6 @@ namespace {
 
 QString listFilter() { return QObject::tr("Frequency lists (*.csv *.txt);;All files (*)"); }
 
-// The file's text, or why it cannot be read as a frequency list.
-std::optional<QByteArray> readList(const QString &path, QString &problem)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-        return std::nullopt;
-    }
-    // Never more than one byte past the limit, whatever the file claims its size is.
-    QByteArray bytes = file.read(FrequencyCheckLine::kMaxListBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        problem = file.errorString();
-        return std::nullopt;
-    }
-    if (bytes.size() > FrequencyCheckLine::kMaxListBytes) {
-        problem = QObject::tr("the file is larger than 1 MB, far more than a frequency list");
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 } // namespace
 
 void FrequencyCheckLine::importFrequencies()
@@ -182,14 +161,15 @@ void FrequencyCheckLine::importFrequencies()
     if (!alive || path.isEmpty())
         return;
     const QString shown = QDir::toNativeSeparators(path);
-    QString problem;
-    const std::optional<QByteArray> bytes = readList(path, problem);
-    if (!bytes) {
-        showInfoDialog(this, title, {tr("Nothing was imported from %1: %2").arg(shown, problem)});
+    const OutsideFile file = readOutsideFile(path, kMaxListBytes, "a frequency list");
+    if (!file.bytes) {
+        showInfoDialog(this, title,
+                       {tr("Nothing was imported from %1: %2")
+                            .arg(shown, QString::fromStdString(file.problem))});
         return;
     }
     const FrequencyList list = parseFrequencyList(
-        std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+        std::string_view(file.bytes->constData(), static_cast<std::size_t>(file.bytes->size())));
     const FrequencyImport import = planFrequencyImport(list, m_roster, m_editor.working());
     if (!import.kHz.empty())
         m_editor.update([&](WorkingSettings &w) { applyFrequencyImport(import, w); });
