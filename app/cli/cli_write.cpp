@@ -16,7 +16,6 @@
 #include "value_refusal.h"
 #include "write_review.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <ostream>
@@ -66,6 +65,9 @@ WriteProblems writeProblems(const AppController &controller)
     return problems;
 }
 
+// A presets file of many presets stays far below this.
+constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024 * 1024;
+
 constexpr char kDroppedChannelsLine[] =
     "Nothing was written: give --allow-dropped-channels to write without these channels.";
 
@@ -75,10 +77,8 @@ PresetValues CliSession::fileValues()
 {
     const QString path = *m_request.file;
     const std::string shown = path.toStdString();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw UsageError("Cannot read " + shown + ": " + file.errorString().toStdString() + ".");
-    const QByteArray bytes = file.readAll();
+    // Read as every outside file is: a FIFO or a device is refused instead of waited on.
+    const QByteArray bytes = outsideFileBytes(path, kMaxSettingsFileBytes, "a settings file");
     PresetValues document;
     try {
         document = PresetValues::parse(bytes.constBegin(), bytes.constEnd());

@@ -101,6 +101,7 @@ TEST_F(CliFrequenciesTest, FilesThatAreNoRegularFilesAreRefusedWithoutReading)
     runs.push_back(find + QStringList{"--file", fifo});
     runs.push_back(find + QStringList{"--scan", fifo});
     runs.push_back({"rig", "coordinate", "--simulate", "--out", "plan.json", "--fixed", fifo});
+    runs.push_back({"write", "1", "--simulate", "--dry-run", "--file", fifo});
     for (const QStringList &arguments : runs) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         EXPECT_EQ(CliRunTest::run(arguments), kExitUsage);
