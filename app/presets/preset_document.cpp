@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 namespace ktl {
 
@@ -56,12 +57,16 @@ bool nestsDeeperThan(std::string_view text, int limit)
     return false;
 }
 
-// The parsed text, or why it is no presets document.
-std::optional<PresetValues> parsedDocument(std::string_view text, std::string &problem)
+// The parsed text, or why it is no presets document; json is cleared when it is no JSON at all.
+std::optional<PresetValues> parsedDocument(std::string_view text, std::string &problem,
+                                           bool *json = nullptr)
 {
     std::optional<PresetValues> parsed = parseJsonText(text, problem);
-    if (!parsed)
+    if (!parsed) {
+        if (json)
+            *json = false;
         return std::nullopt;
+    }
     PresetValues document = std::move(*parsed);
     if (!document.is_object()) {
         problem = "it is not a JSON object";
@@ -184,9 +189,10 @@ std::string encodePresetsDocument(const std::vector<Preset> &presets, std::strin
 PresetsList presetsListOf(std::string_view text)
 {
     std::string problem;
-    std::optional<PresetValues> document = parsedDocument(text, problem);
+    bool json = true;
+    std::optional<PresetValues> document = parsedDocument(text, problem, &json);
     if (!document)
-        return {std::nullopt, std::move(problem)};
+        return {std::nullopt, std::move(problem), json};
     return {std::move((*document)[kPresetsKey]), {}};
 }
 
@@ -231,18 +237,48 @@ std::optional<PresetValues> parseJsonText(std::string_view text, std::string &pr
         problem = "it is nested more than " + std::to_string(kMaxNesting) + " levels deep";
         return std::nullopt;
     }
+    // The parser keeps the last of two members of the same name; a file that says two things
+    // must not be read as one of them in silence.
+    std::vector<std::set<std::string>> names; // of each object open at the moment
+    std::optional<std::string> twice;
+    const PresetValues::parser_callback_t noteNames = [&](int, PresetValues::parse_event_t event,
+                                                          PresetValues &parsed) {
+        using Event = PresetValues::parse_event_t;
+        if (event == Event::object_start)
+            names.emplace_back();
+        else if (event == Event::object_end && !names.empty())
+            names.pop_back();
+        else if (event == Event::key && !twice && !names.empty() &&
+                 !names.back().insert(parsed.get_ref<const std::string &>()).second)
+            twice = parsed.get<std::string>();
+        return true;
+    };
     // The parser checks UTF-8 inside strings, and any other non-ASCII byte is a syntax error, so
-    // text that is not UTF-8 ends up here as a parse failure too.
+    // text that is not UTF-8 ends up here as a parse failure too. Every failure of the parser
+    // ends here, not only syntax errors: a number beyond a double (1e999) is an out_of_range.
     try {
-        return PresetValues::parse(text);
-    } catch (const PresetValues::parse_error &error) {
+        PresetValues value = PresetValues::parse(text, noteNames);
+        if (twice) {
+            problem = "it gives the member \"" + *twice + "\" twice in one object";
+            return std::nullopt;
+        }
+        return value;
+    } catch (const PresetValues::exception &error) {
         // "[json.exception.parse_error.101] parse error at line 1, column 2: …"
         std::string_view reason = error.what();
         if (const auto end = reason.find("] "); reason.starts_with('[') && end != reason.npos)
             reason.remove_prefix(end + 2);
-        problem = "it is not valid JSON (" + std::string(reason) + ")";
+        const bool tooLarge = dynamic_cast<const PresetValues::out_of_range *>(&error) != nullptr;
+        problem = std::string(tooLarge ? "it holds a number too large to read ("
+                                       : "it is not valid JSON (") +
+                  std::string(reason) + ")";
         return std::nullopt;
     }
+}
+
+std::string unreadableFileText(std::string_view file, std::string_view why)
+{
+    return "Could not read " + std::string(file) + ": " + std::string(why);
 }
 
 std::string lastUpdatedNow()

@@ -163,8 +163,9 @@ PresetFileContent presetsForImport(std::string_view text, std::string_view sourc
     const PresetsList list = presetsListOf(text);
     if (!list.elements) {
         // The parser's reason quotes what it read, which need not be UTF-8.
-        throw PresetExchangeError(std::string(source) + " is not a presets file: " +
-                                  fromUtf8(list.problem).toStdString());
+        const std::string why = fromUtf8(list.problem).toStdString();
+        throw PresetExchangeError(list.json ? std::string(source) + " is not a presets file: " + why
+                                            : unreadableFileText(source, why));
     }
     PresetFileContent content;
     std::size_t position = 0;

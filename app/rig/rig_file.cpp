@@ -233,7 +233,7 @@ RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfM
     std::string problem;
     const std::optional<PresetValues> document = parseJsonText(text, problem);
     if (!document)
-        notARigFile(source, problem);
+        throw RigFileError(unreadableFileText(source, problem) + ".");
     const PresetValues &units = checkedUnits(*document, source);
 
     RigFile rig;

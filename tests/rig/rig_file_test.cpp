@@ -38,9 +38,14 @@ TEST(RigFile, TextsThatAreNoRigFileAreOneErrorNamingTheFile)
         std::string text;
         std::string message;
     } cases[] = {
-        {"{", "rig.json is not a rig file: it is not valid JSON (parse error at line 1, column 2: "
+        {"{", "Could not read rig.json: it is not valid JSON (parse error at line 1, column 2: "
               "syntax error while parsing object key - unexpected end of input; expected string "
               "literal)."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [{"serial": 1, "x": 1e400}]})",
+         "Could not read rig.json: it holds a number too large to read (number overflow parsing "
+         "'1e400')."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "version": 2, "units": []})",
+         "Could not read rig.json: it gives the member \"version\" twice in one object."},
         {"[]", "rig.json is not a rig file: it is not a JSON object."},
         {R"({"presets": []})",
          "rig.json is not a rig file: it has no \"format\" member (it looks like a presets file)."},
@@ -56,7 +61,7 @@ TEST(RigFile, TextsThatAreNoRigFileAreOneErrorNamingTheFile)
         {R"({"format": "morvel-ktl-rig", "version": 1, "units": {}})",
          "rig.json is not a rig file: it has no \"units\" list."},
         {std::string(100, '[') + std::string(100, ']'),
-         "rig.json is not a rig file: it is nested more than 64 levels deep."},
+         "Could not read rig.json: it is nested more than 64 levels deep."},
         // An excluded range dropped would let a frequency into it.
         {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "excluded": {}})",
          "rig.json is not a rig file: its \"excluded\" member is not a list."},
