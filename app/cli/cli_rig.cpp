@@ -10,6 +10,7 @@
 #include "rig_file.h"
 #include "rig_file_error.h"
 #include "rig_match.h"
+#include "save_target.h"
 #include "settings_report.h"
 
 #include <algorithm>
@@ -129,8 +130,18 @@ std::vector<RigEntry> CliSession::connectedRigEntries()
     return entries;
 }
 
+void CliSession::refuseSaveTarget(const QString &path)
+{
+    try {
+        checkedUserFileTarget(path);
+    } catch (const SaveTargetError &e) {
+        throw UsageError(printableText(e.what()) + ".");
+    }
+}
+
 int CliSession::saveRig()
 {
+    refuseSaveTarget(m_request.rigFile);
     const std::vector<RigEntry> entries = connectedRigEntries();
     const std::string file = m_request.rigFile.toStdString();
     try {

@@ -279,11 +279,7 @@ void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,
 {
     if (path.isEmpty())
         throw PresetStoreError("No file to save the rig to");
-    // A relative path is taken from the current folder, for the folder and the file alike.
-    const QFileInfo file(path);
-    SafeFileWriter writer(QDir::toNativeSeparators(file.absolutePath()),
-                          QDir::toNativeSeparators(file.absoluteFilePath()));
-    writer.save(encodeRigFile(entries, lastUpdatedNow(), excluded));
+    SafeFileWriter::saveUserFile(path, encodeRigFile(entries, lastUpdatedNow(), excluded));
 }
 
 } // namespace ktl

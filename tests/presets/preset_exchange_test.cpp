@@ -174,8 +174,8 @@ TEST_F(PresetExchangeTest, ExportThatCannotBeWrittenFailsAndLeavesNoFile)
         const char *target;
         const char *reason;
     } cases[] = {
-        {"taken", "Could not replace"},
-        {"plain/out.json", "Could not create the folder"},
+        {"taken", "it is a folder"},
+        {"plain/out.json", "Not a directory"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.target);
