@@ -7,12 +7,15 @@
 
 #include "save_target.h"
 
+#include <QDeadlineTimer>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -28,6 +31,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How often a save waiting for the lock tries again. QLockFile's own wait sleeps ever longer
+// between tries (up to 5 s), and writers started together try at the same moments, so that a
+// dozen of them got about ten turns in the whole wait while the lock lay free most of it; a
+// short, even step hands the lock on as soon as its holder lets go.
+constexpr std::chrono::milliseconds kLockRetry{5};
+
 fs::path toFsPath(const QString &path)
 {
 #ifdef Q_OS_WIN
@@ -35,6 +44,19 @@ fs::path toFsPath(const QString &path)
 #else
     return fs::path(QFile::encodeName(path).toStdString());
 #endif
+}
+
+bool takeLock(QLockFile &lock, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        // Also takes over a lock whose holder is gone.
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(kLockRetry);
+    }
 }
 
 #ifndef Q_OS_WIN
@@ -147,7 +169,7 @@ void SafeFileWriter::save(const Produce &produce, const BeforeReplace &beforeRep
     // still runs).
     const QString lockPath = target.path + QLatin1String(kLockSuffix);
     QLockFile lock(lockPath);
-    if (!lock.tryLock(kLockWaitMs))
+    if (!takeLock(lock, kLockWaitMs))
         throw failure("Could not change", target.path, lockFailure(lock, lockPath));
 
     const std::string text = produce(target);

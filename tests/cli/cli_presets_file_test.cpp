@@ -116,6 +116,36 @@ TEST_F(CliPresetsFile, ImportsStartedAtOnceKeepEveryPreset)
     EXPECT_FALSE(QFileInfo::exists(presetsPath() + ".lock"));
 }
 
+// Writers started together once waited ever longer between tries of the lock, all at the same
+// moments, so that a dozen of them did not all get their turn within the wait; a missing folder
+// made each of them create it first.
+TEST_F(CliPresetsFile, TwelveImportsAtOnceIntoAMissingFolderKeepAllTwelve)
+{
+    constexpr int kImports = 12;
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(QDir(home.filePath("Morvel")).removeRecursively());
+        std::vector<std::unique_ptr<QProcess>> imports;
+        QStringList expected;
+        for (int i = 0; i < kImports; ++i) {
+            const QString name = QStringLiteral("Round %1 import %2").arg(round).arg(i);
+            expected << name;
+            imports.push_back(start({"presets", "import", onePresetFile(name)}));
+        }
+        for (auto &process : imports) {
+            const Finished import = finish(*process);
+            EXPECT_EQ(import.code, 0) << import.err;
+        }
+        QStringList names = storedNames();
+        names.sort();
+        expected.sort();
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"presets.json"});
+    }
+}
+
 // A presets file the tool cannot read is never taken for an empty one, except by an import,
 // which keeps it as a backup before adding to it.
 TEST_F(CliPresetsFile, AnUnreadablePresetsFileEndsEveryCommandButAnImportWithOne)
