@@ -33,6 +33,12 @@ constexpr int kMaxLinkHops = 40;
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
+#ifndef Q_OS_WIN
+// The longest path the kernel takes, and so the longest link text it follows.
+constexpr qsizetype kMaxLinkText = 4096;
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 // Where a link's text leads, taken from the link's folder when relative.
 QString linkDestination(const QString &link, const QString &text)
 {
@@ -40,12 +46,6 @@ QString linkDestination(const QString &link, const QString &text)
         return text;
     return QFileInfo(link).absolutePath() + QLatin1Char('/') + text;
 }
-
-#ifndef Q_OS_WIN
-// The longest path the kernel takes, and so the longest link text it follows.
-constexpr qsizetype kMaxLinkText = 4096;
-
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // The kernel's protected-links rule: in a folder that everyone may write to and that has the
 // sticky bit (/tmp), a link is followed only by its owner or when the folder's owner owns it.

@@ -24,6 +24,14 @@
 namespace ktl {
 namespace {
 
+#ifndef Q_OS_WIN
+// Another file in the folder of target.
+QString beside(const QString &target, const char *name)
+{
+    return QFileInfo(target).absolutePath() + "/" + name;
+}
+#endif
+
 class SaveTargetTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,10 +88,6 @@ TEST_F(SaveTargetTest, TargetsThatAreNoPlaceForASaveAreRefusedAndLeftAsTheyWere)
         std::function<bool(const QString &)> make;
         const char *reason;
     };
-    // Another file in the target's folder.
-    const auto beside = [](const QString &target, const char *name) {
-        return QFileInfo(target).absolutePath() + "/" + name;
-    };
     const std::vector<Case> cases = {
         {"the presets file", {}, "it is the presets file itself"},
         {"a folder", [](const QString &p) { return QDir().mkpath(p); }, "it is a folder"},
@@ -102,13 +106,13 @@ TEST_F(SaveTargetTest, TargetsThatAreNoPlaceForASaveAreRefusedAndLeftAsTheyWere)
          },
          "it is not a regular file"},
         {"a link to a FIFO",
-         [&](const QString &p) {
+         [](const QString &p) {
              return ::mkfifo(QFile::encodeName(beside(p, "fifo")).constData(), 0600) == 0 &&
                     QFile::link("fifo", p);
          },
          "it is not a regular file"},
         {"a loop of links",
-         [&](const QString &p) {
+         [](const QString &p) {
              return QFile::link("other", p) && QFile::link("target", beside(p, "other"));
          },
          "its links lead round in a loop"},
@@ -117,7 +121,7 @@ TEST_F(SaveTargetTest, TargetsThatAreNoPlaceForASaveAreRefusedAndLeftAsTheyWere)
          "which does not exist"},
         // What /dev/stdout leads to: the end of a log that the save must not replace.
         {"a link to an open file",
-         [&](const QString &p) {
+         [](const QString &p) {
              const int fd = ::open(QFile::encodeName(beside(p, "log.txt")).constData(),
                                    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
              return fd >= 0 && ::write(fd, "log", 3) == 3 &&
