@@ -2,6 +2,7 @@
 #include "rig_file.h"
 #include "rig_file_error.h"
 #include "sample_settings.h"
+#include "save_target.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,33 @@ TEST_F(RigFileOnDisk, AFailedSaveLeavesTheOldFileAndNamesIt)
     }
     EXPECT_TRUE(QFileInfo(path("rig.json")).isDir());
     EXPECT_FALSE(QFileInfo::exists(path("rig.json.tmp")));
+}
+
+// A rig goes where an export may go (save_target_test has every case): never into the presets
+// file, and only into a regular file or a new path.
+TEST_F(RigFileOnDisk, ThePresetsFileAndWhatIsNoRegularFileAreRefused)
+{
+    qputenv("APPDATA", QFile::encodeName(m_root.path()));
+    const QString presets = path("Morvel/KTL/presets.json");
+    ASSERT_TRUE(QDir().mkpath(path("Morvel/KTL")));
+    {
+        QFile file(presets);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"presets\": []}");
+    }
+    for (const QString &target : {presets, path("Morvel")}) {
+        try {
+            writeRigFile(target, m_entries);
+            ADD_FAILURE() << "no error for " << target.toStdString();
+        } catch (const SaveTargetError &e) {
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "Could not write " + QDir::toNativeSeparators(target).toStdString(), 0),
+                      0u)
+                << e.what();
+        }
+    }
+    qunsetenv("APPDATA");
+    EXPECT_EQ(bytesOf(presets), "{\"presets\": []}");
 }
 
 TEST_F(RigFileOnDisk, FilesThatCannotBeReadAreNamed)
