@@ -136,6 +136,10 @@ void CliSession::refuseSaveTarget(const QString &path)
         checkedUserFileTarget(path);
     } catch (const SaveTargetError &e) {
         throw UsageError(printableText(e.what()) + ".");
+    } catch (const PresetStoreError &e) {
+        // The system could not look at the path: the save would fail on it the same way.
+        m_err << printableText(e.what()) << ".\n";
+        throw CliExit{kExitFailed};
     }
 }
 

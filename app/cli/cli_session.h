@@ -96,7 +96,8 @@ private:
     int exportPresets();
     int importPresets();
     // Ends the command with 2 when a file to be written is no place for it (the presets file,
-    // no regular file, a link that is not followed), before anything waits or is written.
+    // no regular file, a link that is not followed), and with 1 when the system cannot look at
+    // its path, before anything waits or is written.
     void refuseSaveTarget(const QString &path);
 
     // The request's rig file; one that is not a rig file ends the command with 1.

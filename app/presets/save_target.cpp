@@ -24,11 +24,15 @@ namespace {
 // The kernel gives up on a path after this many links and calls it a loop (ELOOP).
 constexpr int kMaxLinkHops = 40;
 
+QString failureText(const QString &path, const QString &why)
+{
+    return QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+// The path is no place for the save.
 [[noreturn]] void refuse(const QString &path, const QString &why)
 {
-    throw SaveTargetError(QStringLiteral("Could not write %1: %2")
-                              .arg(QDir::toNativeSeparators(path), why)
-                              .toStdString());
+    throw SaveTargetError(failureText(path, why).toStdString());
 }
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
@@ -38,6 +42,13 @@ QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 constexpr qsizetype kMaxLinkText = 4096;
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The system could not look at the path (a file where a folder should be, no permission): the
+// save fails like any of its other steps.
+[[noreturn]] void fail(const QString &path, int error)
+{
+    throw PresetStoreError(failureText(path, systemReason(error)).toStdString());
+}
 
 // Where a link's text leads, taken from the link's folder when relative.
 QString linkDestination(const QString &link, const QString &text)
@@ -88,7 +99,7 @@ SaveTarget resolved(const QString &path)
                 refuse(
                     path,
                     QStringLiteral("it is a link to %1, which does not exist").arg(shown(current)));
-            refuse(path, systemReason(error));
+            fail(path, error);
         }
         if (!S_ISLNK(status.st_mode)) {
             const bool regular = S_ISREG(status.st_mode);
@@ -105,9 +116,9 @@ SaveTarget resolved(const QString &path)
         QByteArray text(kMaxLinkText, '\0');
         const ssize_t length = ::readlink(native.constData(), text.data(), kMaxLinkText);
         if (length < 0)
-            refuse(path, systemReason(errno));
+            fail(path, errno);
         if (length >= static_cast<ssize_t>(kMaxLinkText))
-            refuse(path, systemReason(ENAMETOOLONG));
+            fail(path, ENAMETOOLONG);
         text.truncate(static_cast<qsizetype>(length));
         current = linkDestination(current, QFile::decodeName(text));
     }

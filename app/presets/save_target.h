@@ -31,8 +31,8 @@ struct SaveTarget {
 
 // The target of a save to path (absolute or taken from the current folder). Throws
 // SaveTargetError for a loop of links, a link to nothing, a link into a program's open files, a
-// link that the kernel's protected-links rule would not follow, or a path that cannot be looked
-// at (with the system's reason).
+// link that the kernel's protected-links rule would not follow; PresetStoreError with the
+// system's reason for a path that cannot be looked at.
 SaveTarget resolveSaveTarget(const QString &path);
 
 // The target of a file the user named: as above, and also refused when it is the presets file
