@@ -57,6 +57,44 @@ bool nestsDeeperThan(std::string_view text, int limit)
     return false;
 }
 
+// Finds the first member name that an object of a JSON text gives twice.
+struct MemberNamesSeenTwice : nlohmann::json_sax<PresetValues> {
+    std::vector<std::set<std::string>> open; // the names of each object open at the moment
+    std::optional<std::string> name;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override
+    {
+        open.emplace_back();
+        return true;
+    }
+    bool key(string_t &key) override
+    {
+        if (!open.back().insert(key).second) {
+            name = key;
+            return false; // one is enough
+        }
+        return true;
+    }
+    bool end_object() override
+    {
+        open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override
+    {
+        return false;
+    }
+};
+
 // The parsed text, or why it is no presets document; json is cleared when it is no JSON at all.
 std::optional<PresetValues> parsedDocument(std::string_view text, std::string &problem,
                                            bool *json = nullptr)
@@ -237,29 +275,18 @@ std::optional<PresetValues> parseJsonText(std::string_view text, std::string &pr
         problem = "it is nested more than " + std::to_string(kMaxNesting) + " levels deep";
         return std::nullopt;
     }
-    // The parser keeps the last of two members of the same name; a file that says two things
-    // must not be read as one of them in silence.
-    std::vector<std::set<std::string>> names; // of each object open at the moment
-    std::optional<std::string> twice;
-    const PresetValues::parser_callback_t noteNames = [&](int, PresetValues::parse_event_t event,
-                                                          PresetValues &parsed) {
-        using Event = PresetValues::parse_event_t;
-        if (event == Event::object_start)
-            names.emplace_back();
-        else if (event == Event::object_end && !names.empty())
-            names.pop_back();
-        else if (event == Event::key && !twice && !names.empty() &&
-                 !names.back().insert(parsed.get_ref<const std::string &>()).second)
-            twice = parsed.get<std::string>();
-        return true;
-    };
     // The parser checks UTF-8 inside strings, and any other non-ASCII byte is a syntax error, so
     // text that is not UTF-8 ends up here as a parse failure too. Every failure of the parser
     // ends here, not only syntax errors: a number beyond a double (1e999) is an out_of_range.
     try {
-        PresetValues value = PresetValues::parse(text, noteNames);
-        if (twice) {
-            problem = "it gives the member \"" + *twice + "\" twice in one object";
+        PresetValues value = PresetValues::parse(text);
+        // The parser keeps the last of two members of the same name; a file that says two
+        // things must not be read as one of them in silence. A second pass that builds nothing
+        // finds them (the parser's own callback makes a large file take quadratic time).
+        MemberNamesSeenTwice twice;
+        PresetValues::sax_parse(text, &twice);
+        if (twice.name) {
+            problem = "it gives the member \"" + *twice.name + "\" twice in one object";
             return std::nullopt;
         }
         return value;
