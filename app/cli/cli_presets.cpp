@@ -20,7 +20,7 @@ namespace ktl {
 namespace {
 
 // The presets file itself is changed only through its store, which keeps an unreadable file
-// before replacing it; exporting over it or importing it into itself is a mistake.
+// before replacing it; importing it into itself is a mistake.
 void refuseThePresetsFile(const QString &file, const PresetStore &store, const char *command)
 {
     if (store.isPresetsFile(file))
@@ -53,14 +53,29 @@ std::unique_ptr<PresetStore> CliSession::loadPresets()
     if (store->hasUnreadableFile()) {
         const std::string file = printableText(store->path().toStdString());
         const std::string reason = printableText(store->unreadableReason());
-        // An export of an empty list would look like a good backup and could replace one.
-        if (m_request.command == CliCommand::PresetsExport) {
-            m_err << "The presets file " << file << " could not be read (" << reason
-                  << "); nothing was exported.\n";
-            throw CliExit{kExitFailed};
+        m_err << "The presets file " << file << " could not be read (" << reason << "); ";
+        // An import adds to it, keeping the file as a backup first. Anything else would act on
+        // an empty list that is not what the file holds: an export of it would look like a good
+        // backup and could replace one, a list would say in silence that nothing is stored.
+        if (m_request.command == CliCommand::PresetsImport) {
+            m_err << "it is taken as empty.\n";
+            return store;
         }
-        m_err << "The presets file " << file << " could not be read (" << reason
-              << "); it is taken as empty.\n";
+        switch (m_request.command) {
+        case CliCommand::PresetsExport:
+            m_err << "nothing was exported.\n";
+            break;
+        case CliCommand::PresetsList:
+            m_err << "no presets are listed.\n";
+            break;
+        case CliCommand::PresetsShow:
+            m_err << "no preset is shown.\n";
+            break;
+        default:
+            m_err << "nothing was written.\n";
+            break;
+        }
+        throw CliExit{kExitFailed};
     }
     return store;
 }
@@ -118,7 +133,7 @@ int CliSession::showPreset()
 int CliSession::exportPresets()
 {
     const std::unique_ptr<PresetStore> store = loadPresets();
-    refuseThePresetsFile(m_request.presetsFile, *store, "presets export");
+    refuseSaveTarget(m_request.presetsFile);
     std::vector<Preset> chosen;
     try {
         chosen = presetsNamed(store->presets(), m_request.presetNames);
@@ -128,7 +143,7 @@ int CliSession::exportPresets()
     try {
         ktl::exportPresets(m_request.presetsFile, chosen);
     } catch (const PresetStoreError &e) {
-        m_err << e.what() << "\n";
+        m_err << printableText(e.what()) << "\n";
         return kExitFailed;
     }
     const std::string file = m_request.presetsFile.toStdString();

@@ -11,6 +11,7 @@
 #include "rig_file.h"
 #include "rig_file_error.h"
 #include "rig_match.h"
+#include "save_target.h"
 #include "settings_report.h"
 
 #include <algorithm>
@@ -139,8 +140,22 @@ std::vector<RigEntry> CliSession::connectedRigEntries()
     return entries;
 }
 
+void CliSession::refuseSaveTarget(const QString &path)
+{
+    try {
+        checkedUserFileTarget(path);
+    } catch (const SaveTargetError &e) {
+        throw UsageError(printableText(e.what()) + ".");
+    } catch (const PresetStoreError &e) {
+        // The system could not look at the path: the save would fail on it the same way.
+        m_err << printableText(e.what()) << ".\n";
+        throw CliExit{kExitFailed};
+    }
+}
+
 int CliSession::saveRig()
 {
+    refuseSaveTarget(m_request.rigFile);
     const std::vector<RigEntry> entries = connectedRigEntries();
     const std::string file = m_request.rigFile.toStdString();
     // Saving a rig again keeps the ranges it keeps out of, unless --exclude gives others.

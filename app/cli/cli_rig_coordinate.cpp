@@ -16,6 +16,7 @@ namespace ktl {
 
 int CliSession::coordinateRigUnits()
 {
+    refuseSaveTarget(m_request.outFile);
     std::vector<RigEntry> entries;
     // The rig's own excluded ranges hold beside those given here, and the plan keeps them all.
     std::vector<FrequencyRange> excluded = m_request.excluded;

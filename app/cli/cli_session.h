@@ -97,6 +97,10 @@ private:
     int showPreset();
     int exportPresets();
     int importPresets();
+    // Ends the command with 2 when a file to be written is no place for it (the presets file,
+    // no regular file, a link that is not followed), and with 1 when the system cannot look at
+    // its path, before anything waits or is written.
+    void refuseSaveTarget(const QString &path);
 
     // The request's rig file; one that is not a rig file, or lists no unit, ends the command
     // with 1.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 namespace ktl {
 
@@ -56,12 +57,54 @@ bool nestsDeeperThan(std::string_view text, int limit)
     return false;
 }
 
-// The parsed text, or why it is no presets document.
-std::optional<PresetValues> parsedDocument(std::string_view text, std::string &problem)
+// Finds the first member name that an object of a JSON text gives twice.
+struct MemberNamesSeenTwice : nlohmann::json_sax<PresetValues> {
+    std::vector<std::set<std::string>> open; // the names of each object open at the moment
+    std::optional<std::string> name;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override
+    {
+        open.emplace_back();
+        return true;
+    }
+    bool key(string_t &key) override
+    {
+        if (!open.back().insert(key).second) {
+            name = key;
+            return false; // one is enough
+        }
+        return true;
+    }
+    bool end_object() override
+    {
+        open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override
+    {
+        return false;
+    }
+};
+
+// The parsed text, or why it is no presets document; json is cleared when it is no JSON at all.
+std::optional<PresetValues> parsedDocument(std::string_view text, std::string &problem,
+                                           bool *json = nullptr)
 {
     std::optional<PresetValues> parsed = parseJsonText(text, problem);
-    if (!parsed)
+    if (!parsed) {
+        if (json)
+            *json = false;
         return std::nullopt;
+    }
     PresetValues document = std::move(*parsed);
     if (!document.is_object()) {
         problem = "it is not a JSON object";
@@ -184,9 +227,10 @@ std::string encodePresetsDocument(const std::vector<Preset> &presets, std::strin
 PresetsList presetsListOf(std::string_view text)
 {
     std::string problem;
-    std::optional<PresetValues> document = parsedDocument(text, problem);
+    bool json = true;
+    std::optional<PresetValues> document = parsedDocument(text, problem, &json);
     if (!document)
-        return {std::nullopt, std::move(problem)};
+        return {std::nullopt, std::move(problem), json};
     return {std::move((*document)[kPresetsKey]), {}};
 }
 
@@ -232,17 +276,36 @@ std::optional<PresetValues> parseJsonText(std::string_view text, std::string &pr
         return std::nullopt;
     }
     // The parser checks UTF-8 inside strings, and any other non-ASCII byte is a syntax error, so
-    // text that is not UTF-8 ends up here as a parse failure too.
+    // text that is not UTF-8 ends up here as a parse failure too. Every failure of the parser
+    // ends here, not only syntax errors: a number beyond a double (1e999) is an out_of_range.
     try {
-        return PresetValues::parse(text);
-    } catch (const PresetValues::parse_error &error) {
+        PresetValues value = PresetValues::parse(text);
+        // The parser keeps the last of two members of the same name; a file that says two
+        // things must not be read as one of them in silence. A second pass that builds nothing
+        // finds them (the parser's own callback makes a large file take quadratic time).
+        MemberNamesSeenTwice twice;
+        PresetValues::sax_parse(text, &twice);
+        if (twice.name) {
+            problem = "it gives the member \"" + *twice.name + "\" twice in one object";
+            return std::nullopt;
+        }
+        return value;
+    } catch (const PresetValues::exception &error) {
         // "[json.exception.parse_error.101] parse error at line 1, column 2: …"
         std::string_view reason = error.what();
         if (const auto end = reason.find("] "); reason.starts_with('[') && end != reason.npos)
             reason.remove_prefix(end + 2);
-        problem = "it is not valid JSON (" + std::string(reason) + ")";
+        const bool tooLarge = dynamic_cast<const PresetValues::out_of_range *>(&error) != nullptr;
+        problem = std::string(tooLarge ? "it holds a number too large to read ("
+                                       : "it is not valid JSON (") +
+                  std::string(reason) + ")";
         return std::nullopt;
     }
+}
+
+std::string unreadableFileText(std::string_view file, std::string_view why)
+{
+    return "Could not read " + std::string(file) + ": " + std::string(why);
 }
 
 std::string lastUpdatedNow()

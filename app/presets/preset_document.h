@@ -68,13 +68,19 @@ std::optional<std::vector<Preset>> decodePresetsDocument(std::string_view text,
 struct PresetsList {
     std::optional<PresetValues> elements;
     std::string problem; // set when elements is not
+    bool json = true;    // false when the text is not even JSON that can be read
 };
 PresetsList presetsListOf(std::string_view text);
 
-// A file's text as JSON, or nothing with why ("it is not valid JSON (…)", "it is nested more
-// than … levels deep"): the depth is checked before parsing, as deep nesting would exhaust the
-// stack.
+// A file's text as JSON, or nothing with why ("it is not valid JSON (…)", "it holds a number too
+// large to read (…)", "it gives the member "x" twice in one object", "it is nested more than …
+// levels deep"). Every reader of a JSON file (presets, imports, rigs) goes through here, so no
+// failure of the parser escapes as an exception; the depth is checked before parsing, as deep
+// nesting would exhaust the stack.
 std::optional<PresetValues> parseJsonText(std::string_view text, std::string &problem);
+
+// "Could not read FILE: why", how a reader reports a file that parseJsonText refused.
+std::string unreadableFileText(std::string_view file, std::string_view why);
 
 // "2025-03-05T14:07:09.123", with three more digits only when the microseconds within that
 // millisecond are not zero ("2025-03-05T14:07:09.123456").

@@ -2,11 +2,11 @@
 
 #include "preset_document.h"
 #include "preset_exchange_error.h"
-#include "preset_file_writer.h"
 #include "preset_mapping.h"
 #include "preset_store.h"
 #include "preset_store_error.h"
 #include "regular_file.h"
+#include "safe_file_writer.h"
 #include "user_characters.h"
 
 #include <QDir>
@@ -137,12 +137,7 @@ void exportPresets(const QString &path, const std::vector<Preset> &presets)
 {
     if (path.isEmpty())
         throw PresetStoreError("No file to export the presets to");
-    // A relative path is taken from the current folder, for the folder and the file alike.
-    const QFileInfo file(path);
-    PresetFileWriter writer(QDir::toNativeSeparators(file.absolutePath()),
-                            QDir::toNativeSeparators(file.absoluteFilePath()),
-                            /*keepOriginal=*/false);
-    writer.write(presets);
+    SafeFileWriter::saveUserFile(path, encodePresetsDocument(presets, lastUpdatedNow()));
 }
 
 PresetFileContent readPresetsForImport(const QString &path)
@@ -163,8 +158,9 @@ PresetFileContent presetsForImport(std::string_view text, std::string_view sourc
     const PresetsList list = presetsListOf(text);
     if (!list.elements) {
         // The parser's reason quotes what it read, which need not be UTF-8.
-        throw PresetExchangeError(std::string(source) + " is not a presets file: " +
-                                  fromUtf8(list.problem).toStdString());
+        const std::string why = fromUtf8(list.problem).toStdString();
+        throw PresetExchangeError(list.json ? std::string(source) + " is not a presets file: " + why
+                                            : unreadableFileText(source, why));
     }
     PresetFileContent content;
     std::size_t position = 0;

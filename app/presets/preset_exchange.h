@@ -39,8 +39,9 @@ std::vector<Preset> presetsNamed(const std::vector<Preset> &all,
 
 // Writes the presets to path in the presets file's form, with the current time, through the same
 // safe save as the presets file (a ".tmp" beside it, flushed, renamed over it), creating missing
-// folders. Throws PresetStoreError naming the step that failed; nothing is left at path then,
-// unless a file was there before, which is unchanged.
+// folders. Throws SaveTargetError when path is no place for an export (the presets file, no
+// regular file; see checkedUserFileTarget), PresetStoreError naming the step that failed;
+// nothing is left at path then, unless a file was there before, which is unchanged.
 void exportPresets(const QString &path, const std::vector<Preset> &presets);
 
 // An element of a presets file that cannot be imported.

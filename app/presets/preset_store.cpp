@@ -3,6 +3,7 @@
 #include "preset_document.h"
 #include "preset_store_error.h"
 #include "regular_file.h"
+#include "save_target.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,22 +101,7 @@ QFuture<std::unique_ptr<PresetStore>> PresetStore::load()
     return future;
 }
 
-bool PresetStore::isPresetsFile(const QString &path) const
-{
-#ifdef Q_OS_WIN
-    // File names on Windows ignore case: PRESETS.JSON is the presets file too.
-    constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
-#endif
-    const QFileInfo file(path);
-    const QFileInfo presetsFile(m_path);
-    if (file.absoluteFilePath().compare(presetsFile.absoluteFilePath(), kFileNameCase) == 0)
-        return true;
-    const QString canonical = file.canonicalFilePath();
-    return !canonical.isEmpty() &&
-           canonical.compare(presetsFile.canonicalFilePath(), kFileNameCase) == 0;
-}
+bool PresetStore::isPresetsFile(const QString &path) const { return namesSameFile(path, m_path); }
 
 template <typename Work> QFuture<std::vector<Preset>> PresetStore::onSaveThread(Work work)
 {

@@ -5,15 +5,23 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include "save_target.h"
+
+#include <QDeadlineTimer>
+
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -23,8 +31,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Links to links are followed this many times at most; a longer chain is taken as a loop.
-constexpr int kMaxLinkHops = 40;
+// How often a save waiting for the lock tries again. QLockFile's own wait sleeps ever longer
+// between tries (up to 5 s), and writers started together try at the same moments, so that a
+// dozen of them got about ten turns in the whole wait while the lock lay free most of it; a
+// short, even step hands the lock on as soon as its holder lets go.
+constexpr std::chrono::milliseconds kLockRetry{5};
 
 fs::path toFsPath(const QString &path)
 {
@@ -35,34 +46,33 @@ fs::path toFsPath(const QString &path)
 #endif
 }
 
-QString fromFsPath(const fs::path &path)
+bool takeLock(QLockFile &lock, int waitMs)
 {
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        // Also takes over a lock whose holder is gone.
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(kLockRetry);
+    }
 }
 
-// The file a path leads to through links, which need not exist yet. A path that is no link is
-// returned as it is.
-QString resolvedPath(const QString &path)
+#ifndef Q_OS_WIN
+// A file size limit (ulimit -f) would end the program by SIGXFSZ halfway through a save, leaving
+// the lock and the temporary file behind. Ignored, the write fails with "File too large" and the
+// save cleans up and says so. A handler the program set itself is left alone.
+void ignoreFileSizeSignal()
 {
-    QString current = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        std::error_code error;
-        const fs::path link = toFsPath(current);
-        if (fs::symlink_status(link, error).type() != fs::file_type::symlink)
-            return current;
-        fs::path target = fs::read_symlink(link, error);
-        if (error)
-            return current;
-        if (target.is_relative())
-            target = link.parent_path() / target;
-        current = QDir::toNativeSeparators(fromFsPath(target));
-    }
-    return current; // a loop: the save fails on it with the system's reason
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGXFSZ, SIG_IGN);
+    });
 }
+#endif
 
 QString lockFailure(const QLockFile &lock, const QString &lockPath)
 {
@@ -94,9 +104,18 @@ QString lastErrorText()
 
 } // namespace
 
-SafeFileWriter::SafeFileWriter(QString folder, QString path, FlushObserver flushed)
-    : m_folder(std::move(folder)), m_path(std::move(path)), m_flushed(std::move(flushed))
+SafeFileWriter::SafeFileWriter(QString folder, QString path, FlushObserver flushed, Kind kind)
+    : m_folder(std::move(folder)), m_path(std::move(path)), m_flushed(std::move(flushed)),
+      m_kind(kind)
 {
+}
+
+void SafeFileWriter::saveUserFile(const QString &path, const std::string &text)
+{
+    const QFileInfo file(path);
+    SafeFileWriter writer(QDir::toNativeSeparators(file.absolutePath()),
+                          QDir::toNativeSeparators(file.absoluteFilePath()), {}, Kind::UserFile);
+    writer.save(text);
 }
 
 QString SafeFileWriter::temporaryPathOf(const QString &path)
@@ -126,14 +145,6 @@ PresetStoreError SafeFileWriter::failure(const char *what, const QString &path,
                                 .toStdString());
 }
 
-SafeFileWriter::Target SafeFileWriter::target() const
-{
-    const QString resolved = resolvedPath(m_path);
-    if (resolved == m_path)
-        return {m_path, m_folder};
-    return {resolved, QDir::toNativeSeparators(QFileInfo(resolved).absolutePath())};
-}
-
 void SafeFileWriter::save(const std::string &text)
 {
     save([&text](const Target &) { return text; });
@@ -142,19 +153,31 @@ void SafeFileWriter::save(const std::string &text)
 void SafeFileWriter::save(const Produce &produce, const BeforeReplace &beforeReplace)
 {
     std::lock_guard saveLock(m_saveMutex);
-    const Target target = this->target();
+#ifndef Q_OS_WIN
+    ignoreFileSizeSignal();
+#endif
+    const SaveTarget resolved =
+        m_kind == Kind::UserFile ? checkedUserFileTarget(m_path) : resolveSaveTarget(m_path);
+    // A path that is no link keeps the folder it was given in; a link's target exists, so its
+    // folder does too and none is made for it.
+    const bool linked =
+        resolved.path != QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath());
+    const Target target{linked ? resolved.path : m_path, linked ? resolved.folder : m_folder};
     createFolder(target.folder);
     // The lock is held from the read to the rename, so no other writer's change falls in between.
     // A lock left by a writer that crashed is taken over (QLockFile checks whether its process
     // still runs).
     const QString lockPath = target.path + QLatin1String(kLockSuffix);
     QLockFile lock(lockPath);
-    if (!lock.tryLock(kLockWaitMs))
+    if (!takeLock(lock, kLockWaitMs))
         throw failure("Could not change", target.path, lockFailure(lock, lockPath));
 
     const std::string text = produce(target);
     const QString temporaryPath = temporaryPathOf(target.path);
-    writeTemporary(temporaryPath, text);
+    // The presets file may hold encryption keys and stays its owner's alone; a file the user
+    // named keeps the permissions it had.
+    writeTemporary(temporaryPath, text,
+                   m_kind == Kind::UserFile ? resolved.mode : std::optional<unsigned>());
     if (beforeReplace) {
         try {
             beforeReplace(target);
@@ -236,7 +259,8 @@ void SafeFileWriter::createFolder(const QString &folder) const
         throw failure("Could not create the folder", folder, reasonOf(error));
 }
 
-void SafeFileWriter::writeTemporary(const QString &temporaryPath, const std::string &text) const
+void SafeFileWriter::writeTemporary(const QString &temporaryPath, const std::string &text,
+                                    std::optional<unsigned> mode) const
 {
     // A leftover from an interrupted save is removed rather than reused, so the new file is
     // created afresh with owner-only access and cannot be a link planted somewhere else.
@@ -248,6 +272,7 @@ void SafeFileWriter::writeTemporary(const QString &temporaryPath, const std::str
     }
 
 #ifdef Q_OS_WIN
+    Q_UNUSED(mode); // Windows keeps no such permissions on the file itself
     QFile file(temporaryPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
@@ -273,6 +298,8 @@ void SafeFileWriter::writeTemporary(const QString &temporaryPath, const std::str
     if (fd < 0)
         throw failure("Could not write", temporaryPath, systemReason(errno));
     int error = 0;
+    if (mode && ::fchmod(fd, static_cast<mode_t>(*mode)) != 0)
+        error = errno;
     for (std::size_t written = 0; written < text.size() && error == 0;) {
         const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
         if (count >= 0)

@@ -3,8 +3,8 @@
 // the lock's holder uses, reaches the disk, and is then renamed over the file, and the rename
 // reaches the disk too. A power cut leaves the old file or the new one, never neither. A file
 // that is a link stays one: the file it leads to is replaced, with the lock and the temporary
-// file beside it. The presets file and every file the tool writes for the user (exports, rigs)
-// are saved this way.
+// file beside it, the links followed as save_target.h says. The presets file and every file the
+// tool writes for the user (exports, rigs) are saved this way.
 #pragma once
 
 #include "preset_store_error.h"
@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace ktl {
@@ -27,15 +28,29 @@ public:
     // Told the path of each file or folder once it has been flushed to the disk.
     using FlushObserver = std::function<void(const QString &path)>;
 
+    enum class Kind {
+        // The presets file: it may hold encryption keys, so it is only ever readable by its
+        // owner; what is in its place when it cannot be used is its writer's business.
+        PresetsFile,
+        // A file the user named: a regular file or a new path, never the presets file; a file
+        // replaced keeps its permissions.
+        UserFile,
+    };
+
     // folder: the one path is in, created when missing.
-    SafeFileWriter(QString folder, QString path, FlushObserver flushed = {});
+    SafeFileWriter(QString folder, QString path, FlushObserver flushed = {},
+                   Kind kind = Kind::PresetsFile);
+
+    // Saves text to a file the user named, relative to the current folder unless absolute.
+    // Throws SaveTargetError for a target that is refused, PresetStoreError for a step that
+    // failed.
+    static void saveUserFile(const QString &path, const std::string &text);
 
     // The file that a save changes and the folder it is in: the link's target for a link.
     struct Target {
         QString path;
         QString folder;
     };
-    Target target() const;
 
     // What a save writes, made under the lock: a writer that changes the file reads it here.
     using Produce = std::function<std::string(const Target &)>;
@@ -63,13 +78,16 @@ public:
 
 private:
     void createFolder(const QString &folder) const;
-    void writeTemporary(const QString &temporaryPath, const std::string &text) const;
+    // mode: the permissions the file gets, owner-only when not given.
+    void writeTemporary(const QString &temporaryPath, const std::string &text,
+                        std::optional<unsigned> mode) const;
     // Puts the written temporary file in the target's place, on the disk.
     void replaceWith(const Target &target, const QString &temporaryPath) const;
 
     const QString m_folder;
     const QString m_path;
     const FlushObserver m_flushed;
+    const Kind m_kind;
     std::mutex m_saveMutex; // held for a whole save: two saves never mix
 };
 

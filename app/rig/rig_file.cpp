@@ -259,7 +259,7 @@ RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfM
     std::string problem;
     const std::optional<PresetValues> document = parseJsonText(text, problem);
     if (!document)
-        notARigFile(source, problem);
+        throw RigFileError(unreadableFileText(source, problem) + ".");
     const PresetValues &units = checkedUnits(*document, source);
 
     RigFile rig;
@@ -326,11 +326,7 @@ void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,
 {
     if (path.isEmpty())
         throw PresetStoreError("No file to save the rig to");
-    // A relative path is taken from the current folder, for the folder and the file alike.
-    const QFileInfo file(path);
-    SafeFileWriter writer(QDir::toNativeSeparators(file.absolutePath()),
-                          QDir::toNativeSeparators(file.absoluteFilePath()));
-    writer.save(encodeRigFile(entries, lastUpdatedNow(), excluded));
+    SafeFileWriter::saveUserFile(path, encodeRigFile(entries, lastUpdatedNow(), excluded));
 }
 
 } // namespace ktl

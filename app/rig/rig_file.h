@@ -78,8 +78,9 @@ RigFile readRigFile(const QString &path, bool rfModeShown);
 std::vector<FrequencyRange> excludedRangesToKeep(const QString &path);
 
 // Writes the entries to path through the presets file's safe save (lock, temporary file,
-// flush, rename; a link stays a link), with the current time, creating missing folders.
-// Throws PresetStoreError naming the step that failed; the file at path is then unchanged.
+// flush, rename; a link stays a link), with the current time, creating missing folders. Throws
+// SaveTargetError when path is no place for a rig (see checkedUserFileTarget), PresetStoreError
+// naming the step that failed; the file at path is then unchanged.
 void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,
                   const std::vector<FrequencyRange> &excluded = {});
 

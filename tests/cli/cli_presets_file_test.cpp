@@ -116,6 +116,120 @@ TEST_F(CliPresetsFile, ImportsStartedAtOnceKeepEveryPreset)
     EXPECT_FALSE(QFileInfo::exists(presetsPath() + ".lock"));
 }
 
+// Writers started together once waited ever longer between tries of the lock, all at the same
+// moments, so that a dozen of them did not all get their turn within the wait; a missing folder
+// made each of them create it first.
+TEST_F(CliPresetsFile, TwelveImportsAtOnceIntoAMissingFolderKeepAllTwelve)
+{
+    constexpr int kImports = 12;
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(QDir(home.filePath("Morvel")).removeRecursively());
+        std::vector<std::unique_ptr<QProcess>> imports;
+        QStringList expected;
+        for (int i = 0; i < kImports; ++i) {
+            const QString name = QStringLiteral("Round %1 import %2").arg(round).arg(i);
+            expected << name;
+            imports.push_back(start({"presets", "import", onePresetFile(name)}));
+        }
+        for (auto &process : imports) {
+            const Finished import = finish(*process);
+            EXPECT_EQ(import.code, 0) << import.err;
+        }
+        QStringList names = storedNames();
+        names.sort();
+        expected.sort();
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"presets.json"});
+    }
+}
+
+// A presets file the tool cannot read is never taken for an empty one, except by an import,
+// which keeps it as a backup before adding to it.
+TEST_F(CliPresetsFile, AnUnreadablePresetsFileEndsEveryCommandButAnImportWithOne)
+{
+    const QByteArray unreadable = R"({"presets": [{"name": "A", "ktl": {"delayMs": 1e999}}]})";
+    write(presetsPath(), unreadable);
+    const struct {
+        QStringList arguments;
+        const char *outcome;
+    } cases[] = {
+        {{"presets", "list"}, "no presets are listed"},
+        {{"presets", "list", "--json"}, "no presets are listed"},
+        {{"presets", "show", "A"}, "no preset is shown"},
+        {{"presets", "export", home.filePath("out.json")}, "nothing was exported"},
+        {{"write", "1", "--preset", "A", "--simulate"}, "nothing was written"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Finished done = run(c.arguments);
+        EXPECT_EQ(done.code, 1);
+        EXPECT_THAT(done.err, HasSubstr("The presets file " + presetsPath().toStdString() +
+                                        " could not be read (it holds a number too large to "
+                                        "read (number overflow parsing '1e999')); " +
+                                        c.outcome));
+        EXPECT_EQ(done.out, "");
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("out.json")));
+    const Finished imported = run({"presets", "import", onePresetFile("New")});
+    EXPECT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(read(folder() + "/presets.unreadable.json"), unreadable);
+    EXPECT_EQ(storedNames(), QStringList{"New"});
+}
+
+// Files the user names are regular files or new paths, never the presets file; each command
+// that saves one says so before it does anything and leaves everything as it was.
+TEST_F(CliPresetsFile, SavesToWhatIsNoPlaceForThemAreRefusedWithTwo)
+{
+    write(presetsPath(), R"({"presets": [{"name": "Mine", "ktl": {}}]})");
+    const QByteArray presets = read(presetsPath());
+    const QString fifo = home.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(presetsPath(), home.filePath("presets-link.json")));
+    const struct {
+        QString target;
+        const char *reason;
+    } targets[] = {
+        {presetsPath(), "it is the presets file itself"},
+        {home.filePath("presets-link.json"), "it is the presets file itself"},
+        {fifo, "it is not a regular file"},
+        {home.path(), "it is a folder"},
+    };
+    for (const auto &t : targets) {
+        for (const QStringList &arguments :
+             {QStringList{"rig", "save", t.target, "--simulate"},
+              QStringList{"rig", "coordinate", "--simulate", "--out", t.target},
+              QStringList{"presets", "export", t.target}}) {
+            SCOPED_TRACE(arguments.join(' ').toStdString());
+            const Finished done = run(arguments);
+            EXPECT_EQ(done.code, 2);
+            EXPECT_THAT(done.err,
+                        HasSubstr("Could not write " + t.target.toStdString() + ": " + t.reason));
+            EXPECT_EQ(done.out, "");
+        }
+    }
+    EXPECT_EQ(read(presetsPath()), presets);
+    EXPECT_TRUE(QFileInfo(fifo).isFile() == false && QFileInfo(fifo).exists());
+
+    // /dev/stdout leads to what the program has open, here the end of a log: a save renamed
+    // over it would leave the log holding the export alone.
+    const QString log = home.filePath("log.txt");
+    write(log, "earlier lines\n");
+    auto process = std::make_unique<QProcess>();
+    process->setStandardOutputFile(log, QIODevice::Append);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KTL_DEVICE_LIBRARY_DIR", KTL_DEVICELIB_DIR);
+    env.insert("APPDATA", home.path());
+    process->setProcessEnvironment(env);
+    process->start(KTL_CLI_PATH, {"presets", "export", "/dev/stdout"});
+    const Finished exported = finish(*process);
+    EXPECT_EQ(exported.code, 2);
+    EXPECT_THAT(exported.err, HasSubstr("what a program has open, not to a file"));
+    EXPECT_EQ(read(log), "earlier lines\n");
+}
+
 TEST_F(CliPresetsFile, UnreadablePresetsFileIsNeverExportedAsEmptyAndIsKeptByAnImport)
 {
     const QByteArray unreadable = R"({"presets": [{"name": "Mine", "ktl": {}}],})";
@@ -161,7 +275,7 @@ TEST_F(CliPresetsFile, AFileThatIsNoRegularFileIsUnreadableAtOnce)
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
 
     const Finished list = run({"presets", "list"});
-    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.code, 1);
     EXPECT_THAT(list.err, HasSubstr("it is not a regular file"));
     const Finished exported = run({"presets", "export", home.filePath("out.json")});
     EXPECT_EQ(exported.code, 1);
@@ -198,9 +312,11 @@ TEST_F(CliPresetsFile, AFailedSaveGivesTheSystemsReasonAndImportsNothing)
         ten += (i > 0 ? "," : "") + QByteArray("{\"name\": \"Preset ") + QByteArray::number(i) +
                "\", \"ktl\": {\"delayMs\": 5}}";
     write(file, ten + "]}");
+    // As `ulimit -f` leaves it, the signal that ends a program at the limit is in force, and
+    // the save must not end by it with its lock and temporary file left behind.
     auto process = std::make_unique<QProcess>();
     process->setChildProcessModifier([] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{300, 300};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
@@ -223,7 +339,8 @@ TEST_F(CliPresetsFile, AFailedSaveGivesTheSystemsReasonAndImportsNothing)
             EXPECT_FALSE(report["saved"].toBool());
             EXPECT_TRUE(report["imported"].toArray().isEmpty());
         }
-        EXPECT_FALSE(QFileInfo::exists(presetsPath()));
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{});
     }
 }
 

@@ -117,18 +117,17 @@ TEST_F(CliRig, FilesThatAreNoRigFilesEndWithOne)
         std::string text;
         std::string message;
     } cases[] = {
-        {R"({"presets": []})", "is not a rig file: it has no \"format\" member"},
-        {"not json", "is not a rig file: it is not valid JSON"},
+        {R"({"presets": []})", " is not a rig file: it has no \"format\" member"},
+        {"not json", ": it is not valid JSON (parse error at line 1, column 2"},
         {R"({"format": "morvel-ktl-rig", "version": 9, "units": []})",
-         "is a rig file of version 9, which this version of the tool cannot read"},
+         " is a rig file of version 9, which this version of the tool cannot read"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         writeRig(c.text);
         const CliFinished verified = run({"rig", "verify", rigPath(), "--simulate"});
         EXPECT_EQ(verified.code, 1);
-        EXPECT_THAT(verified.err.toStdString(),
-                    HasSubstr(rigPath().toStdString() + " " + c.message));
+        EXPECT_THAT(verified.err.toStdString(), HasSubstr(rigPath().toStdString() + c.message));
         EXPECT_EQ(verified.out, "");
     }
     const CliFinished missing = run({"rig", "verify", home.filePath("missing.json"), "--simulate"});

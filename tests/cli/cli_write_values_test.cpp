@@ -297,6 +297,7 @@ TEST_F(CliWriteValues, ExitCodesTellAValueGivenFromARefusal)
              ExitCase{{"presets", "export", ""}, kExitUsage},
              ExitCase{{"presets", "import", " "}, kExitUsage},
              ExitCase{{"presets", "export", notAFolder + "/presets.json"}, kExitFailed},
+             ExitCase{{"rig", "save", notAFolder + "/rig.json"}, kExitFailed},
              ExitCase{{"write", "--all", "--set", "channels.8.channelEnable=on"}, kExitFailed},
              ExitCase{{"write", "Bravo", "--set", "delayMs=20"}, kExitDone},
          }) {

@@ -174,8 +174,8 @@ TEST_F(PresetExchangeTest, ExportThatCannotBeWrittenFailsAndLeavesNoFile)
         const char *target;
         const char *reason;
     } cases[] = {
-        {"taken", "Could not replace"},
-        {"plain/out.json", "Could not create the folder"},
+        {"taken", "it is a folder"},
+        {"plain/out.json", "Not a directory"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.target);
@@ -198,16 +198,19 @@ TEST_F(PresetExchangeTest, AFileThatIsNoPresetsFileIsRefusedWithTheReason)
         QByteArray bytes;
         std::string message; // after the file's path
     } cases[] = {
-        {"empty.json", "", " is not a presets file: it is not valid JSON (parse error at line 1"},
-        {"cut.json", "{\"presets\": [",
-         " is not a presets file: it is not valid JSON (parse error"},
+        {"empty.json", "", ": it is not valid JSON (parse error at line 1"},
+        {"cut.json", "{\"presets\": [", ": it is not valid JSON (parse error"},
         {"bytes.json", "{\"presets\": [{\"name\": \"St\xff\", \"ktl\": {}}]}",
-         " is not a presets file: it is not valid JSON (parse error"},
+         ": it is not valid JSON (parse error"},
+        {"huge.json", "{\"presets\": [{\"name\": \"A\", \"ktl\": {\"delayMs\": 1e999}}]}",
+         ": it holds a number too large to read (number overflow parsing '1e999')"},
+        {"twice.json", "{\"presets\": [{\"name\": \"A\", \"name\": \"B\", \"ktl\": {}}]}",
+         ": it gives the member \"name\" twice in one object"},
         {"array.json", "[]", " is not a presets file: it is not a JSON object"},
         {"object.json", "{\"presets\": {}}", " is not a presets file: it has no \"presets\" list"},
         {"other.json", "{\"units\": []}", " is not a presets file: it has no \"presets\" list"},
         {"deep.json", "{\"presets\": [" + QByteArray(100, '[') + QByteArray(100, ']') + "]}",
-         " is not a presets file: it is nested more than 64 levels deep"},
+         ": it is nested more than 64 levels deep"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,9 +221,12 @@ TEST_F(PresetExchangeTest, AFileThatIsNoPresetsFileIsRefusedWithTheReason)
             ADD_FAILURE() << "no error";
         } catch (const PresetExchangeError &error) {
             const std::string message = error.what();
-            EXPECT_EQ(message.rfind(QDir::toNativeSeparators(file).toStdString() + c.message, 0),
-                      0u)
-                << message;
+            // What is no JSON at all cannot be read; JSON of another kind is no presets file.
+            const std::string shown = QDir::toNativeSeparators(file).toStdString();
+            const std::string expected = c.message.starts_with(": ")
+                                             ? "Could not read " + shown + c.message
+                                             : shown + c.message;
+            EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
             // Shown as it is: the parser's quote of the file must not carry broken UTF-8 along.
             EXPECT_EQ(QString::fromUtf8(message).toStdString(), message);
         }

@@ -182,7 +182,8 @@ TEST_F(PresetStoreTest, SaveKeepsEverythingTheFileHoldsInItsPlace)
 TEST_F(PresetStoreTest, UnusableFileIsKeptAsABackupByTheFirstSave)
 {
     for (const char *fixture :
-         {"malformed.json", "not_utf8.json", "top_level_array.json", "presets_object.json"}) {
+         {"malformed.json", "not_utf8.json", "top_level_array.json", "presets_object.json",
+          "number_too_large.json", "member_twice.json"}) {
         SCOPED_TRACE(fixture);
         QDir(m_appData).removeRecursively();
         installFixture(fixture);

@@ -2,6 +2,7 @@
 #include "rig_file.h"
 #include "rig_file_error.h"
 #include "sample_settings.h"
+#include "save_target.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,9 +39,14 @@ TEST(RigFile, TextsThatAreNoRigFileAreOneErrorNamingTheFile)
         std::string text;
         std::string message;
     } cases[] = {
-        {"{", "rig.json is not a rig file: it is not valid JSON (parse error at line 1, column 2: "
+        {"{", "Could not read rig.json: it is not valid JSON (parse error at line 1, column 2: "
               "syntax error while parsing object key - unexpected end of input; expected string "
               "literal)."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [{"serial": 1, "x": 1e400}]})",
+         "Could not read rig.json: it holds a number too large to read (number overflow parsing "
+         "'1e400')."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "version": 2, "units": []})",
+         "Could not read rig.json: it gives the member \"version\" twice in one object."},
         {"[]", "rig.json is not a rig file: it is not a JSON object."},
         {R"({"presets": []})",
          "rig.json is not a rig file: it has no \"format\" member (it looks like a presets file)."},
@@ -56,7 +62,7 @@ TEST(RigFile, TextsThatAreNoRigFileAreOneErrorNamingTheFile)
         {R"({"format": "morvel-ktl-rig", "version": 1, "units": {}})",
          "rig.json is not a rig file: it has no \"units\" list."},
         {std::string(100, '[') + std::string(100, ']'),
-         "rig.json is not a rig file: it is nested more than 64 levels deep."},
+         "Could not read rig.json: it is nested more than 64 levels deep."},
         // An excluded range dropped would let a frequency into it.
         {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "excluded": {}})",
          "rig.json is not a rig file: its \"excluded\" member is not a list."},
@@ -242,6 +248,33 @@ TEST_F(RigFileOnDisk, AFailedSaveLeavesTheOldFileAndNamesIt)
     }
     EXPECT_TRUE(QFileInfo(path("rig.json")).isDir());
     EXPECT_FALSE(QFileInfo::exists(path("rig.json.tmp")));
+}
+
+// A rig goes where an export may go (save_target_test has every case): never into the presets
+// file, and only into a regular file or a new path.
+TEST_F(RigFileOnDisk, ThePresetsFileAndWhatIsNoRegularFileAreRefused)
+{
+    qputenv("APPDATA", QFile::encodeName(m_root.path()));
+    const QString presets = path("Morvel/KTL/presets.json");
+    ASSERT_TRUE(QDir().mkpath(path("Morvel/KTL")));
+    {
+        QFile file(presets);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"presets\": []}");
+    }
+    for (const QString &target : {presets, path("Morvel")}) {
+        try {
+            writeRigFile(target, m_entries);
+            ADD_FAILURE() << "no error for " << target.toStdString();
+        } catch (const SaveTargetError &e) {
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "Could not write " + QDir::toNativeSeparators(target).toStdString(), 0),
+                      0u)
+                << e.what();
+        }
+    }
+    qunsetenv("APPDATA");
+    EXPECT_EQ(bytesOf(presets), "{\"presets\": []}");
 }
 
 TEST_F(RigFileOnDisk, FilesThatCannotBeReadAreNamed)

@@ -174,9 +174,9 @@ TEST_F(PresetExchangeDialogTest, NothingImportedFromAFileThatGivesNothing)
     } cases[] = {
         {outside("refused.json"),
          "Nothing was imported: the file holds no preset that can be used."},
-        {outside("notes.txt"),
-         "Nothing was imported: " + QDir::toNativeSeparators(outside("notes.txt")) +
-             " is not a presets file"},
+        {outside("notes.txt"), "Nothing was imported: Could not read " +
+                                   QDir::toNativeSeparators(outside("notes.txt")) +
+                                   ": it is not valid JSON"},
         {outside("missing.json"), "Nothing was imported: Could not read "},
         {presets->path(), "Nothing was imported: " + presetsFile +
                               " is the presets file itself; choose another file."},
