@@ -79,12 +79,12 @@ PresetValues CliSession::fileValues()
     const std::string shown = path.toStdString();
     // Read as every outside file is: a FIFO or a device is refused instead of waited on.
     const QByteArray bytes = outsideFileBytes(path, kMaxSettingsFileBytes, "a settings file");
-    PresetValues document;
-    try {
-        document = PresetValues::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const nlohmann::json::exception &e) {
-        throw UsageError(shown + " is not JSON: " + e.what());
-    }
+    std::string problem;
+    const std::optional<PresetValues> parsed = parseJsonText(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), problem);
+    if (!parsed)
+        throw UsageError(unreadableFileText(printableText(shown), problem));
+    const PresetValues &document = *parsed;
     if (!document.is_object())
         throw UsageError(shown + " holds no JSON object.");
     if (!document.contains("presets")) {

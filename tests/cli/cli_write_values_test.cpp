@@ -117,6 +117,27 @@ INSTANTIATE_TEST_SUITE_P(
                      {"channels.11: there are at most 10 channels",
                       "channels.12: there are at most 10 channels"}}));
 
+// A settings file the JSON reader refuses is named with the reason, whichever way it fails.
+TEST_F(CliWriteValues, ASettingsFileThatIsNoReadableJsonIsNamedAndNothingIsWritten)
+{
+    const struct {
+        const char *text;
+        const char *reason;
+    } cases[] = {
+        {R"({"delayMs": 1e999})", "a number too large"},
+        {R"({"delayMs": 20, "delayMs": 30})", "\"delayMs\" twice"},
+        {R"({"delayMs": 20)", "not valid JSON"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString file = writeFile("values.json", c.text);
+        EXPECT_EQ(run({"write", "Alpha", "--file", file}), kExitUsage);
+        EXPECT_THAT(err.str(), HasSubstr("Could not read " + file.toStdString() + ": "));
+        EXPECT_THAT(err.str(), HasSubstr(c.reason));
+    }
+    EXPECT_EQ(writeCalls(), 0u);
+}
+
 TEST_F(CliWriteValues, WhatReadJsonPrintsWritesBackUnchanged)
 {
     for (const char *unit : {"Alpha", "Bravo"}) {
