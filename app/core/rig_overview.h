@@ -1,13 +1,15 @@
 // The rig overview's rows: every connected unit with what identifies it and its enabled
-// frequencies, the units being edited with the working copy's values, each frequency with its
-// conflicts in words. Built from the frequency check's carriers and report, so that the overview
-// and the channel table always agree.
+// frequencies as the unit holds them; a unit being edited shows beside them what a write of the
+// working copy would set, each frequency with the conflicts of what the write would leave on the
+// air, in words. Built from the frequency check's carriers and report, so that the overview and
+// the channel table always agree.
 #pragma once
 
 #include "frequency_carriers.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,14 @@ namespace ktl {
 class SettingsEditor;
 class UnitRoster;
 
+// A channel enabled on the unit or by the working copy.
 struct RigFrequency {
-    std::size_t channel = 0; // index in the unit's channel table
-    std::uint32_t frequencyKhz = 0;
-    bool unwritten = false;             // the working copy's, different from what the unit holds
-    std::vector<std::string> conflicts; // in words, one a line; none when clean
+    std::size_t channel = 0;               // index in the unit's channel table
+    std::optional<std::uint32_t> nowKhz;   // as the unit holds it; none: off on the unit
+    std::optional<std::uint32_t> afterKhz; // after a write of the working copy; none: off then
+    bool unwritten = false;                // a write would change it (now != after)
+    // Of the carrier the check weighs (the after value), in words, one a line; none when clean.
+    std::vector<std::string> conflicts;
 
     bool operator==(const RigFrequency &) const = default;
 };
@@ -62,8 +67,12 @@ std::vector<std::size_t> updateRigRowEdits(std::vector<RigRow> &rows, const Unit
 
 // What a screen reader says for a row: the unit, its state and every frequency with its marks.
 std::string rigRowSpokenText(const RigRow &row);
-// "Stage Left channel 3, 494.000 MHz, in frequency conflict, unwritten".
+// "Stage Left channel 3, 494.000 MHz, in frequency conflict"; a change a write would make:
+// "Stage Left channel 3, 494.000 MHz to be written as 495.125 MHz, in frequency conflict".
 std::string rigFrequencySpokenText(const RigRow &row, const RigFrequency &frequency);
+// What the overview shows for a frequency: "486.000", and a change "486.000 → 487.125",
+// "off → 487.125", "486.000 → off".
+std::string rigFrequencyText(const RigFrequency &frequency);
 // "4 units, 1 in frequency conflict, 1 with unwritten changes".
 std::string rigOverviewSummary(const std::vector<RigRow> &rows);
 

@@ -254,7 +254,7 @@ void RigOverviewRow::showFrequencies()
         if (i >= count)
             continue;
         const RigFrequency &frequency = m_row.frequencies[i];
-        setTextIfChanged(widgets.value, formatMhz(frequency.frequencyKhz));
+        setTextIfChanged(widgets.value, qs(rigFrequencyText(frequency)));
         setTextColour(widgets.value,
                       frequency.unwritten ? QColor::fromRgb(kDifferentColour) : normal);
         const QString spoken = qs(rigFrequencySpokenText(m_row, frequency));
