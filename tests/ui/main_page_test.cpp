@@ -559,6 +559,10 @@ TEST_F(MainPageTest, TabReachesEveryControlInOrder)
               QStringList({"unitSelector", "nameButton", "rigOverviewToggle", "openRigButton",
                            "saveRigButton", "coordinateButton", "rigOverviewRow", "table",
                            "general", "presetsButton", "readButton", "writeButton"}));
+    // The walk's last Tab left "Write KTL": it goes round to the first control, with no stop
+    // between.
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>("unitSelector"))
+        << QApplication::focusWidget()->objectName().toStdString();
     for (const QLabel *label : page->findChildren<QLabel *>()) {
         if (!label->objectName().startsWith("logo")) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
