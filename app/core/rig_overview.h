@@ -42,12 +42,14 @@ struct RigRow {
     bool edited = false;    // the editor works on this unit (alone or with all units)
     bool unwritten = false; // a write would change something on this unit
     std::vector<RigFrequency> frequencies; // enabled channels, in channel order
-    // Against a rig file, when one is open: "matches", "differs: 3 settings", "not connected",
-    // "not in the rig"; empty without one. What differs is listed in rigDetails.
+    // Against a rig file, when one is open: "matches", "matches until written", "differs: 3
+    // settings", "rig entry 3 unusable", "not connected", "not in the rig"; empty without one. What
+    // differs is listed in rigDetails.
     std::string rigState;
     std::vector<std::string> rigDetails;
-    bool rigDiffers = false; // the unit differs from its entry
-    bool connected = true;   // false: a rig file's entry whose unit is not connected
+    bool rigDiffers = false;       // the unit differs from its entry, or the write would
+    bool rigEntryUnusable = false; // its entry was left out of the rig: rigDetails say why
+    bool connected = true;         // false: a rig file's entry whose unit is not connected
 
     bool inConflict() const;
     bool operator==(const RigRow &) const = default;

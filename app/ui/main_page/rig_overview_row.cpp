@@ -205,7 +205,9 @@ void RigOverviewRow::showRigState()
     setTextColour(m_rigState, QColor::fromRgb(m_row.rigDiffers ? kWarningColour : kMutedColour));
     QString tip;
     if (!m_row.rigDetails.empty()) {
-        QStringList lines{tr("Differences from the rig file (unit → rig):")};
+        QStringList lines{m_row.rigEntryUnusable
+                              ? tr("The rig file's entry for this unit cannot be used:")
+                              : tr("Differences from the rig file (unit → rig):")};
         for (const std::string &line : m_row.rigDetails)
             lines.append(qs(line));
         tip = Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpacePre);
