@@ -107,8 +107,11 @@ std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEdit
             frequency.channel = channel;
             if (held[channel].channelEnable)
                 frequency.nowKhz = held[channel].frequency;
-            if (const auto found = carrierOf.find(std::pair(row.uuid, channel));
-                found != carrierOf.end()) {
+            // A channel past the working copy's is not written: it keeps what the unit holds.
+            if (row.edited && channel >= editor.working().channels.size())
+                frequency.afterKhz = frequency.nowKhz;
+            else if (const auto found = carrierOf.find(std::pair(row.uuid, channel));
+                     found != carrierOf.end()) {
                 frequency.afterKhz = carriers[found->second].frequencyKhz;
                 if (found->second < report.carrierConflicts.size())
                     frequency.conflicts = report.carrierConflicts[found->second];

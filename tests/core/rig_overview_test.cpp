@@ -148,6 +148,9 @@ TEST_F(RigOverviewTest, UnderAllUnitsEveryReadUnitIsEditedUpToItsOwnChannelCount
     EXPECT_EQ(shown[1].frequencies, (std::vector<RigFrequency>{{0, 480000, 500000, true, {}},
                                                                {1, 490000, 510000, true, {}}}));
     EXPECT_TRUE(shown[1].unwritten);
+    // Left's third channel, past the shared table's two, is not written and keeps its frequency.
+    editor.loadWorking(*roster.unit("U2")->settings);
+    EXPECT_EQ(rows()[0].frequencies[2], (RigFrequency{2, 520000, 520000, false, {}}));
 }
 
 TEST_F(RigOverviewTest, EachFrequencyCarriesItsCarriersConflicts)
