@@ -4,6 +4,7 @@
 #include "channel_table.h"
 #include "connection_panel.h"
 #include "general_settings_panel.h"
+#include "info_dialog.h"
 #include "main_window_fixture.h"
 #include "preset_dialog.h"
 #include "theme.h"
@@ -468,6 +469,34 @@ TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsToWriteKtlUnlessTheUserMo
         EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, kWaitMs));
         EXPECT_EQ(page->focusWidget(), moved ? button("presetsButton") : write);
     }
+}
+
+// A dialog over the window when "Write KTL" comes back (the write's result can open first) keeps
+// the focus until it closes; then it goes back to "Write KTL", not where it was meanwhile.
+TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsOnceADialogOpenMeanwhileCloses)
+{
+    start({unitAlpha()});
+    activate();
+    QToolButton *write = button("writeButton");
+    changeDelay();
+    write->setFocus();
+    QTest::keyClick(write, Qt::Key_Return);
+    ASSERT_EQ(fake.writeUnits.size(), 1u);
+    fake.answerWriteUnit();
+    ASSERT_TRUE(writing());
+    ASSERT_NE(page->focusWidget(), write);
+
+    bool first = true;
+    ModalAnswerer answer([&](QWidget *dialog) {
+        if (std::exchange(first, false))
+            deliver(WriteFinishedEvent{"U1", true, ""}, {unitAlpha()});
+        ModalAnswerer::press("OK")(dialog);
+    });
+    QTimer::singleShot(0, page.get(), [this] { showInfoDialog(page.get(), "Note", {"A note"}); });
+    ASSERT_TRUE(answer.waitForDialogs(2)); // the note, then "Write complete"
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QApplication::activeModalWidget() && page->focusWidget() == write; },
+        kWaitMs));
 }
 
 TEST_F(MainPageTest, BuildingThePageOpensNoWindowOfItsOwn)
