@@ -72,6 +72,20 @@ protected:
         controller->editor().update([](WorkingSettings &w) { w.delayMs = 20; });
     }
 
+    // As startBatch, with Return on a focused "Write KTL" in the active window.
+    void startKeyboardBatch()
+    {
+        start({unitAlpha()});
+        activate();
+        QToolButton *write = button("writeButton");
+        changeDelay();
+        write->setFocus();
+        QTest::keyClick(write, Qt::Key_Return);
+        ASSERT_EQ(fake.writeUnits.size(), 1u);
+        fake.answerWriteUnit();
+        ASSERT_TRUE(writing());
+    }
+
     // Starts with Alpha selected and loaded, presses "Write KTL" and lets the unit accept.
     void startBatch()
     {
@@ -449,15 +463,8 @@ TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsToWriteKtlUnlessTheUserMo
         SCOPED_TRACE(moved ? "moved to Presets" : "left alone");
         TearDown();
         SetUp();
-        start({unitAlpha()});
-        activate();
+        startKeyboardBatch();
         QToolButton *write = button("writeButton");
-        changeDelay();
-        write->setFocus();
-        QTest::keyClick(write, Qt::Key_Return);
-        ASSERT_EQ(fake.writeUnits.size(), 1u);
-        fake.answerWriteUnit();
-        ASSERT_TRUE(writing());
         if (moved)
             button("presetsButton")->setFocus();
 
@@ -475,15 +482,8 @@ TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsToWriteKtlUnlessTheUserMo
 // the focus until it closes; then it goes back to "Write KTL", not where it was meanwhile.
 TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsOnceADialogOpenMeanwhileCloses)
 {
-    start({unitAlpha()});
-    activate();
+    startKeyboardBatch();
     QToolButton *write = button("writeButton");
-    changeDelay();
-    write->setFocus();
-    QTest::keyClick(write, Qt::Key_Return);
-    ASSERT_EQ(fake.writeUnits.size(), 1u);
-    fake.answerWriteUnit();
-    ASSERT_TRUE(writing());
     ASSERT_NE(page->focusWidget(), write);
 
     bool first = true;
