@@ -52,6 +52,39 @@ bool AppController::hasUnwrittenChanges() const
            (working.chargeSet && working.charge != reference.charge);
 }
 
+bool AppController::hasEditsSinceLoad() const
+{
+    return m_editor.changedSinceLoad() && hasUnwrittenChanges();
+}
+
+std::optional<std::string> AppController::otherUnitToLoad() const
+{
+    const UnitInfo *reference = m_roster.selectedUnit();
+    if (!reference || !reference->settings)
+        return std::nullopt;
+    const std::optional<SettingsEditor::LoadedFrom> &from = m_editor.loadedFrom();
+    if (from && from->uuid == reference->uuid)
+        return std::nullopt;
+    return reference->uuid;
+}
+
+std::string AppController::workingCopyText() const
+{
+    if (!m_roster.hasUnitSettings())
+        return {};
+    const std::optional<SettingsEditor::LoadedFrom> &from = m_editor.loadedFrom();
+    // The name the unit has now; a unit that has gone keeps the name it had when loaded.
+    std::string source = "the factory defaults";
+    if (from)
+        source = m_roster.unit(from->uuid) ? m_roster.displayName(from->uuid) : from->name;
+    const std::string compared = m_roster.isAllUnits()
+                                     ? "all " + std::to_string(m_roster.units().size()) + " units"
+                                     : m_roster.displayName(*m_roster.selectedKey());
+    if (!m_roster.isAllUnits() && from && from->uuid == *m_roster.selectedKey())
+        return "Working copy of " + compared;
+    return "Working copy from " + source + ", compared with " + compared;
+}
+
 ChannelNotes AppController::channelNotes() const
 {
     return channelNotesFor(m_editor.working(), m_roster.targetUnits());
@@ -83,7 +116,12 @@ void AppController::reconcileSelection()
     if (!m_roster.autoLoadPending() || m_clock() - m_roster.startedAt() >= kAutoLoadWindowUs)
         return;
     if (const UnitInfo *u = m_roster.selectedUnit(); u && u->settings)
-        m_editor.loadWorking(*u->settings);
+        m_editor.loadWorking(*u->settings, loadedFrom(*u));
+}
+
+SettingsEditor::LoadedFrom AppController::loadedFrom(const UnitInfo &unit) const
+{
+    return {unit.uuid, m_roster.displayName(unit.uuid)};
 }
 
 // A step's changes are all made: every part that changed says so, the roster first.

@@ -65,6 +65,17 @@ public:
     // The selected unit's name as the editor shows it: the rename, else the unit's own.
     std::string effectiveName() const;
     bool hasUnwrittenChanges() const;
+    // Whether "Read KTL" would discard something: a change since the last load (typed, recalled,
+    // imported, a rename) that the selected unit does not hold.
+    bool hasEditsSinceLoad() const;
+    // What the editor works on: "Working copy of Stage Left" when it came from the selected unit,
+    // else "Working copy from Stage Left, compared with Stage Right" (or "from the factory
+    // defaults", "compared with all 3 units"). Empty while the selected unit's settings are not
+    // known.
+    std::string workingCopyText() const;
+    // The unit "Read KTL" loads (the selected one, under all units the first read one) when the
+    // working copy came from elsewhere; none when it came from that unit or none is read.
+    std::optional<std::string> otherUnitToLoad() const;
     ChannelNotes channelNotes() const;
 
     // Commands; each announces what it changed.
@@ -114,6 +125,8 @@ private:
     AppController(DeviceLibrary &library, Clock clock, Defaults defaults, QObject *parent);
 
     void announce();
+    // The unit as the working copy's source, named as the window names it now.
+    SettingsEditor::LoadedFrom loadedFrom(const UnitInfo &unit) const;
     void applyEventStep(const KtlEvent &event);
     void onDisconnected(const DisconnectedEvent &event);
     void onUnitConfirmed(const std::string &uuid);

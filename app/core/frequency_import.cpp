@@ -35,14 +35,6 @@ std::size_t lineOf(const std::string &problem)
     return number;
 }
 
-// The first `count` channels: "channel 1", "channels 1–6".
-std::string firstChannels(std::size_t count)
-{
-    if (count == 1)
-        return "channel 1";
-    return "channels 1\u2013" + std::to_string(count);
-}
-
 } // namespace
 
 FrequencyImport planFrequencyImport(const FrequencyList &list, const UnitRoster &roster,
@@ -57,20 +49,23 @@ FrequencyImport planFrequencyImport(const FrequencyList &list, const UnitRoster 
 
     FrequencyImport import;
     std::vector<std::pair<std::size_t, std::string>> notTaken;
-    for (const ListedFrequency &f : list.frequencies) {
+    for (std::size_t channel = 0; channel < list.frequencies.size(); ++channel) {
+        const ListedFrequency &f = list.frequencies[channel];
         std::string why;
-        if (f.kHz < low || f.kHz > high)
+        if (channel >= channelCount)
+            why = mhz(f.kHz) + " MHz: no channel left, " +
+                  (allUnits ? "the units have " : "the unit has ") + channels;
+        else if (f.kHz < low || f.kHz > high)
             why = mhz(f.kHz) + " MHz is outside " + mhz(low) + "\u2013" + mhz(high) + " MHz";
         else if (f.kHz % kFrequencyGridKhz != 0)
             why = mhz(f.kHz) + " MHz is not on the 5 kHz grid";
-        else if (import.kHz.size() == channelCount)
-            why = mhz(f.kHz) + " MHz: no channel left, " +
-                  (allUnits ? "the units have " : "the unit has ") + channels;
-        if (!why.empty()) {
-            notTaken.emplace_back(f.line, lineName(f) + ": " + why);
+        if (why.empty()) {
+            import.taken.push_back({channel, f.kHz, f.label});
             continue;
         }
-        import.kHz.push_back(f.kHz);
+        if (channel < channelCount)
+            why += "; channel " + std::to_string(channel + 1) + " is left as it was";
+        notTaken.emplace_back(f.line, lineName(f) + ": " + why);
     }
     for (const std::string &problem : list.problems)
         notTaken.emplace_back(lineOf(problem), problem);
@@ -87,23 +82,26 @@ FrequencyImport planFrequencyImport(const FrequencyList &list, const UnitRoster 
 
 void applyFrequencyImport(const FrequencyImport &import, WorkingSettings &working)
 {
-    const std::size_t count = std::min(import.kHz.size(), working.channels.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        working.channels[i].frequency = import.kHz[i];
-        working.channels[i].channelEnable = true;
+    for (const ImportedFrequency &f : import.taken) {
+        if (f.channel >= working.channels.size())
+            continue;
+        working.channels[f.channel].frequency = f.kHz;
+        working.channels[f.channel].channelEnable = true;
     }
 }
 
 std::vector<std::string> frequencyImportReport(const FrequencyImport &import)
 {
     std::vector<std::string> lines;
-    const std::size_t taken = import.kHz.size();
+    const std::size_t taken = import.taken.size();
     if (taken == 0)
         lines.push_back("No frequency was taken.");
     else
         lines.push_back("Took " + std::to_string(taken) +
-                        (taken == 1 ? " frequency into " : " frequencies into ") +
-                        firstChannels(taken) + ".");
+                        (taken == 1 ? " frequency:" : " frequencies:"));
+    for (const ImportedFrequency &f : import.taken)
+        lines.push_back((f.label.empty() ? std::string() : f.label + ": ") + mhz(f.kHz) +
+                        " MHz into channel " + std::to_string(f.channel + 1));
     if (!import.notTaken.empty()) {
         lines.push_back("Not taken:");
         lines.insert(lines.end(), import.notTaken.begin(), import.notTaken.end());

@@ -19,7 +19,8 @@ void AppController::readFromUnit()
             startCall([&] { return m_library.readSettings(uuid); }), [] {},
             [what](std::exception_ptr error) { reportFailure(what, error); });
     }
-    m_editor.loadWorking(m_roster.referenceSettings());
+    const UnitInfo *reference = m_roster.selectedUnit(); // has settings: checked above
+    m_editor.loadWorking(reference->settings.value(), loadedFrom(*reference));
     announce();
 }
 

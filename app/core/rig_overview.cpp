@@ -74,7 +74,6 @@ std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEdit
 {
     const std::vector<const UnitInfo *> units = roster.sortedUnits();
     const std::vector<const UnitInfo *> edited = roster.targetUnits();
-    std::map<std::string, std::size_t> rowOf;
     std::vector<RigRow> rows;
     rows.reserve(units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -91,43 +90,74 @@ std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEdit
             row.channelCount = s.channels.size();
         }
         showEdits(row, unit, roster, editor, edited);
-        rowOf[unit.uuid] = rows.size();
         rows.push_back(std::move(row));
     }
-    for (std::size_t c = 0; c < carriers.size(); ++c) {
-        const FrequencyCarrier &carrier = carriers[c];
-        const auto found = rowOf.find(carrier.unitUuid);
-        if (found == rowOf.end())
+    // The carriers of each unit by channel; an edited unit's are the working copy's.
+    std::map<std::pair<std::string, std::size_t>, std::size_t> carrierOf;
+    for (std::size_t c = 0; c < carriers.size(); ++c)
+        carrierOf.emplace(std::pair(carriers[c].unitUuid, carriers[c].unitChannel), c);
+    for (RigRow &row : rows) {
+        const UnitInfo *unit = roster.unit(row.uuid);
+        // A unit not read yet has nothing of its own to show.
+        if (!unit || !unit->settings)
             continue;
-        const UnitInfo *unit = roster.unit(carrier.unitUuid);
-        RigFrequency frequency;
-        frequency.channel = carrier.unitChannel;
-        frequency.frequencyKhz = carrier.frequencyKhz;
-        if (carrier.workingChannel && unit && unit->settings) {
-            const std::vector<ChannelSettings> &held = unit->settings->channels;
-            frequency.unwritten = carrier.unitChannel >= held.size() ||
-                                  !held[carrier.unitChannel].channelEnable ||
-                                  held[carrier.unitChannel].frequency != carrier.frequencyKhz;
+        const std::vector<ChannelSettings> &held = unit->settings->channels;
+        for (std::size_t channel = 0; channel < held.size(); ++channel) {
+            RigFrequency frequency;
+            frequency.channel = channel;
+            if (held[channel].channelEnable)
+                frequency.nowKhz = held[channel].frequency;
+            // A channel past the working copy's is not written: it keeps what the unit holds.
+            if (row.edited && channel >= editor.working().channels.size())
+                frequency.afterKhz = frequency.nowKhz;
+            else if (const auto found = carrierOf.find(std::pair(row.uuid, channel));
+                     found != carrierOf.end()) {
+                frequency.afterKhz = carriers[found->second].frequencyKhz;
+                if (found->second < report.carrierConflicts.size())
+                    frequency.conflicts = report.carrierConflicts[found->second];
+            }
+            if (!frequency.nowKhz && !frequency.afterKhz)
+                continue;
+            frequency.unwritten = frequency.nowKhz != frequency.afterKhz;
+            row.frequencies.push_back(std::move(frequency));
         }
-        if (c < report.carrierConflicts.size())
-            frequency.conflicts = report.carrierConflicts[c];
-        rows[found->second].frequencies.push_back(std::move(frequency));
     }
-    for (RigRow &row : rows)
-        std::stable_sort(
-            row.frequencies.begin(), row.frequencies.end(),
-            [](const RigFrequency &a, const RigFrequency &b) { return a.channel < b.channel; });
     return rows;
 }
+
+std::string rigFrequencyText(const RigFrequency &frequency)
+{
+    const auto shown = [](const std::optional<std::uint32_t> &kHz) {
+        return kHz ? mhz(*kHz) : std::string("off");
+    };
+    if (!frequency.unwritten)
+        return shown(frequency.nowKhz);
+    return shown(frequency.nowKhz) + " \u2192 " + shown(frequency.afterKhz);
+}
+
+namespace {
+
+// "494.000 MHz", "off", "494.000 MHz to be written as 495.125 MHz", without commas: a row's
+// text separates its channels with them.
+std::string spokenValue(const RigFrequency &frequency)
+{
+    const auto spoken = [](const std::optional<std::uint32_t> &kHz) {
+        return kHz ? mhz(*kHz) + " MHz" : std::string("off");
+    };
+    std::string text = spoken(frequency.nowKhz);
+    if (frequency.unwritten)
+        text += " to be written as " + spoken(frequency.afterKhz);
+    return text;
+}
+
+} // namespace
 
 std::string rigFrequencySpokenText(const RigRow &row, const RigFrequency &frequency)
 {
     std::string text = row.name + " channel " + std::to_string(frequency.channel + 1) + ", " +
-                       mhz(frequency.frequencyKhz) + " MHz";
+                       spokenValue(frequency);
     if (!frequency.conflicts.empty())
         text += ", in frequency conflict";
-    if (frequency.unwritten)
-        text += ", unwritten";
     return text;
 }
 
@@ -149,11 +179,9 @@ std::string rigRowSpokenText(const RigRow &row)
         return text + ", no channel enabled";
     text += ", enabled frequencies:";
     for (const RigFrequency &f : row.frequencies) {
-        text += " channel " + std::to_string(f.channel + 1) + " " + mhz(f.frequencyKhz) + " MHz";
+        text += " channel " + std::to_string(f.channel + 1) + " " + spokenValue(f);
         if (!f.conflicts.empty())
             text += " in conflict";
-        if (f.unwritten)
-            text += " unwritten";
         text += ",";
     }
     text.pop_back();

@@ -1,13 +1,15 @@
 // The rig overview's rows: every connected unit with what identifies it and its enabled
-// frequencies, the units being edited with the working copy's values, each frequency with its
-// conflicts in words. Built from the frequency check's carriers and report, so that the overview
-// and the channel table always agree.
+// frequencies as the unit holds them; a unit being edited shows beside them what a write of the
+// working copy would set, each frequency with the conflicts of what the write would leave on the
+// air, in words. Built from the frequency check's carriers and report, so that the overview and
+// the channel table always agree.
 #pragma once
 
 #include "frequency_carriers.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,14 @@ namespace ktl {
 class SettingsEditor;
 class UnitRoster;
 
+// A channel enabled on the unit or by the working copy.
 struct RigFrequency {
-    std::size_t channel = 0; // index in the unit's channel table
-    std::uint32_t frequencyKhz = 0;
-    bool unwritten = false;             // the working copy's, different from what the unit holds
-    std::vector<std::string> conflicts; // in words, one a line; none when clean
+    std::size_t channel = 0;               // index in the unit's channel table
+    std::optional<std::uint32_t> nowKhz;   // as the unit holds it; none: off on the unit
+    std::optional<std::uint32_t> afterKhz; // after a write of the working copy; none: off then
+    bool unwritten = false;                // a write would change it (now != after)
+    // Of the carrier the check weighs (the after value), in words, one a line; none when clean.
+    std::vector<std::string> conflicts;
 
     bool operator==(const RigFrequency &) const = default;
 };
@@ -37,12 +42,14 @@ struct RigRow {
     bool edited = false;    // the editor works on this unit (alone or with all units)
     bool unwritten = false; // a write would change something on this unit
     std::vector<RigFrequency> frequencies; // enabled channels, in channel order
-    // Against a rig file, when one is open: "matches", "differs: 3 settings", "not connected",
-    // "not in the rig"; empty without one. What differs is listed in rigDetails.
+    // Against a rig file, when one is open: "matches", "matches until written", "differs: 3
+    // settings", "rig entry 3 unusable", "not connected", "not in the rig"; empty without one. What
+    // differs is listed in rigDetails.
     std::string rigState;
     std::vector<std::string> rigDetails;
-    bool rigDiffers = false; // the unit differs from its entry
-    bool connected = true;   // false: a rig file's entry whose unit is not connected
+    bool rigDiffers = false;       // the unit differs from its entry, or the write would
+    bool rigEntryUnusable = false; // its entry was left out of the rig: rigDetails say why
+    bool connected = true;         // false: a rig file's entry whose unit is not connected
 
     bool inConflict() const;
     bool operator==(const RigRow &) const = default;
@@ -62,13 +69,16 @@ std::vector<std::size_t> updateRigRowEdits(std::vector<RigRow> &rows, const Unit
 
 // What a screen reader says for a row: the unit, its state and every frequency with its marks.
 std::string rigRowSpokenText(const RigRow &row);
-// "Stage Left channel 3, 494.000 MHz, in frequency conflict, unwritten".
+// "Stage Left channel 3, 494.000 MHz, in frequency conflict"; a change a write would make:
+// "Stage Left channel 3, 494.000 MHz to be written as 495.125 MHz, in frequency conflict".
 std::string rigFrequencySpokenText(const RigRow &row, const RigFrequency &frequency);
+// What the overview shows for a frequency: "486.000", and a change "486.000 → 487.125",
+// "off → 487.125", "486.000 → off".
+std::string rigFrequencyText(const RigFrequency &frequency);
 // "4 units, 1 in frequency conflict, 1 with unwritten changes". While a unit's settings are not
 // read, what it waits for ("12 units, waiting for the settings of 9 units", "… of all 12"), never
-// an all-clear;
-// conflicts among the units read are real ones and are counted "so far" once the units being
-// edited are read.
+// an all-clear; conflicts among the units read are real ones and are counted "so far" once the
+// units being edited are read.
 std::string rigOverviewSummary(const std::vector<RigRow> &rows);
 
 // How many connected units' settings are not read yet: until they are, what the frequency check

@@ -178,7 +178,7 @@ void AppController::followRigWrite(std::uint64_t listNumber)
     if (m_roster.selectedKey() != follow.uuid || !unit || !unit->settings || m_editor.nameEdit() ||
         !(m_editor.working() == follow.working))
         return;
-    m_editor.loadWorking(*unit->settings);
+    m_editor.loadWorking(*unit->settings, loadedFrom(*unit));
 }
 
 } // namespace ktl

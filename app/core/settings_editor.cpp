@@ -6,7 +6,8 @@ namespace ktl {
 
 SettingsEditor::SettingsEditor(UnitSettings factoryDefaults, bool showRfMode, QObject *parent)
     : ChangeNotifier(parent), m_factoryDefaults(std::move(factoryDefaults)),
-      m_showRfMode(showRfMode), m_working(WorkingSettings::fromUnitSettings(m_factoryDefaults))
+      m_showRfMode(showRfMode), m_working(WorkingSettings::fromUnitSettings(m_factoryDefaults)),
+      m_loaded(m_working)
 {
 }
 
@@ -56,9 +57,11 @@ void SettingsEditor::editName(std::optional<std::string> name)
     announce();
 }
 
-void SettingsEditor::loadWorking(const UnitSettings &settings)
+void SettingsEditor::loadWorking(const UnitSettings &settings, std::optional<LoadedFrom> from)
 {
     m_working = WorkingSettings::fromUnitSettings(settings, m_showRfMode);
+    m_loaded = m_working;
+    m_loadedFrom = std::move(from);
     m_nameEdit.reset();
     clearForFreshSettings();
     emit edited();
@@ -77,6 +80,9 @@ void SettingsEditor::setWorkingName(const std::string &name)
 {
     if (m_working.name == name)
         return;
+    // The unit's new name, not an edit of the user's.
+    if (m_loaded.name == m_working.name)
+        m_loaded.name = name;
     m_working.name = name;
     touch();
 }

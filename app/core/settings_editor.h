@@ -1,6 +1,7 @@
 // The one working copy of the settings that the screens edit, with what goes with it: the rename
-// typed for the selected unit, the fields whose text is not valid, and the generation that
-// rebuilds the text editors when the working copy is replaced rather than edited. Its commands
+// typed for the selected unit, the fields whose text is not valid, the generation that rebuilds
+// the text editors when the working copy is replaced rather than edited, and where it was last
+// loaded from, as it was then. Its commands
 // announce their change; the silent ones are for the controller, which announces once its step is
 // complete.
 #pragma once
@@ -23,6 +24,14 @@ class SettingsEditor : public ChangeNotifier {
 public:
     using FieldErrors = std::vector<std::pair<std::string, std::string>>; // label → message
 
+    // The unit a load took the working copy from, with its name as the window showed it then.
+    struct LoadedFrom {
+        std::string uuid;
+        std::string name;
+
+        bool operator==(const LoadedFrom &) const = default;
+    };
+
     // Starts from the factory defaults, compared in full whatever showRfMode says; settings loaded
     // later leave rfMode out of comparisons unless showRfMode.
     SettingsEditor(UnitSettings factoryDefaults, bool showRfMode, QObject *parent = nullptr);
@@ -34,6 +43,11 @@ public:
     const std::optional<std::string> &nameEdit() const { return m_nameEdit; }
     int generation() const { return m_generation; }
     const FieldErrors &fieldErrors() const { return m_fieldErrors; } // in insertion order
+    // None: the factory defaults, until a unit's settings are loaded.
+    const std::optional<LoadedFrom> &loadedFrom() const { return m_loadedFrom; }
+    // Whether the working copy or the rename holds something the last load did not give: typed,
+    // recalled or imported. A copy loaded from one unit and compared with another holds nothing.
+    bool changedSinceLoad() const { return m_nameEdit.has_value() || !(m_working == m_loaded); }
 
     // Commands; each announces when it changed something.
     void update(const std::function<void(WorkingSettings &)> &change);
@@ -47,7 +61,8 @@ public:
 
     // Silent changes, announced by the caller.
     // Replaces the working copy with these settings: rename and errors gone, editors rebuilt.
-    void loadWorking(const UnitSettings &settings);
+    // from: the unit they are the settings of; none for defaults.
+    void loadWorking(const UnitSettings &settings, std::optional<LoadedFrom> from = std::nullopt);
     // Drops the rename; true when there was one.
     bool dropNameEdit();
     // The name a write sends, kept in the working copy.
@@ -64,6 +79,8 @@ private:
     UnitSettings m_factoryDefaults;
     bool m_showRfMode = false;
     WorkingSettings m_working;
+    WorkingSettings m_loaded; // the working copy as the last load left it
+    std::optional<LoadedFrom> m_loadedFrom;
     std::optional<std::string> m_nameEdit;
     int m_generation = 0;
     FieldErrors m_fieldErrors;

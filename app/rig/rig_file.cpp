@@ -142,8 +142,9 @@ std::optional<std::uint32_t> optionalNumber(const PresetValues &element, const c
 
 // The entry of one element, with every problem that keeps it from being used.
 RigEntry entryOf(const PresetValues &element, std::size_t position, bool rfModeShown,
-                 std::vector<std::string> &problems)
+                 std::vector<std::string> &problems, bool &serialRead)
 {
+    serialRead = false;
     RigEntry entry;
     entry.position = position;
     if (!element.is_object()) {
@@ -158,9 +159,10 @@ RigEntry entryOf(const PresetValues &element, std::size_t position, bool rfModeS
     }
     if (const auto serial = element.find(kSerialKey); serial == element.end())
         problems.push_back(std::string(kSerialKey) + ": missing");
-    else if (const auto number = wholeNumber(*serial))
+    else if (const auto number = wholeNumber(*serial)) {
         entry.serial = *number;
-    else
+        serialRead = true;
+    } else
         problems.push_back(std::string(kSerialKey) + ": not a whole number from 0 to 4294967295");
     if (const auto uuid = element.find(kUuidKey); uuid == element.end())
         problems.push_back(std::string(kUuidKey) + ": missing");
@@ -270,7 +272,8 @@ RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfM
     std::map<std::uint32_t, std::size_t> serials; // serial → position of its entry
     for (std::size_t i = 0; i < units.size(); ++i) {
         std::vector<std::string> problems;
-        RigEntry entry = entryOf(units[i], i + 1, rfModeShown, problems);
+        bool serialRead = false;
+        RigEntry entry = entryOf(units[i], i + 1, rfModeShown, problems, serialRead);
         if (problems.empty()) {
             const auto [taken, added] = serials.emplace(entry.serial, entry.position);
             if (!added)
@@ -283,6 +286,9 @@ RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfM
         }
         for (const std::string &line : problems)
             rig.refused.push_back(entry.label() + ": " + line);
+        rig.unusable.push_back({entry.position,
+                                serialRead ? std::optional(entry.serial) : std::nullopt, entry.uuid,
+                                std::move(problems)});
     }
     return rig;
 }

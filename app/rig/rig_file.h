@@ -39,6 +39,17 @@ struct RigEntry {
     bool operator==(const RigEntry &) const = default;
 };
 
+// An entry left out, with what identifies it as far as it could be read, so that its unit can be
+// told why it is not compared.
+struct UnusableRigEntry {
+    std::size_t position = 0;
+    std::optional<std::uint32_t> serial;
+    std::string uuid;                  // empty when it could not be read
+    std::vector<std::string> problems; // "serial: missing"
+
+    bool operator==(const UnusableRigEntry &) const = default;
+};
+
 // What a reader can use of a rig file.
 struct RigFile {
     std::vector<RigEntry> entries; // the usable ones, in file order
@@ -47,6 +58,7 @@ struct RigFile {
     std::string savedAt; // as written, empty when absent
     // Ranges the rig's frequencies keep out of (a TV station in the venue), merged.
     std::vector<FrequencyRange> excluded;
+    std::vector<UnusableRigEntry> unusable; // the entries left out, in file order
 };
 
 // A connected unit whose settings have been read, as the rig file keeps it; rfMode only while

@@ -1,7 +1,7 @@
 """Checks morvel-ktl over the accessibility bus (AT-SPI), as a screen reader sees it.
 
 Usage: atspi_check.py <dropdowns|close_after_presets|close_while_read|rig|find|waiting|
-                       find_conflicts> <morvel-ktl> <x11_close_window>
+                       find_conflicts|working_copy> <morvel-ktl> <x11_close_window>
 Runs inside a virtual display and a session bus of its own (see atspi_test.sh).
 """
 import os
@@ -437,9 +437,34 @@ def check_find_conflicts(program_path, _closer):
     print("a find that leaves conflicts counts them and asks, over AT-SPI")
 
 
+def check_working_copy(program_path, _closer):
+    program = Program(program_path)
+    try:
+        unit = program.wait_for("combo box", "Unit")
+        wait_for("every unit's settings", lambda: find_named(program.app, "push button", "serial"))
+        program.wait_for("label", "Working copy of Stage Left")
+        # Another unit chosen: the working copy stays and says where it came from, the chosen
+        # unit's row reads its own frequencies and what a write would set, and one button loads
+        # the unit's own settings.
+        choose_next_entry(unit)
+        wait_until_reads(unit, "Unit", "KTL 2. Stage Right")
+        program.wait_for("label", "Working copy from Stage Left, compared with Stage Right")
+        wait_for("the row of Stage Right to read what the write would change",
+                 lambda: find_named(program.app, "push button", "to be written as"),
+                 seen=lambda: [b.get_name() for b in all_in(program.app, "push button")])
+        do_action(program.wait_for("push button", "Load Stage Right's settings"), "Press")
+        program.wait_for("label", "Working copy of Stage Right")
+        wait_for("the button to go", lambda: program.find(
+            "push button", "Load Stage Right's settings") is None)
+    finally:
+        program.end()
+    print("the working copy's source, its load button and the rows' changes read over AT-SPI")
+
+
 CHECKS = {"dropdowns": check_dropdowns, "close_after_presets": check_close_after_presets,
           "close_while_read": check_close_while_read, "rig": check_rig, "find": check_find,
-          "waiting": check_waiting, "find_conflicts": check_find_conflicts}
+          "waiting": check_waiting, "find_conflicts": check_find_conflicts,
+          "working_copy": check_working_copy}
 
 
 def main():

@@ -3,18 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ktl::test {
 namespace {
 
 struct ImportCase {
     const char *what;
     const char *file;
-    std::vector<std::uint32_t> kHz; // taken, into channels 1, 2, …
+    std::vector<ImportedFrequency> taken;
     std::vector<std::string> notTaken;
 };
 
 // One unit tuning 470–542 MHz with four channels, all disabled.
-TEST(FrequencyImportTest, FillsTheChannelsInOrderWithWhatTheUnitCanTune)
+TEST(FrequencyImportTest, EachFrequencyGoesIntoTheChannelOfItsPlaceInTheList)
 {
     UnitSettings unit = sampleSettings("Left", 4, 470000, 542000);
     for (ChannelSettings &c : unit.channels)
@@ -22,20 +24,26 @@ TEST(FrequencyImportTest, FillsTheChannelsInOrderWithWhatTheUnitCanTune)
     const std::vector<ImportCase> cases = {
         {"labels, decimal commas and a header",
          "Name;MHz\nVox;470,125\nDrums;486,000\n",
-         {470125, 486000},
+         {{0, 470125, "Vox"}, {1, 486000, "Drums"}},
          {}},
+        {"a refused line leaves its channel, and the labels after it keep theirs",
+         "IEM 1;470.125\nIEM 2;600.000\nIEM 3;480.000\n",
+         {{0, 470125, "IEM 1"}, {2, 480000, "IEM 3"}},
+         {"line 2 (IEM 2): 600.000 MHz is outside 470.000\u2013542.000 MHz; channel 2 is left "
+          "as it was"}},
         {"outside the range, either side, and the bounds themselves",
          "469.995\n470.000\n542.000\nIEM 3;542.005\n",
-         {470000, 542000},
-         {"line 1: 469.995 MHz is outside 470.000\u2013542.000 MHz",
-          "line 4 (IEM 3): 542.005 MHz is outside 470.000\u2013542.000 MHz"}},
+         {{1, 470000, ""}, {2, 542000, ""}},
+         {"line 1: 469.995 MHz is outside 470.000\u2013542.000 MHz; channel 1 is left as it was",
+          "line 4 (IEM 3): 542.005 MHz is outside 470.000\u2013542.000 MHz; channel 4 is left "
+          "as it was"}},
         {"off the 5 kHz grid",
          "470.001\n470.005\n",
-         {470005},
-         {"line 1: 470.001 MHz is not on the 5 kHz grid"}},
+         {{1, 470005, ""}},
+         {"line 1: 470.001 MHz is not on the 5 kHz grid; channel 1 is left as it was"}},
         {"more than the channels, with an unusable line between, in the list's order",
          "470\n471\n# spare\nStage\n472\n473\n474\n",
-         {470000, 471000, 472000, 473000},
+         {{0, 470000, ""}, {1, 471000, ""}, {2, 472000, ""}, {3, 473000, ""}},
          {"line 4: no frequency in \"Stage\"",
           "line 7: 474.000 MHz: no channel left, the unit has 4 channels"}},
     };
@@ -47,14 +55,18 @@ TEST(FrequencyImportTest, FillsTheChannelsInOrderWithWhatTheUnitCanTune)
         WorkingSettings working = WorkingSettings::fromUnitSettings(unit);
         const FrequencyImport import =
             planFrequencyImport(parseFrequencyList(c.file), roster, working);
-        EXPECT_EQ(import.kHz, c.kHz);
+        EXPECT_EQ(import.taken, c.taken);
         EXPECT_EQ(import.notTaken, c.notTaken);
 
         applyFrequencyImport(import, working);
         for (std::size_t i = 0; i < working.channels.size(); ++i) {
-            const bool filled = i < c.kHz.size();
-            EXPECT_EQ(working.channels[i].channelEnable, filled) << "channel " << i + 1;
-            EXPECT_EQ(working.channels[i].frequency, filled ? c.kHz[i] : unit.channels[i].frequency)
+            const auto filled =
+                std::find_if(c.taken.begin(), c.taken.end(),
+                             [&](const ImportedFrequency &f) { return f.channel == i; });
+            const bool isFilled = filled != c.taken.end();
+            EXPECT_EQ(working.channels[i].channelEnable, isFilled) << "channel " << i + 1;
+            EXPECT_EQ(working.channels[i].frequency,
+                      isFilled ? filled->kHz : unit.channels[i].frequency)
                 << "channel " << i + 1;
         }
     }
@@ -70,27 +82,29 @@ TEST(FrequencyImportTest, UnderAllUnitsTheCommonRangeHolds)
     const WorkingSettings working =
         WorkingSettings::fromUnitSettings(sampleSettings("Left", 2, 470000, 542000));
     const FrequencyImport import =
-        planFrequencyImport(parseFrequencyList("480\n510\n520\n530\n"), roster, working);
-    EXPECT_EQ(import.kHz, (std::vector<std::uint32_t>{510000, 520000}));
+        planFrequencyImport(parseFrequencyList("480\n510\n520\n"), roster, working);
+    EXPECT_EQ(import.taken, (std::vector<ImportedFrequency>{{1, 510000, ""}}));
     EXPECT_EQ(import.notTaken,
               (std::vector<std::string>{
-                  "line 1: 480.000 MHz is outside 500.000\u2013542.000 MHz",
-                  "line 4: 530.000 MHz: no channel left, the units have 2 channels"}));
+                  "line 1: 480.000 MHz is outside 500.000\u2013542.000 MHz; channel 1 is left as "
+                  "it was",
+                  "line 3: 520.000 MHz: no channel left, the units have 2 channels"}));
 }
 
-TEST(FrequencyImportTest, TheReportSaysWhatWasTakenAndWhatNot)
+TEST(FrequencyImportTest, TheReportNamesEachLabelWithItsChannel)
 {
     FrequencyImport import;
     EXPECT_EQ(frequencyImportReport(import), std::vector<std::string>{"No frequency was taken."});
-    import.kHz = {470000};
+    import.taken = {{ 0, 470000, "" }};
     EXPECT_EQ(frequencyImportReport(import),
-              std::vector<std::string>{"Took 1 frequency into channel 1."});
-    import.kHz = {470000, 471000, 472000};
-    import.notTaken = {"line 4: 474.000 MHz: no channel left, the unit has 3 channels"};
+              (std::vector<std::string>{"Took 1 frequency:", "470.000 MHz into channel 1"}));
+    import.taken = {{0, 470125, "IEM 1"}, { 2, 480000, "IEM 3" }};
+    import.notTaken = {"line 2 (IEM 2): 600.000 MHz is outside 470.000\u2013542.000 MHz; channel "
+                       "2 is left as it was"};
     EXPECT_EQ(frequencyImportReport(import),
-              (std::vector<std::string>{
-                  "Took 3 frequencies into channels 1\u20133.",
-                  "Not taken:", "line 4: 474.000 MHz: no channel left, the unit has 3 channels"}));
+              (std::vector<std::string>{"Took 2 frequencies:", "IEM 1: 470.125 MHz into channel 1",
+                                        "IEM 3: 480.000 MHz into channel 3",
+                                        "Not taken:", import.notTaken.front()}));
 }
 
 TEST(FrequencyExportTest, WritesTheEnabledEditedChannelsAndReadsBackTheSame)

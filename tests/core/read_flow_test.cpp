@@ -68,3 +68,39 @@ TEST_F(ControllerTest, AFailedReadRequestIsReportedOnceAndTheKnownSettingsStayLo
     EXPECT_NE(err.find("unit busy"), std::string::npos) << err;
     EXPECT_EQ(controller->editor().working(), WorkingSettings::fromUnitSettings(*unitA().settings));
 }
+
+// The working copy remembers the unit it came from: chosen another unit, it is only compared,
+// and "Read KTL" would lose nothing until something is changed in it.
+TEST_F(ControllerTest, TheWorkingCopyKnowsItsUnitAndWhatWasChangedSinceItsLoad)
+{
+    start({unitA(), unitB()});
+    const std::string a = controller->roster().displayName("U1");
+    const std::string b = controller->roster().displayName("U2");
+    EXPECT_EQ(controller->editor().loadedFrom(), (SettingsEditor::LoadedFrom{"U1", a}));
+    EXPECT_EQ(controller->workingCopyText(), "Working copy of " + a);
+    EXPECT_EQ(controller->otherUnitToLoad(), std::nullopt);
+
+    controller->selectUnit("U2");
+    EXPECT_EQ(controller->workingCopyText(), "Working copy from " + a + ", compared with " + b);
+    EXPECT_EQ(controller->otherUnitToLoad(), std::optional<std::string>("U2"));
+    EXPECT_TRUE(controller->hasUnwrittenChanges());
+    EXPECT_FALSE(controller->hasEditsSinceLoad());
+
+    // A change, and the same change undone; a rename counts as well.
+    const int delay = controller->editor().working().delayMs;
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 399; });
+    EXPECT_TRUE(controller->hasEditsSinceLoad());
+    controller->editor().update([delay](WorkingSettings &w) { w.delayMs = delay; });
+    EXPECT_FALSE(controller->hasEditsSinceLoad());
+    controller->setName("Typed");
+    EXPECT_TRUE(controller->hasEditsSinceLoad());
+
+    controller->readFromUnit();
+    EXPECT_EQ(controller->editor().loadedFrom(), (SettingsEditor::LoadedFrom{"U2", b}));
+    EXPECT_EQ(controller->workingCopyText(), "Working copy of " + b);
+    EXPECT_FALSE(controller->hasEditsSinceLoad());
+    controller->selectUnit(kAllUnitsKey);
+    EXPECT_EQ(controller->workingCopyText(),
+              "Working copy from " + b + ", compared with all 2 units");
+    EXPECT_EQ(controller->otherUnitToLoad(), std::optional<std::string>("U1"));
+}

@@ -74,7 +74,7 @@ TEST_F(RigOverviewTest, ARowPerUnitInUuidOrderWithWhatIdentifiesIt)
     EXPECT_EQ(shown[1].uuid, "U2");
     EXPECT_FALSE(shown[1].edited);
     ASSERT_EQ(shown[1].frequencies.size(), 2u);
-    EXPECT_EQ(shown[1].frequencies[1], (RigFrequency{1, 490000, false, {}}));
+    EXPECT_EQ(shown[1].frequencies[1], (RigFrequency{1, 490000, 490000, false, {}}));
     // Not read yet: named by its uuid, nothing else known.
     EXPECT_EQ(shown[2].number, 3u);
     EXPECT_EQ(shown[2].name, "U3");
@@ -83,7 +83,7 @@ TEST_F(RigOverviewTest, ARowPerUnitInUuidOrderWithWhatIdentifiesIt)
     EXPECT_EQ(rigRowSpokenText(shown[2]), "KTL 3, U3, settings not read yet");
 }
 
-TEST_F(RigOverviewTest, TheEditedUnitShowsTheWorkingValuesMarkedUnwritten)
+TEST_F(RigOverviewTest, TheEditedUnitShowsItsOwnValuesAndWhatTheWriteWouldChange)
 {
     select("U1");
     editor.update([](WorkingSettings &w) {
@@ -95,15 +95,23 @@ TEST_F(RigOverviewTest, TheEditedUnitShowsTheWorkingValuesMarkedUnwritten)
     EXPECT_EQ(shown[0].name, "Drums");
     EXPECT_TRUE(shown[0].unwritten);
     EXPECT_EQ(shown[0].frequencies,
-              (std::vector<RigFrequency>{{0, 500000, false, {}}, {1, 515000, true, {}}}));
+              (std::vector<RigFrequency>{{0, 500000, 500000, false, {}},
+                                         {1, 510000, 515000, true, {}},
+                                         {2, 520000, std::nullopt, true, {}}}));
+    EXPECT_EQ(shown[1].frequencies[0], (RigFrequency{0, 480000, 480000, false, {}}));
     EXPECT_FALSE(shown[1].unwritten);
+    EXPECT_EQ(rigFrequencyText(shown[0].frequencies[0]), "500.000");
+    EXPECT_EQ(rigFrequencyText(shown[0].frequencies[1]), "510.000 \u2192 515.000");
+    EXPECT_EQ(rigFrequencyText(shown[0].frequencies[2]), "520.000 \u2192 off");
 
     const std::string spoken = rigRowSpokenText(shown[0]);
     EXPECT_EQ(spoken, "KTL 1, Drums, serial 111, 470.000 to 608.000 MHz, 3 channels, in the "
                       "editor, unwritten changes, enabled frequencies: channel 1 500.000 MHz, "
-                      "channel 2 515.000 MHz unwritten");
+                      "channel 2 510.000 MHz to be written as 515.000 MHz, channel 3 520.000 MHz "
+                      "to be written as off");
     EXPECT_EQ(rigFrequencySpokenText(shown[0], shown[0].frequencies[1]),
-              "Drums channel 2, 515.000 MHz, unwritten");
+              "Drums channel 2, 510.000 MHz to be written as 515.000 MHz");
+
     EXPECT_EQ(rigOverviewSummary(shown),
               "3 units, waiting for the settings of 1 unit, 1 with unwritten changes");
 
@@ -117,6 +125,14 @@ TEST_F(RigOverviewTest, TheEditedUnitShowsTheWorkingValuesMarkedUnwritten)
     EXPECT_TRUE(rows()[0].unwritten);
     editor.update([](WorkingSettings &w) { w.delayMs = 120; });
     EXPECT_FALSE(rows()[0].unwritten);
+
+    // A channel only the write enables is off on the unit.
+    UnitSettings left = withFrequencies("Left", 111, {500000, 510000, 520000});
+    left.channels[2].channelEnable = false;
+    roster.applyList(roster.nextListNumber(), {unitInfo("U1", left)});
+    editor.loadWorking(left);
+    editor.update([](WorkingSettings &w) { w.channels[2].channelEnable = true; });
+    EXPECT_EQ(rigFrequencyText(rows()[0].frequencies[2]), "off \u2192 520.000");
 }
 
 TEST_F(RigOverviewTest, UnderAllUnitsEveryReadUnitIsEditedUpToItsOwnChannelCount)
@@ -129,9 +145,12 @@ TEST_F(RigOverviewTest, UnderAllUnitsEveryReadUnitIsEditedUpToItsOwnChannelCount
     EXPECT_EQ(shown[0].name, "Left");
     EXPECT_FALSE(shown[0].unwritten);
     // Right takes the shared table (Left's, loaded) for its two channels.
-    EXPECT_EQ(shown[1].frequencies,
-              (std::vector<RigFrequency>{{0, 500000, true, {}}, {1, 510000, true, {}}}));
+    EXPECT_EQ(shown[1].frequencies, (std::vector<RigFrequency>{{0, 480000, 500000, true, {}},
+                                                               {1, 490000, 510000, true, {}}}));
     EXPECT_TRUE(shown[1].unwritten);
+    // Left's third channel, past the shared table's two, is not written and keeps its frequency.
+    editor.loadWorking(*roster.unit("U2")->settings);
+    EXPECT_EQ(rows()[0].frequencies[2], (RigFrequency{2, 520000, 520000, false, {}}));
 }
 
 TEST_F(RigOverviewTest, EachFrequencyCarriesItsCarriersConflicts)

@@ -377,18 +377,23 @@ TEST_F(FrequencyCheckTest, AnImportedListFillsTheChannelsAndSaysWhatWasNotTaken)
     EXPECT_EQ(answer.seen()[0].title, "Import frequencies");
     EXPECT_EQ(answer.seen()[0].texts,
               QStringList({"Import frequencies", "From " + QDir::toNativeSeparators(list) + ":",
-                           "Took 2 frequencies into channels 1\u20132.", "Not taken:",
-                           "line 3 (IEM): 560.000 MHz is outside 470.000\u2013542.000 MHz",
-                           "line 4 (Gtr): 481.002 MHz is not on the 5 kHz grid"}));
+                           "Took 2 frequencies:", "Vox: 470.125 MHz into channel 1",
+                           "Bass: 485.250 MHz into channel 4", "Not taken:",
+                           "line 3 (IEM): 560.000 MHz is outside 470.000\u2013542.000 MHz; "
+                           "channel 2 is left as it was",
+                           "line 4 (Gtr): 481.002 MHz is not on the 5 kHz grid; channel 3 is left "
+                           "as it was"}));
 
+    // Each frequency is in the channel of its place in the list; the refused ones' are as they
+    // were.
     const std::vector<ChannelSettings> &channels = controller->editor().working().channels;
     EXPECT_EQ(channels[0].frequency, 470125u);
-    EXPECT_EQ(channels[1].frequency, 485250u);
-    EXPECT_TRUE(channels[0].channelEnable && channels[1].channelEnable);
-    EXPECT_FALSE(channels[2].channelEnable || channels[3].channelEnable);
-    EXPECT_EQ(channels[2].frequency, alpha.channels[2].frequency);
+    EXPECT_EQ(channels[3].frequency, 485250u);
+    EXPECT_TRUE(channels[0].channelEnable && channels[3].channelEnable);
+    EXPECT_FALSE(channels[1].channelEnable || channels[2].channelEnable);
+    EXPECT_EQ(channels[1].frequency, alpha.channels[1].frequency);
     EXPECT_EQ(textOf(table->row(0)->frequencyCell()), kGreen);
-    EXPECT_EQ(textOf(table->row(2)->frequencyCell()), kCyan);
+    EXPECT_EQ(textOf(table->row(1)->frequencyCell()), kCyan);
     EXPECT_EQ(summary(), "Frequency check: no conflicts among 3 channels");
     EXPECT_TRUE(fake.writeUnits.empty());
     EXPECT_TRUE(fake.writeAlls.empty());

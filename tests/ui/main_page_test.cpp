@@ -4,6 +4,7 @@
 #include "channel_table.h"
 #include "connection_panel.h"
 #include "general_settings_panel.h"
+#include "info_dialog.h"
 #include "main_window_fixture.h"
 #include "preset_dialog.h"
 #include "theme.h"
@@ -69,6 +70,20 @@ protected:
     void changeDelay() const
     {
         controller->editor().update([](WorkingSettings &w) { w.delayMs = 20; });
+    }
+
+    // As startBatch, with Return on a focused "Write KTL" in the active window.
+    void startKeyboardBatch()
+    {
+        start({unitAlpha()});
+        activate();
+        QToolButton *write = button("writeButton");
+        changeDelay();
+        write->setFocus();
+        QTest::keyClick(write, Qt::Key_Return);
+        ASSERT_EQ(fake.writeUnits.size(), 1u);
+        fake.answerWriteUnit();
+        ASSERT_TRUE(writing());
     }
 
     // Starts with Alpha selected and loaded, presses "Write KTL" and lets the unit accept.
@@ -448,15 +463,8 @@ TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsToWriteKtlUnlessTheUserMo
         SCOPED_TRACE(moved ? "moved to Presets" : "left alone");
         TearDown();
         SetUp();
-        start({unitAlpha()});
-        activate();
+        startKeyboardBatch();
         QToolButton *write = button("writeButton");
-        changeDelay();
-        write->setFocus();
-        QTest::keyClick(write, Qt::Key_Return);
-        ASSERT_EQ(fake.writeUnits.size(), 1u);
-        fake.answerWriteUnit();
-        ASSERT_TRUE(writing());
         if (moved)
             button("presetsButton")->setFocus();
 
@@ -468,6 +476,27 @@ TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsToWriteKtlUnlessTheUserMo
         EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, kWaitMs));
         EXPECT_EQ(page->focusWidget(), moved ? button("presetsButton") : write);
     }
+}
+
+// A dialog over the window when "Write KTL" comes back (the write's result can open first) keeps
+// the focus until it closes; then it goes back to "Write KTL", not where it was meanwhile.
+TEST_F(MainPageTest, AfterAKeyboardWriteTheFocusReturnsOnceADialogOpenMeanwhileCloses)
+{
+    startKeyboardBatch();
+    QToolButton *write = button("writeButton");
+    ASSERT_NE(page->focusWidget(), write);
+
+    bool first = true;
+    ModalAnswerer answer([&](QWidget *dialog) {
+        if (std::exchange(first, false))
+            deliver(WriteFinishedEvent{"U1", true, ""}, {unitAlpha()});
+        ModalAnswerer::press("OK")(dialog);
+    });
+    QTimer::singleShot(0, page.get(), [this] { showInfoDialog(page.get(), "Note", {"A note"}); });
+    ASSERT_TRUE(answer.waitForDialogs(2)); // the note, then "Write complete"
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QApplication::activeModalWidget() && page->focusWidget() == write; },
+        kWaitMs));
 }
 
 TEST_F(MainPageTest, BuildingThePageOpensNoWindowOfItsOwn)
@@ -559,6 +588,10 @@ TEST_F(MainPageTest, TabReachesEveryControlInOrder)
               QStringList({"unitSelector", "nameButton", "rigOverviewToggle", "openRigButton",
                            "saveRigButton", "coordinateButton", "rigOverviewRow", "table",
                            "general", "presetsButton", "readButton", "writeButton"}));
+    // The walk's last Tab left "Write KTL": it goes round to the first control, with no stop
+    // between.
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>("unitSelector"))
+        << QApplication::focusWidget()->objectName().toStdString();
     for (const QLabel *label : page->findChildren<QLabel *>()) {
         if (!label->objectName().startsWith("logo")) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();

@@ -137,6 +137,59 @@ TEST_F(PresetDialogTest, StoreAppendsATrimmedPresetThenReplacesIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return host->findChild<SnackBar *>() == nullptr; }, kWaitMs));
 }
 
+// With more presets than the list shows and a window barely taller than the dialog, the new
+// preset is chosen and scrolled into view, and the message covers nothing of the dialog.
+TEST_F(PresetDialogTest, AStoredPresetIsScrolledToAndItsMessageCoversNothingOfTheDialog)
+{
+    QStringList names;
+    for (int i = 1; i <= 30; ++i)
+        names.append(QStringLiteral("Show %1").arg(i));
+    loadPresets(names);
+    for (const QSize size : {QSize(900, 700), QSize(900, 520)}) {
+        SCOPED_TRACE(size.height());
+        host->resize(size);
+        open();
+        typeName(QStringLiteral("New %1").arg(size.height()));
+        click(button("store"));
+        const int stored = dialog->selectedEntry();
+        EXPECT_EQ(stored, static_cast<int>(presets->presets().size()) - 1);
+        auto *list = dialog->findChild<PresetList *>();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QRect shown(entry(stored)->mapTo(list->viewport(), QPoint(0, 0)),
+                                  entry(stored)->size());
+                return list->viewport()->rect().contains(shown);
+            },
+            kWaitMs));
+        EXPECT_TRUE(entry(stored)->isChecked());
+
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return host->findChild<SnackBar *>() != nullptr; }, kWaitMs));
+        const SnackBar *message = host->findChild<SnackBar *>();
+        // Every control, the list and what the dialog says; the title line may be covered when
+        // the dialog leaves no room.
+        QList<QWidget *> parts{dialog->findChild<PresetList *>(), part<QLabel>("storedIn")};
+        for (QWidget *control : dialog->findChildren<QWidget *>())
+            if ((qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)) &&
+                control->objectName() != "close" && control->isVisible())
+                parts.append(control);
+        for (QWidget *shown : parts) {
+            // What shows of it: list entries scrolled out of view show nothing.
+            const QRect place = shown->visibleRegion().boundingRect().translated(
+                shown->mapTo(host.get(), QPoint(0, 0)));
+            EXPECT_FALSE(message->geometry().intersects(place))
+                << shown->objectName().toStdString();
+        }
+        const QWidget *close = part<QWidget>("close");
+        EXPECT_FALSE(message->geometry().intersects(
+            QRect(close->mapTo(host.get(), QPoint(0, 0)), close->size())));
+        EXPECT_TRUE(host->rect().contains(message->geometry()));
+        ASSERT_TRUE(waitForSaves());
+        delete dialog;
+        delete host->findChild<SnackBar *>();
+    }
+}
+
 TEST_F(PresetDialogTest, StoringAStoredPresetRenamesItInPlace)
 {
     loadPresets({"Show A", "Show B", "Show C"});

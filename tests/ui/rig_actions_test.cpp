@@ -107,6 +107,14 @@ TEST_F(RigActionsTest, SavedRigMatchesNamesAChangedUnitAndMatchesAgainAfterWrite
     EXPECT_EQ(states(), (QStringList{"Alpha: matches", "Bravo: matches", "Charlie: matches"}));
     EXPECT_THAT(overview->summary()->text().toStdString(),
                 HasSubstr("rig: 3 match (compared with show.json)"));
+    // Unwritten edits that would end a match are said beside it, and the match is not counted.
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 5; });
+    EXPECT_EQ(states(),
+              (QStringList{"Alpha: matches until written", "Bravo: matches", "Charlie: matches"}));
+    EXPECT_EQ(overview->row(0)->accessibleDescription(), "after the write: Delay (ms): 5 → 120");
+    EXPECT_THAT(overview->summary()->text().toStdString(), HasSubstr("rig: 2 match, 1 differs"));
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 120; });
+    EXPECT_EQ(states().front(), "Alpha: matches");
 
     // Bravo is changed outside the window (its delay was 120 ms) and a frequency.
     units[1].settings->delayMs = 30;
@@ -199,6 +207,11 @@ TEST_F(RigActionsTest, AFileThatIsNotARigFileOrHasUnusableEntriesIsNamed)
     ASSERT_TRUE(answer.waitForDialogs(2));
     EXPECT_THAT(answer.seen()[1].texts.join("|").toStdString(), HasSubstr("serial"));
     ASSERT_NE(overview->actions()->rig(), nullptr);
+    // The unit of the unusable entry says so, and why, rather than that it is not in the rig.
+    EXPECT_EQ(states(), (QStringList{"Alpha: matches", "Bravo: rig entry 2 unusable",
+                                     "Charlie: not in the rig"}));
+    EXPECT_EQ(overview->row(1)->accessibleDescription(), "serial: missing");
+    EXPECT_THAT(overview->row(1)->toolTip().toStdString(), HasSubstr("used:"));
     overview->actions()->writeRig();
     ASSERT_TRUE(answer.waitForDialogs(3));
     EXPECT_THAT(answer.seen()[2].texts.join("|").toStdString(),

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -89,14 +90,14 @@ TEST_F(RigOverviewSectionTest, ARowPerUnitWithItsFrequenciesAndTheConflictsMarke
     EXPECT_EQ(textColour(mark), QColor::fromRgb(kWarningColour));
 }
 
-TEST_F(RigOverviewSectionTest, FollowsTheWorkingCopyAndMarksTheEditedUnitUnwritten)
+TEST_F(RigOverviewSectionTest, TheEditedUnitShowsWhatTheWriteWouldChangeMarkedUnwritten)
 {
     start(rig());
     RigOverviewRow *alpha = overview->row(0);
     EXPECT_FALSE(alpha->unwrittenLabel()->isVisibleTo(page.get()));
     // Alpha is edited: its first channel moves away from Bravo's.
     controller->editor().update([](WorkingSettings &w) { w.channels[0].frequency = 537000; });
-    EXPECT_EQ(frequencyTexts(0), (QStringList{"537.000", "523.000"}));
+    EXPECT_EQ(frequencyTexts(0), (QStringList{"500.000 → 537.000", "523.000"}));
     EXPECT_EQ(frequencyTexts(1), (QStringList{"500.100", "571.000"}));
     EXPECT_EQ(overview->summary()->text(),
               "3 units, no frequency conflict, 1 with unwritten changes");
@@ -104,13 +105,62 @@ TEST_F(RigOverviewSectionTest, FollowsTheWorkingCopyAndMarksTheEditedUnitUnwritt
     EXPECT_EQ(alpha->unwrittenLabel()->text(), "UNWRITTEN");
     EXPECT_EQ(textColour(alpha->frequencies()[0].value), QColor::fromRgb(kDifferentColour));
     EXPECT_THAT(accessibleName(alpha).toStdString(), HasSubstr("unwritten changes"));
-    EXPECT_THAT(accessibleName(alpha).toStdString(), HasSubstr("537.000 MHz unwritten"));
+    EXPECT_THAT(accessibleName(alpha).toStdString(),
+                HasSubstr("channel 1 500.000 MHz to be written as 537.000 MHz,"));
     EXPECT_THAT(accessibleName(overview->row(1)).toStdString(), Not(HasSubstr("unwritten")));
 
     // A unit that goes away takes its row along.
     deliver(DisconnectedEvent{"U3", "Cable pulled"}, {rig()[0], rig()[1]});
     EXPECT_EQ(overview->rowCount(), 2);
     EXPECT_FALSE(overview->row(2)->isVisibleTo(page.get()));
+}
+
+// Choosing another unit keeps the working copy, compared with the new unit; every row still shows
+// its unit's own frequencies, the page says where the working copy came from, and one press loads
+// the chosen unit's own settings, asking only about what was typed.
+TEST_F(RigOverviewSectionTest, AnotherUnitChosenShowsItsOwnFrequenciesAndOffersItsSettings)
+{
+    start(rig());
+    auto *text = page->findChild<QLabel *>("workingCopyText");
+    auto *load = page->findChild<QPushButton *>("loadUnitButton");
+    ASSERT_TRUE(text && load);
+    EXPECT_EQ(text->text(), "Working copy of Alpha");
+    EXPECT_FALSE(load->isVisibleTo(page.get()));
+
+    controller->selectUnit("U2");
+    EXPECT_EQ(frequencyTexts(0), (QStringList{"500.000", "523.000"}));
+    EXPECT_EQ(frequencyTexts(1), (QStringList{"500.100 → 500.000", "571.000 → 523.000"}));
+    EXPECT_TRUE(overview->row(1)->unwrittenLabel()->isVisibleTo(page.get()));
+    EXPECT_EQ(text->text(), "Working copy from Alpha, compared with Bravo");
+    EXPECT_EQ(accessibleName(text), text->text());
+    ASSERT_TRUE(load->isVisibleTo(page.get()));
+    EXPECT_EQ(load->text(), "Load Bravo's settings");
+    EXPECT_EQ(accessibleName(load), "Load Bravo's settings");
+
+    {
+        // Nothing was typed since Alpha's settings were loaded: nothing to ask.
+        ModalAnswerer answer(ModalAnswerer::press("Cancel"));
+        QTest::mouseClick(load, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !load->isVisibleTo(page.get()); }));
+        EXPECT_EQ(answer.count(), 0);
+    }
+    EXPECT_EQ(frequencyTexts(1), (QStringList{"500.100⚠", "571.000"}));
+    EXPECT_EQ(text->text(), "Working copy of Bravo");
+    EXPECT_EQ(fake.reads.back().args, "U2");
+
+    // What is typed is asked about, also after another unit was chosen.
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 7; });
+    controller->selectUnit("U3");
+    EXPECT_EQ(text->text(), "Working copy from Bravo, compared with Charlie");
+    ModalAnswerer cancel(ModalAnswerer::press("Cancel"));
+    QTest::mouseClick(load, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel.count() == 1; }));
+    EXPECT_EQ(controller->editor().working().delayMs, 7);
+    EXPECT_EQ(text->text(), "Working copy from Bravo, compared with Charlie");
+
+    controller->selectUnit(kAllUnitsKey);
+    EXPECT_EQ(text->text(), "Working copy from Bravo, compared with all 3 units");
+    EXPECT_EQ(load->text(), "Load Alpha's settings");
 }
 
 TEST_F(RigOverviewSectionTest, ARowClickedSelectsItsUnitAsTheUnitDropDownDoes)

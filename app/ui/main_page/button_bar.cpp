@@ -8,12 +8,17 @@
 #include "unit_roster.h"
 #include "write_batch.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ktl {
 
@@ -46,6 +51,11 @@ ButtonBar::ButtonBar(const UnitRoster &roster, const WriteBatch &batch, QWidget 
     connect(m_write, &QToolButton::clicked, this, &ButtonBar::writePressed);
     new RefreshGate(
         {&m_roster, &m_batch}, [this] { refresh(); }, this);
+    // Checked once the change is complete: a closing dialog moves the focus more than once.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (m_returnFocus)
+            QTimer::singleShot(0, this, &ButtonBar::settleReturnFocus);
+    });
     refresh();
 }
 
@@ -116,9 +126,29 @@ void ButtonBar::followWriteFocus(bool hadFocus)
         m_returnFocus = true;
         m_focusWhileAway = window()->focusWidget();
     } else if (available && m_returnFocus) {
+        settleReturnFocus();
+    }
+}
+
+bool ButtonBar::dialogOpen() const
+{
+    const QList<QDialog *> dialogs = window()->findChildren<QDialog *>();
+    return std::any_of(dialogs.begin(), dialogs.end(), [](QDialog *d) { return d->isVisible(); });
+}
+
+void ButtonBar::settleReturnFocus()
+{
+    // A dialog over the window (the write's result, which may open before the button is back)
+    // takes the focus and gives it back where it found it when it closes.
+    if (!m_returnFocus || dialogOpen())
+        return;
+    if (window()->focusWidget() != m_focusWhileAway.data()) {
+        m_returnFocus = false; // the user moved it
+        return;
+    }
+    if (m_write->isEnabled() && m_writeSlot->currentWidget() == m_write) {
         m_returnFocus = false;
-        if (window()->focusWidget() == m_focusWhileAway.data())
-            m_write->setFocus(Qt::OtherFocusReason);
+        m_write->setFocus(Qt::OtherFocusReason);
     }
 }
 

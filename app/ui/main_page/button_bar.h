@@ -1,7 +1,8 @@
 // The bar along the bottom of the page: "Presets", "Read KTL" and "Write KTL", of equal width,
 // each an icon above its label. While a write batch waits for its units, "Writing…" with a
 // spinning ring stands in for "Write KTL" and cannot be pressed. Each button answers Space and
-// Enter; a "Write KTL" that had the keyboard focus gets it back when it returns.
+// Enter; a "Write KTL" that had the keyboard focus gets it back when it returns (or, when the
+// write's result opened first, once that closes), unless the user moved the focus meanwhile.
 #pragma once
 
 #include <QPointer>
@@ -37,6 +38,10 @@ private:
     QToolButton *addButton(const QString &label, const QIcon &icon, const char *name);
     QWidget *writingIndicator();
     void followWriteFocus(bool hadFocus);
+    // Gives "Write KTL" the focus back once it is available and no dialog is open, unless the
+    // user moved the focus while it was away.
+    void settleReturnFocus();
+    bool dialogOpen() const;
 
     const UnitRoster &m_roster;
     const WriteBatch &m_batch;

@@ -8,12 +8,14 @@
 #include "name_button.h"
 #include "page_dropdown.h"
 #include "panel_section.h"
+#include "read_button_handler.h"
 #include "refresh_gate.h"
 #include "theme.h"
 #include "unit_name_dialog.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 namespace ktl {
 
@@ -37,8 +39,9 @@ ConnectionPanel::ConnectionPanel(const UnitRoster &roster, const SettingsEditor 
     buildSerialSection();
     buildConnectionSection();
     buildComparedSection();
-    for (PanelSection *section :
-         {m_unitSection, m_nameSection, m_serialSection, m_connectionSection, m_comparedSection})
+    buildWorkingCopySection();
+    for (PanelSection *section : {m_unitSection, m_nameSection, m_serialSection,
+                                  m_connectionSection, m_comparedSection, m_workingCopySection})
         layout->addWidget(section);
 
     new RefreshGate(
@@ -108,13 +111,63 @@ void ConnectionPanel::buildComparedSection()
     m_comparedSection->addContent(value);
 }
 
+void ConnectionPanel::buildWorkingCopySection()
+{
+    m_workingCopySection = new PanelSection(tr("Editing"), this);
+    m_workingCopySection->setObjectName("workingCopySection");
+    m_workingCopyText = plainLabel();
+    m_workingCopyText->setObjectName("workingCopyText");
+    makeValueFont(m_workingCopyText);
+    m_loadButton = new QPushButton;
+    m_loadButton->setObjectName("loadUnitButton");
+    m_loadButton->setAutoDefault(false);
+    m_loadButton->setToolTip(tr("Load the selected unit's own settings into the working copy"));
+    // Queued: the question that may come must not run its loop inside the press.
+    connect(m_loadButton, &QPushButton::clicked, this, &ConnectionPanel::loadSelectedUnit,
+            Qt::QueuedConnection);
+    m_workingCopySection->addContent(m_workingCopyText);
+    m_workingCopySection->addContent(m_loadButton);
+}
+
 void ConnectionPanel::refresh()
 {
     refreshUnitSelector();
     refreshName();
     refreshSerial();
     refreshConnection();
+    refreshWorkingCopy();
     m_comparedSection->setVisible(!m_roster.hasUnitSettings());
+}
+
+void ConnectionPanel::refreshWorkingCopy()
+{
+    const QString text = qs(m_controller.workingCopyText());
+    m_workingCopySection->setVisible(!text.isEmpty());
+    if (m_workingCopyText->text() != text) {
+        m_workingCopyText->setText(text);
+        m_workingCopyText->setAccessibleName(text);
+    }
+    const std::optional<std::string> other = m_controller.otherUnitToLoad();
+    if (other) {
+        const QString label = tr("Load %1's settings").arg(qs(m_roster.displayName(*other)));
+        if (m_loadButton->text() != label) {
+            m_loadButton->setText(label);
+            m_loadButton->setAccessibleName(label);
+        }
+    }
+    if (m_loadButton->isVisibleTo(this) != other.has_value()) {
+        // The focus stays in the strip when the button it was on goes.
+        if (!other && m_loadButton->hasFocus())
+            m_unitSelector->setFocus(Qt::OtherFocusReason);
+        m_loadButton->setVisible(other.has_value());
+    }
+}
+
+void ConnectionPanel::loadSelectedUnit()
+{
+    // The unit may have changed since the press was queued; what is selected now is loaded.
+    if (m_controller.otherUnitToLoad())
+        handleReadButton(this, m_controller);
 }
 
 std::vector<ConnectionPanel::Entry> ConnectionPanel::selectorEntries() const

@@ -1,6 +1,8 @@
 // The strip at the top of the page: which units are connected, which one the editor works on
-// (one unit or all of them), the unit's name, which a click renames, its serial number, and what
-// the settings are compared with when no unit's settings are known. It keeps no state: every
+// (one unit or all of them), the unit's name, which a click renames, its serial number, what the
+// working copy came from and is compared with (with a button that loads the selected unit's own
+// settings when it came from elsewhere), and what the settings are compared with when no unit's
+// settings are known. It keeps no state: every
 // refresh reads the roster and the editor, and every choice goes to a controller command.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 
 namespace ktl {
 
@@ -42,12 +45,15 @@ private:
     void buildSerialSection();
     void buildConnectionSection();
     void buildComparedSection();
+    void buildWorkingCopySection();
 
     std::vector<Entry> selectorEntries() const;
     void refreshUnitSelector();
     void refreshName();
     void refreshSerial();
     void refreshConnection();
+    void refreshWorkingCopy();
+    void loadSelectedUnit();
     void onUnitChosen(int index);
     void rename();
 
@@ -65,6 +71,9 @@ private:
     IndicatorDot *m_connectionDot = nullptr;
     QLabel *m_connectionText = nullptr;
     PanelSection *m_comparedSection = nullptr;
+    PanelSection *m_workingCopySection = nullptr;
+    QLabel *m_workingCopyText = nullptr;
+    QPushButton *m_loadButton = nullptr;
 };
 
 } // namespace ktl

@@ -171,7 +171,7 @@ void FrequencyCheckLine::importFrequencies()
     const FrequencyList list = parseFrequencyList(
         std::string_view(file.bytes->constData(), static_cast<std::size_t>(file.bytes->size())));
     const FrequencyImport import = planFrequencyImport(list, m_roster, m_editor.working());
-    if (!import.kHz.empty())
+    if (!import.taken.empty())
         m_editor.update([&](WorkingSettings &w) { applyFrequencyImport(import, w); });
     QStringList lines{tr("From %1:").arg(shown)};
     lines.append(toStringList(frequencyImportReport(import)));

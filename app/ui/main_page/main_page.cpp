@@ -104,6 +104,10 @@ QWidget *MainPage::scrollingColumn()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scroll area is a Tab stop of its own, drawn without a focus ring, where the focus also
+    // lands when "Write KTL" gives it up: the column's controls are the stops, and Tab scrolls
+    // to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // Given to the scroll area while it is still empty: the scroll area measures the column it
     // is given, and measured full the whole page would be laid out once more before it is
     // first drawn.

@@ -10,7 +10,8 @@ namespace ktl {
 
 void handleReadButton(QWidget *page, AppController &controller)
 {
-    if (controller.hasUnwrittenChanges() &&
+    // A working copy loaded from another unit and only compared with this one loses nothing.
+    if (controller.hasEditsSinceLoad() &&
         !showConfirmDialog(page, QString::fromUtf8(kReadConfirmTitle),
                            QString::fromUtf8(kReadConfirmMessage), ConfirmFocus::Cancel))
         return;

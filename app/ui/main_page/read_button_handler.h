@@ -1,5 +1,5 @@
-// What "Read KTL" does: asks before changes that have not been written are discarded, then
-// loads the selected unit's settings.
+// What "Read KTL" does: asks before changes made since the last load that have not been written
+// are discarded, then loads the selected unit's settings.
 #pragma once
 
 class QWidget;

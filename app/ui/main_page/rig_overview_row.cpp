@@ -205,7 +205,9 @@ void RigOverviewRow::showRigState()
     setTextColour(m_rigState, QColor::fromRgb(m_row.rigDiffers ? kWarningColour : kMutedColour));
     QString tip;
     if (!m_row.rigDetails.empty()) {
-        QStringList lines{tr("Differences from the rig file (unit → rig):")};
+        QStringList lines{m_row.rigEntryUnusable
+                              ? tr("The rig file's entry for this unit cannot be used:")
+                              : tr("Differences from the rig file (unit → rig):")};
         for (const std::string &line : m_row.rigDetails)
             lines.append(qs(line));
         tip = Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpacePre);
@@ -254,7 +256,7 @@ void RigOverviewRow::showFrequencies()
         if (i >= count)
             continue;
         const RigFrequency &frequency = m_row.frequencies[i];
-        setTextIfChanged(widgets.value, formatMhz(frequency.frequencyKhz));
+        setTextIfChanged(widgets.value, qs(rigFrequencyText(frequency)));
         setTextColour(widgets.value,
                       frequency.unwritten ? QColor::fromRgb(kDifferentColour) : normal);
         const QString spoken = qs(rigFrequencySpokenText(m_row, frequency));

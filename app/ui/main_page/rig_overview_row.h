@@ -1,7 +1,8 @@
 // One connected unit in the rig overview: its number, name, serial, tuning range, channel count
-// and enabled frequencies, each frequency in conflict followed by a warning mark whose tip says
-// why. The row is a button: pressing it (click, Space, Return) asks for its unit in the editor.
-// Up, Down, Home and End ask the overview to move the focus to another row.
+// and enabled frequencies as the unit holds them, each one a write would change shown in the
+// "different" green as "now → after", each frequency in conflict followed by a warning mark whose
+// tip says why. The row is a button: pressing it (click, Space, Return) asks for its unit in the
+// editor. Up, Down, Home and End ask the overview to move the focus to another row.
 #pragma once
 
 #include "rig_overview.h"

@@ -146,8 +146,23 @@ void RigOverviewSection::refresh()
     if (rig) {
         // Any change of a unit may change how it stands against the rig: every row is redone.
         m_lastRows = rigOverviewRows(roster, editor, m_check.carriers(), m_check.report());
-        showRigComparison(m_lastRows, rig->entries,
-                          compareRig(rig->entries, roster.sortedUnits(), editor.showRfMode()));
+        const std::vector<const UnitInfo *> units = roster.sortedUnits();
+        // The edited units as the write would leave them, for a match the edits would end.
+        const std::vector<const UnitInfo *> edited = roster.targetUnits();
+        std::vector<UnitInfo> after;
+        after.reserve(units.size());
+        for (const UnitInfo *unit : units) {
+            const bool isEdited = std::find(edited.begin(), edited.end(), unit) != edited.end();
+            after.push_back(
+                isEdited ? unitAfterWrite(*unit, editor.working(),
+                                          roster.isAllUnits() ? std::nullopt : editor.nameEdit())
+                         : *unit);
+        }
+        std::vector<const UnitInfo *> afterUnits;
+        for (const UnitInfo &unit : after)
+            afterUnits.push_back(&unit);
+        showRigComparison(m_lastRows, *rig, compareRig(rig->entries, units, editor.showRfMode()),
+                          units, compareRig(rig->entries, afterUnits, editor.showRfMode()));
         if (isHidden())
             show();
         showSummary();

@@ -384,6 +384,7 @@ void PresetDialog::store()
     m_selectedEntry = static_cast<int>(*stored);
     rememberChosen();
     showChosen(focusInList);
+    m_list->scrollToEntry(m_selectedEntry);
     refreshName();
 }
 
@@ -442,8 +443,9 @@ void PresetDialog::saveFinished(const QString &storedName, const QString &error)
 {
     if (!m_open || !error.isEmpty() || storedName.isEmpty())
         return;
-    showSnackBar(host() ? host() : this, tr("Saved preset \"%1\"").arg(storedName),
-                 kSavedMessageMs);
+    // Clear of the card, whose buttons stay in reach while the message shows.
+    showSnackBar(host() ? host() : this, tr("Saved preset \"%1\"").arg(storedName), kSavedMessageMs,
+                 host() ? card() : nullptr);
 }
 
 void PresetDialog::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include "file_picker.h"
 #include "info_dialog.h"
+#include "overlay_dialog.h"
 #include "preset_exchange.h"
 #include "preset_library.h"
 #include "snack_bar.h"
@@ -132,8 +133,12 @@ void exportPresetFile(QWidget *parent, QWidget *messageWindow, const PresetLibra
                                 : tr("Exported %1 presets to %2")
                                       .arg(static_cast<qulonglong>(presets.size()))
                                       .arg(where);
-    if (messageGuard)
-        showSnackBar(messageWindow, message, kMessageMs);
+    if (!messageGuard)
+        return;
+    // A dialog drawn inside the window keeps its buttons in reach while the message shows.
+    const auto *dialog = qobject_cast<const OverlayDialog *>(guard.data());
+    showSnackBar(messageWindow, message, kMessageMs,
+                 dialog && dialog->host() == messageWindow ? dialog->card() : nullptr);
 }
 
 } // namespace ktl

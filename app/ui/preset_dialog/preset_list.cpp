@@ -11,10 +11,12 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 namespace ktl {
 
@@ -138,6 +140,18 @@ void PresetList::choose(int entry)
         checked->setChecked(false);
         m_group->setExclusive(true);
     }
+}
+
+void PresetList::scrollToEntry(int entry)
+{
+    QPointer<QRadioButton> button = entryButton(entry);
+    if (!button)
+        return;
+    // The entry's place is known once the content's new size is laid out, on the next turn.
+    QTimer::singleShot(0, this, [this, button] {
+        if (button)
+            ensureWidgetVisible(button);
+    });
 }
 
 int PresetList::chosen() const

@@ -31,6 +31,9 @@ public:
     // Checks the entry without announcing it.
     void choose(int entry);
     int chosen() const;
+    // Scrolls the entry into view once the list has laid out its entries (one just added
+    // included).
+    void scrollToEntry(int entry);
 
     QRadioButton *entryButton(int entry) const;
 

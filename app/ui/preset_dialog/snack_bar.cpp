@@ -26,8 +26,8 @@ constexpr int kMaximumWidthInChars = 70;
 
 } // namespace
 
-SnackBar::SnackBar(QWidget *window, const QString &text, int durationMs)
-    : QWidget(window), m_label(plainLabel(text)), m_timer(new QTimer(this))
+SnackBar::SnackBar(QWidget *window, const QString &text, int durationMs, const QWidget *keepClear)
+    : QWidget(window), m_label(plainLabel(text)), m_timer(new QTimer(this)), m_keepClear(keepClear)
 {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -48,14 +48,17 @@ SnackBar::SnackBar(QWidget *window, const QString &text, int durationMs)
     connect(m_timer, &QTimer::timeout, this, &QObject::deleteLater);
     m_timer->start();
     window->installEventFilter(this);
+    if (keepClear)
+        const_cast<QWidget *>(keepClear)->installEventFilter(this);
     place();
 }
 
-SnackBar *showSnackBar(QWidget *window, const QString &text, int durationMs)
+SnackBar *showSnackBar(QWidget *window, const QString &text, int durationMs,
+                       const QWidget *keepClear)
 {
     for (SnackBar *earlier : window->findChildren<SnackBar *>(Qt::FindDirectChildrenOnly))
         delete earlier;
-    auto *bar = new SnackBar(window, text, durationMs);
+    auto *bar = new SnackBar(window, text, durationMs, keepClear);
     bar->show();
     bar->raise();
     QAccessibleEvent shown(bar, QAccessible::Alert);
@@ -81,12 +84,30 @@ void SnackBar::place()
     const int width = std::clamp(natural, 1, std::max(1, widest));
     const int height = m_label->heightForWidth(width - margins.left() - margins.right()) +
                        margins.top() + margins.bottom();
-    setGeometry((window->width() - width) / 2, window->height() - margin - height, width, height);
+    QRect placed((window->width() - width) / 2, window->height() - margin - height, width, height);
+    if (m_keepClear && m_keepClear->isVisible()) {
+        const QRect clear(m_keepClear->mapTo(window, QPoint(0, 0)), m_keepClear->size());
+        if (placed.intersects(clear)) {
+            // Below the part, else above it, else along the window's top.
+            const int gap = line / 2;
+            if (clear.bottom() + gap + height <= window->height())
+                placed.moveTop(clear.bottom() + 1 +
+                               std::max(gap, (window->height() - clear.bottom() - height) / 2));
+            else if (clear.top() - gap - height >= 0)
+                placed.moveTop(std::min(clear.top() - gap - height, (clear.top() - height) / 2));
+            else
+                placed.moveTop(gap);
+            placed.moveTop(std::clamp(placed.top(), 0, std::max(0, window->height() - height)));
+        }
+    }
+    setGeometry(placed);
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    const bool followed = watched == parentWidget() || (m_keepClear && watched == m_keepClear);
+    if (followed && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                     event->type() == QEvent::Show))
         place();
     return QWidget::eventFilter(watched, event);
 }
