@@ -25,8 +25,10 @@ export WINEPREFIX=$2
 shift 2
 export WINEDEBUG=-all
 
-# Whatever the test left running goes with the test.
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# Whatever the test left running goes with the test, and the server is gone before the next test
+# starts: a program started while the old server is still going down can fail at once, with no
+# output.
+trap 'wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 2>&1 || true' EXIT
 
 prepare_prefix() {
     # The old prefix is moved aside first: a server still shutting down may write into it.
