@@ -41,7 +41,16 @@ OutsideFile readOutsideFile(const QString &path, std::size_t maxBytes, const std
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(file.errorString().toStdString());
-    QByteArray bytes = file.read(static_cast<qint64>(most));
+    // In pieces: QIODevice::read sets aside room for all it is asked for before it reads.
+    QByteArray bytes;
+    while (static_cast<std::size_t>(bytes.size()) < most) {
+        const auto wanted = static_cast<qint64>(
+            std::min<std::size_t>(64 * 1024, most - static_cast<std::size_t>(bytes.size())));
+        const QByteArray piece = file.read(wanted);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (file.error() != QFileDevice::NoError)
         return refused(file.errorString().toStdString());
 #else
