@@ -16,7 +16,6 @@
 #include "value_refusal.h"
 #include "write_review.h"
 
-
 #include <algorithm>
 #include <ostream>
 
