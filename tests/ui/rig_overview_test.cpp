@@ -115,6 +115,17 @@ TEST_F(RigOverviewSectionTest, TheEditedUnitShowsWhatTheWriteWouldChangeMarkedUn
     EXPECT_FALSE(overview->row(2)->isVisibleTo(page.get()));
 }
 
+// A unit's name is drawn as it is on the load button: an "&" in it is no shortcut.
+TEST_F(RigOverviewSectionTest, TheLoadButtonShowsAUnitNameWithAnAmpersandAsItIs)
+{
+    start({unitWith("U1", "Alpha", {500000}), unitWith("U2", "R&D", {571000})});
+    controller->selectUnit("U2");
+    auto *load = page->findChild<QPushButton *>("loadUnitButton");
+    ASSERT_TRUE(load && load->isVisibleTo(page.get()));
+    EXPECT_EQ(load->text(), "Load R&&D's settings");
+    EXPECT_EQ(accessibleName(load), "Load R&D's settings");
+}
+
 // Choosing another unit keeps the working copy, compared with the new unit; every row still shows
 // its unit's own frequencies, the page says where the working copy came from, and one press loads
 // the chosen unit's own settings, asking only about what was typed.

@@ -150,8 +150,9 @@ void ConnectionPanel::refreshWorkingCopy()
     const std::optional<std::string> other = m_controller.otherUnitToLoad();
     if (other) {
         const QString label = tr("Load %1's settings").arg(qs(m_roster.displayName(*other)));
-        if (m_loadButton->text() != label) {
-            m_loadButton->setText(label);
+        if (m_loadButton->accessibleName() != label) {
+            // A unit's name is shown as it is: an "&" in it is drawn, never taken as a shortcut.
+            m_loadButton->setText(QString(label).replace(QLatin1Char('&'), QLatin1String("&&")));
             m_loadButton->setAccessibleName(label);
         }
     }
