@@ -88,12 +88,17 @@ step() {
     echo "[$((SECONDS - started)) s] $*"
 }
 
-# Prints the value NAME of the uninstall key in the 64-bit registry view, or fails.
+# Reads every value of the uninstall key in the 64-bit registry view into $values, in one Wine
+# start: each start of a Wine program is a chance for it to meet a server on its way down.
+readUninstallValues() {
+    values=$(wine reg query "$key" /reg:64 2>/dev/null | tr -d '\r') ||
+        fail "no uninstall key $key in the 64-bit registry view"
+}
+
+# Prints the value NAME of what readUninstallValues read, or fails.
 registryValue() {
-    local output
-    output=$(wine reg query "$key" /v "$1" /reg:64 2>/dev/null | tr -d '\r') ||
-        fail "the uninstall key has no value $1"
-    sed -n "s/^ *$1 \{4\}REG_[A-Z_]* \{4\}//p" <<<"$output"
+    grep -q "^ *$1 \{4\}REG_" <<<"$values" || fail "the uninstall key has no value $1"
+    sed -n "s/^ *$1 \{4\}REG_[A-Z_]* \{4\}//p" <<<"$values"
 }
 
 keyExists() {
@@ -177,6 +182,7 @@ fi
 step "checking the uninstall entry and the Start-menu shortcut"
 keyExists /reg:64 || fail "no uninstall key $key in the 64-bit registry view"
 ! keyExists /reg:32 || fail "the uninstall key is (also) in the 32-bit registry view"
+readUninstallValues
 while IFS='|' read -r name expected; do
     actual=$(registryValue "$name")
     [[ $actual == "$expected" ]] || fail "uninstall key: $name is '$actual', expected '$expected'"
@@ -256,6 +262,7 @@ echo "the user's notes" >"$own_dir/notes.txt"
 # The setup takes /D= only unquoted, and Wine quotes an argument with a space: a folder without one.
 install '/D=C:\Tools\KTL'
 install
+readUninstallValues
 [[ $(registryValue InstallLocation) == 'C:\Tools\KTL' ]] ||
     fail "the update did not stay in the installed folder C:\\Tools\\KTL"
 [[ ! -e $drive_c/Program\ Files/Morvel ]] || fail "the update installed into Program Files"
