@@ -91,27 +91,33 @@ protected:
         return names;
     }
 
+    // Starts an import of each name at once, waits for all of them and checks that each ended
+    // with 0 and that the presets file holds exactly those names.
+    void importAtOnce(QStringList expected)
+    {
+        std::vector<std::unique_ptr<QProcess>> imports;
+        for (const QString &name : expected)
+            imports.push_back(start({"presets", "import", onePresetFile(name)}));
+        for (auto &process : imports) {
+            const Finished import = finish(*process);
+            EXPECT_EQ(import.code, 0) << import.err;
+        }
+        QStringList names = storedNames();
+        names.sort();
+        expected.sort();
+        EXPECT_EQ(names, expected);
+    }
+
     QTemporaryDir home;
 };
 
 TEST_F(CliPresetsFile, ImportsStartedAtOnceKeepEveryPreset)
 {
     constexpr int kImports = 20;
-    std::vector<std::unique_ptr<QProcess>> imports;
-    QStringList expected;
-    for (int i = 0; i < kImports; ++i) {
-        const QString name = QStringLiteral("Import %1").arg(i);
-        expected << name;
-        imports.push_back(start({"presets", "import", onePresetFile(name)}));
-    }
-    for (auto &process : imports) {
-        const Finished import = finish(*process);
-        EXPECT_EQ(import.code, 0) << import.err;
-    }
-    QStringList names = storedNames();
-    names.sort();
-    expected.sort();
-    EXPECT_EQ(names, expected);
+    QStringList names;
+    for (int i = 0; i < kImports; ++i)
+        names << QStringLiteral("Import %1").arg(i);
+    importAtOnce(names);
     EXPECT_FALSE(QFileInfo::exists(presetsPath() + ".tmp"));
     EXPECT_FALSE(QFileInfo::exists(presetsPath() + ".lock"));
 }
@@ -126,21 +132,10 @@ TEST_F(CliPresetsFile, TwelveImportsAtOnceIntoAMissingFolderKeepAllTwelve)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(QDir(home.filePath("Morvel")).removeRecursively());
-        std::vector<std::unique_ptr<QProcess>> imports;
-        QStringList expected;
-        for (int i = 0; i < kImports; ++i) {
-            const QString name = QStringLiteral("Round %1 import %2").arg(round).arg(i);
-            expected << name;
-            imports.push_back(start({"presets", "import", onePresetFile(name)}));
-        }
-        for (auto &process : imports) {
-            const Finished import = finish(*process);
-            EXPECT_EQ(import.code, 0) << import.err;
-        }
-        QStringList names = storedNames();
-        names.sort();
-        expected.sort();
-        EXPECT_EQ(names, expected);
+        QStringList names;
+        for (int i = 0; i < kImports; ++i)
+            names << QStringLiteral("Round %1 import %2").arg(round).arg(i);
+        importAtOnce(names);
         EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   QStringList{"presets.json"});
     }
