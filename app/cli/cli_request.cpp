@@ -83,6 +83,21 @@ void readRange(const QString &value, CliRequest &request)
                          text(value) + "\".");
     request.lowKhz = *low;
     request.highKhz = *high;
+    request.rangeGiven = true;
+}
+
+// --count N, or --spares N for rig coordinate: from 1 to 1000.
+std::size_t countOption(const QCommandLineParser &parser, const char *name)
+{
+    if (parser.values(QString::fromLatin1(name)).size() > 1)
+        throw UsageError(std::string("--") + name + " can be given once.");
+    const QString value = parser.value(QString::fromLatin1(name));
+    bool ok = false;
+    const uint count = value.toUInt(&ok);
+    if (!ok || count < 1 || count > 1000)
+        throw UsageError(std::string("--") + name + " takes a number from 1 to 1000, not \"" +
+                         text(value) + "\".");
+    return count;
 }
 
 void readRules(const QCommandLineParser &parser, CliRequest &request)
@@ -130,7 +145,8 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
 {
     const QString what = rest.isEmpty() ? QString() : rest.front();
     expectArguments(rest, 1, 1,
-                    "frequencies check [--file FILE] | find --count N --range LOW-HIGH");
+                    "frequencies check [--file FILE] | find --count N --range LOW-HIGH | spares "
+                    "--count N [--rig FILE] [--range LOW-HIGH]");
     readRules(parser, request);
     readAirInputs(parser, request);
     if (parser.isSet("file"))
@@ -141,8 +157,24 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
         request.command = CliCommand::FrequenciesCheck;
         return;
     }
+    if (what == "spares") {
+        request.command = CliCommand::FrequenciesSpares;
+        if (request.file)
+            throw UsageError("frequencies spares takes no --file: the carriers are the connected "
+                             "units' or those of --rig FILE, other systems' come from --fixed "
+                             "FILE.");
+        if (!parser.isSet("count"))
+            throw UsageError("frequencies spares needs --count N.");
+        request.count = countOption(parser, "count");
+        if (parser.isSet("range"))
+            readRange(parser.value("range"), request);
+        if (parser.isSet("rig"))
+            request.rigFile = fileOption(parser, "rig");
+        return;
+    }
     if (what != "find")
-        throw UsageError("Unknown frequencies command \"" + text(what) + "\": use check or find.");
+        throw UsageError("Unknown frequencies command \"" + text(what) +
+                         "\": use check, find or spares.");
     request.command = CliCommand::FrequenciesFind;
     // For find, --file has always named the frequencies to keep clear of, as --fixed does.
     if (request.file && request.fixedFile)
@@ -152,12 +184,7 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
         request.fixedFile = std::exchange(request.file, std::nullopt);
     if (!parser.isSet("count") || !parser.isSet("range"))
         throw UsageError("frequencies find needs --count N and --range LOW-HIGH.");
-    bool ok = false;
-    const uint count = parser.value("count").toUInt(&ok);
-    if (!ok || count < 1 || count > 1000)
-        throw UsageError("--count takes a number from 1 to 1000, not \"" +
-                         text(parser.value("count")) + "\".");
-    request.count = count;
+    request.count = countOption(parser, "count");
     readRange(parser.value("range"), request);
     request.stepKhz = khzOption(parser, "step", request.stepKhz, 10'000);
     if (request.stepKhz == 0 || request.stepKhz % 5 != 0)
@@ -199,6 +226,8 @@ void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, C
         if (parser.isSet("fixed"))
             request.fixedFile = fileOption(parser, "fixed");
         request.coordinateAll = parser.isSet("all");
+        if (parser.isSet("spares"))
+            request.spareCount = countOption(parser, "spares");
         readRules(parser, request);
         readAirInputs(parser, request);
         return;
@@ -264,7 +293,8 @@ Commands:
   rig save FILE                 saves every connected unit to a rig file: serial number, uuid,
       [--exclude LOW-HIGH]...   name, channel count, tuning range and settings (the presets
                                 file's "ktl" form), as read from the unit, and the excluded
-                                ranges given, which rig coordinate --rig keeps out of
+                                ranges given, which rig coordinate --rig keeps out of; a file
+                                saved over keeps its spares (those no longer clean are named)
   rig verify FILE               compares the connected units with a rig file, unit by unit (by
                                 serial number, else by uuid): "matches", or "differs" with
                                 what a write of the rig would change; entries whose unit is not
@@ -290,6 +320,10 @@ Commands:
                                 when some channel could not be placed (named; it keeps its
                                 frequency in the plan); the rig file's excluded ranges hold
                                 beside --exclude, and the plan keeps them all
+      [--spares N]              also plans N spares clean against the plan, in the units' common
+                                range, and writes them in it (exit 1 when fewer fit); without
+                                it the plan keeps the rig file's spares, naming each that the
+                                plan leaves no longer clean
   frequencies check             checks every enabled channel of every connected unit, or the
       [--file FILE]             frequencies of FILE, for channels too close together and for
                                 intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3);
@@ -302,7 +336,15 @@ Commands:
       --range LOW-HIGH          --step grid (kHz, default 25), free of conflict with each other
       [--fixed FILE]            and with the frequencies of FIXED (--file FIXED is the same)
       [--step KHZ]
-    what is already on the air, for check, find and rig coordinate:
+  frequencies spares --count N  names N spares: frequencies kept ready for a channel that is
+      [--rig FILE]              hit, clean against every enabled channel of the connected units
+      [--range LOW-HIGH]        (or of the units of a rig file), against the frequencies of
+      [--fixed FILE]            FIXED and against each other, on the 25 kHz grid inside
+                                LOW-HIGH MHz (default: the range every unit tunes), one a line
+                                in MHz; exit 1 when fewer than N fit (named) or the units have
+                                no range in common. The spares a rig file keeps that are no
+                                longer clean are named on standard error
+    what is already on the air, for check, find, spares and rig coordinate:
       --fixed FILE              other systems' frequencies (a frequency list): counted by the
                                 check and avoided, never written to a unit; check fails when a
                                 channel conflicts with one of them
@@ -341,11 +383,11 @@ value of the wrong type or outside its range, or a channel out of its place is n
 ("channels.3.frequency: not a whole number of kHz") and nothing is written.
 
 Exit codes: 0 when everything asked was done (for a write: every unit confirmed; for a check: no
-conflict or repeat; for find: all N found). 1 when what the command was given was refused by the
+conflict or repeat; for find and spares: all N found). 1 when what the command was given was refused by the
 units or by files: a write was refused, failed, not confirmed in time or would leave out enabled
 channels, an import refused a preset or could not be saved, the unit list or the presets file was
 not complete within --timeout, the output could not be written, a check found conflicts or
-repeats or find found fewer than N. 2 for a usage error: anything given to the command (an
+repeats, or find or spares found fewer than N. 2 for a usage error: anything given to the command (an
 option, a unit, a preset, a --set value or a value of a --file or preset) that is not acceptable,
 wherever it is found, and nothing was written. 3 when the device library cannot be started. 130
 after Ctrl-C and 143 after SIGTERM (while a write waits for its confirmations, the first one ends
@@ -384,6 +426,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"exclude", "", "LOW-HIGH"},
         {"scan", "", "FILE"},
         {"scan-threshold", "", "DBM"},
+        {"spares", "", "N"},
     });
     if (!parser.parse(QStringList{kProgram} + arguments))
         throw UsageError(text(parser.errorText()) + ". See " + kProgram + " --help.");
@@ -421,13 +464,16 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (command != "write" && command != "frequencies")
         refuseOption(parser, "file", "write and frequencies");
     const bool isFind = command == "frequencies" && !rest.isEmpty() && rest.front() == "find";
+    const bool isSpares = command == "frequencies" && !rest.isEmpty() && rest.front() == "spares";
     if (command != "frequencies" && !isRig("coordinate")) {
         for (const char *option : {"spacing", "im3", "im5", "im3x3", "separate-units"})
             refuseOption(parser, option, "frequencies and rig coordinate");
     }
     if (!isRig("coordinate")) {
-        for (const char *option : {"rig", "out"})
-            refuseOption(parser, option, "rig coordinate");
+        refuseOption(parser, "out", "rig coordinate");
+        refuseOption(parser, "spares", "rig coordinate");
+        if (!isSpares)
+            refuseOption(parser, "rig", "rig coordinate and frequencies spares");
     }
     if (command != "frequencies" && !isRig("coordinate")) {
         for (const char *option : {"fixed", "scan", "scan-threshold"})
@@ -436,8 +482,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
             refuseOption(parser, "exclude", "frequencies, rig coordinate and rig save");
     }
     if (!isFind) {
-        for (const char *option : {"count", "range", "step"})
-            refuseOption(parser, option, "frequencies find");
+        refuseOption(parser, "step", "frequencies find");
+        if (!isSpares)
+            for (const char *option : {"count", "range"})
+                refuseOption(parser, option, "frequencies find and spares");
     }
     const bool isImport = command == "presets" && !rest.isEmpty() && rest.front() == "import";
     if (!isImport)

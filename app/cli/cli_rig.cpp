@@ -11,6 +11,7 @@
 #include "rig_file.h"
 #include "rig_file_error.h"
 #include "rig_match.h"
+#include "rig_spares.h"
 #include "save_target.h"
 #include "settings_report.h"
 
@@ -170,12 +171,22 @@ int CliSession::saveRig()
             return kExitFailed;
         }
     }
+    // And always its spares.
+    std::vector<std::uint32_t> spares;
     try {
-        writeRigFile(m_request.rigFile, entries, m_request.excluded);
+        spares = sparesToKeep(m_request.rigFile);
+    } catch (const RigFileError &e) {
+        m_err << printableText(e.what()) << "\nThe rig was not saved: its spares would be lost.\n";
+        return kExitFailed;
+    }
+    try {
+        writeRigFile(m_request.rigFile, entries, m_request.excluded, spares);
     } catch (const PresetStoreError &e) {
         m_err << printableText(e.what()) << "\nThe rig was not saved.\n";
         return kExitFailed;
     }
+    if (!spares.empty())
+        tellStaleSpares(spares, spareAirOf(entries, AirInputs{}, m_request.excluded), file);
     if (m_request.json) {
         auto list = nlohmann::ordered_json::array();
         for (const RigEntry &entry : entries)
@@ -186,7 +197,8 @@ int CliSession::saveRig()
         print({{"file", file},
                {"units", std::move(list)},
                {"excluded", std::move(excluded)},
-               {"excludedKept", keptExcluded && !m_request.excluded.empty()}});
+               {"excludedKept", keptExcluded && !m_request.excluded.empty()},
+               {"spares", spares}});
         return kExitDone;
     }
     std::vector<std::string> names;
@@ -201,6 +213,8 @@ int CliSession::saveRig()
             ranges.push_back(mhzText(range.lowKhz) + "–" + mhzText(range.highKhz) + " MHz");
         text += "Kept the excluded ranges it had: " + joinedTexts(ranges, ", ") + ".\n";
     }
+    if (!spares.empty())
+        text += "Kept the spares it had: " + mhzListText(spares) + ".\n";
     printText(text);
     return kExitDone;
 }

@@ -41,7 +41,7 @@ public:
     bool conflicts(std::uint32_t kHz) const { return m_set.wouldConflict(kHz); }
 
     // The words of a spare that conflicts: the nearest conflict that hits it, or the carriers
-    // it puts in conflict.
+    // its products hit.
     std::string conflictWords(std::uint32_t kHz)
     {
         std::vector<std::uint32_t> carriers = m_air.carriersKhz;
@@ -64,12 +64,12 @@ public:
             else
                 ++more;
         }
-        std::string text = "it would put ";
+        std::string text = "its products land near ";
         for (std::size_t i = 0; i < hit.size(); ++i)
             text += (i == 0 ? "" : i + 1 == hit.size() && more == 0 ? " and " : ", ") + hit[i];
         if (more > 0)
             text += " and " + std::to_string(more) + " more carriers";
-        return hit.empty() ? "it would be in conflict with the carriers" : text + " in conflict";
+        return hit.empty() ? "it would be in conflict with the carriers" : text;
     }
 
 private:
@@ -80,6 +80,19 @@ private:
 };
 
 } // namespace
+
+SpareAir spareAir(std::span<const TunedChannel> channels, std::span<const TunedChannel> others,
+                  std::vector<FrequencyRange> excluded, const FrequencyRules &rules)
+{
+    SharedCarriers shared = shareCarriers(channels, rules.separateUnits);
+    SpareAir air{std::move(shared.kHz), std::move(shared.labels), mergedRanges(std::move(excluded)),
+                 rules};
+    for (const TunedChannel &other : others) {
+        air.carriersKhz.push_back(other.kHz);
+        air.labels.push_back(other.label.empty() ? "other system" : "other system: " + other.label);
+    }
+    return air;
+}
 
 std::optional<FrequencyRange> commonRange(std::span<const FrequencyRange> unitRanges)
 {

@@ -7,6 +7,7 @@
 
 #include "frequency_check.h"
 #include "frequency_range.h"
+#include "shared_carriers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,11 @@ struct SpareAir {
     FrequencyRules rules;
 };
 
+// The air of a rig: its channels as the check shares them (rules.separateUnits), then other
+// systems' carriers, each one of its own and labelled "other system: LABEL" (or "other system").
+SpareAir spareAir(std::span<const TunedChannel> channels, std::span<const TunedChannel> others,
+                  std::vector<FrequencyRange> excluded, const FrequencyRules &rules);
+
 // The frequencies every unit tunes: the intersection of their ranges; none when there is no
 // range or some two have no frequency in common.
 std::optional<FrequencyRange> commonRange(std::span<const FrequencyRange> unitRanges);
@@ -44,8 +50,8 @@ FrequencySearchResult findSpares(const SpareAir &air, const FrequencyRange &rang
 // is): "inside the excluded range 482.000–488.000 MHz", "outside 470.000–542.000 MHz, which
 // every unit tunes" (with tunable), the nearest conflict that hits it ("2 × 478.000 − 486.000 =
 // 470.000 MHz, 0.125 MHz from this spare (Stage Left ch 1, Stage Right ch 2)"), or the carriers
-// its products would put in conflict ("it would put Stage Left ch 1 (486.000 MHz) in
-// conflict"). The spares are weighed one at a time, never against each other.
+// its products with the others would hit ("its products land near Stage Left ch 1 (486.000
+// MHz)"). The spares are weighed one at a time, never against each other.
 std::vector<std::optional<std::string>>
 spareProblems(std::span<const std::uint32_t> sparesKhz, const SpareAir &air,
               const std::optional<FrequencyRange> &tunable = std::nullopt);

@@ -149,8 +149,8 @@ TEST(SpareSearch, AKeptSpareThatIsNoLongerCleanIsSaidWhy)
     EXPECT_EQ(problems[2], "2 × 520.000 − 526.000 = 514.000 MHz, 0.100 MHz from this spare "
                            "(Bravo ch 1, 526.000 MHz)");
     // 2 × 502.000 − 500.000 lands on Alpha ch 2, 2 × 502.000 − 504.050 on Alpha ch 1.
-    EXPECT_EQ(problems[3], "it would put Alpha ch 1 (500.000 MHz) and Alpha ch 2 (504.050 MHz) "
-                           "in conflict");
+    EXPECT_EQ(problems[3], "its products land near Alpha ch 1 (500.000 MHz) and Alpha ch 2 "
+                           "(504.050 MHz)");
     EXPECT_EQ(problems[4], "inside the excluded range 530.000–532.000 MHz");
     EXPECT_EQ(problems[5], "outside 470.000–542.000 MHz, which every unit tunes");
     // The check written out here agrees.
@@ -164,8 +164,8 @@ TEST(SpareSearch, AKeptSpareThatIsNoLongerCleanIsSaidWhy)
                   "(Alpha ch 1)",
                   "Spare 514.100 MHz is no longer clean: 2 × 520.000 − 526.000 = 514.000 MHz, "
                   "0.100 MHz from this spare (Bravo ch 1, 526.000 MHz)",
-                  "Spare 502.000 MHz is no longer clean: it would put Alpha ch 1 (500.000 MHz) "
-                  "and Alpha ch 2 (504.050 MHz) in conflict",
+                  "Spare 502.000 MHz is no longer clean: its products land near Alpha ch 1 "
+                  "(500.000 MHz) and Alpha ch 2 (504.050 MHz)",
                   "Spare 531.000 MHz is no longer clean: inside the excluded range "
                   "530.000–532.000 MHz",
                   "Spare 545.000 MHz is no longer clean: outside 470.000–542.000 MHz, which "

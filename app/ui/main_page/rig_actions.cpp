@@ -205,7 +205,7 @@ void RigActions::coordinate()
     if (choice == RigCoordinateDialog::SaveRig) {
         saveEntries(tr("Save rig"), plan->planned);
     } else if (choice == RigCoordinateDialog::WriteRig) {
-        compareWith(RigFile{plan->planned, {}, {}, {}, {}}, tr("coordination plan"));
+        compareWith(RigFile{plan->planned, {}, {}, {}, {}, {}}, tr("coordination plan"));
         writeRig();
     }
 }
