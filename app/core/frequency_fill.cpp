@@ -26,8 +26,8 @@ FrequencyFill fillTargets(const UnitRoster &roster, const WorkingSettings &worki
     FrequencyFill fill;
     fill.lowKhz = roster.commonFrequencyMin();
     fill.highKhz = roster.commonFrequencyMax();
-    for (const FrequencyCarrier &carrier : frequencyCarriers(roster, working)) {
-        const TunedChannel tuned{carrier.frequencyKhz, {}, carrier.unitUuid, carrier.unitChannel};
+    for (const TunedChannel &carrier : frequencyCarriers(roster, working)) {
+        const TunedChannel tuned{carrier.kHz, {}, carrier.unit, carrier.channel};
         if (!carrier.workingChannel) {
             carriers.others.push_back(tuned);
             continue;

@@ -112,9 +112,9 @@ std::vector<std::string> frequencyImportReport(const FrequencyImport &import)
 std::string frequencyExportText(const UnitRoster &roster, const WorkingSettings &working)
 {
     std::string text;
-    for (const FrequencyCarrier &carrier : frequencyCarriers(roster, working))
+    for (const TunedChannel &carrier : frequencyCarriers(roster, working))
         if (carrier.workingChannel)
-            text += carrier.label + ";" + mhz(carrier.frequencyKhz) + "\n";
+            text += carrier.label + ";" + mhz(carrier.kHz) + "\n";
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "frequency_carriers.h"
 #include "frequency_fill.h"
 #include "frequency_import.h"
+#include "frequency_model.h"
 #include "frequency_rules_dialog.h"
 #include "frequency_rules_setting.h"
 #include "info_dialog.h"
@@ -31,9 +32,9 @@
 namespace ktl {
 
 FrequencyCheckLine::FrequencyCheckLine(SettingsEditor &editor, const UnitRoster &roster,
-                                       FrequencyRulesSetting &rules, QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_roster(roster), m_rules(rules),
-      m_summary(plainLabel(QString(), this)),
+                                       FrequencyModel &frequencies, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_roster(roster), m_frequencies(frequencies),
+      m_rules(frequencies.rules()), m_summary(plainLabel(QString(), this)),
       m_find(new QPushButton(tr("Find frequencies\u2026"), this)),
       m_rulesButton(new QPushButton(tr("Rules\u2026"), this)),
       m_import(new QPushButton(tr("Import frequencies\u2026"), this)),
@@ -126,7 +127,7 @@ void FrequencyCheckLine::findFrequencies()
     // while the question is open (a unit's settings arrive); a plan for other channels is not
     // taken.
     lines.append(QString::fromStdString(frequencyFillConflictText(fill)));
-    const std::vector<FrequencyCarrier> planned = frequencyCarriers(m_roster, m_editor.working());
+    const std::vector<TunedChannel> planned = frequencyCarriers(m_roster, m_editor.working());
     QPointer<FrequencyCheckLine> alive(this);
     if (!FindResultDialog::askToTake(this, lines) || !alive)
         return;
