@@ -133,7 +133,7 @@ std::vector<std::optional<std::string>> spareProblems(std::span<const std::uint3
     for (std::size_t i = 0; i < sparesKhz.size(); ++i) {
         const std::uint32_t kHz = sparesKhz[i];
         if (tunable && !tunable->contains(kHz))
-            problems[i] = "outside " + rangeText(*tunable) + ", which every unit tunes";
+            problems[i] = "outside the tuning range " + rangeText(*tunable);
         else if (const FrequencyRange *range = weighing.excludedRange(kHz))
             problems[i] = "inside the excluded range " + rangeText(*range);
         else if (weighing.conflicts(kHz))

@@ -47,8 +47,8 @@ FrequencySearchResult findSpares(const SpareAir &air, const FrequencyRange &rang
                                  std::size_t count, std::uint32_t stepKhz = kSpareStepKhz);
 
 // By spare kept from before, why it is not clean against the air as it is now (none when it
-// is): "inside the excluded range 482.000–488.000 MHz", "outside 470.000–542.000 MHz, which
-// every unit tunes" (with tunable), the nearest conflict that hits it ("2 × 478.000 − 486.000 =
+// is): "inside the excluded range 482.000–488.000 MHz", "outside the tuning range
+// 470.000–542.000 MHz" (with tunable), the nearest conflict that hits it ("2 × 478.000 − 486.000 =
 // 470.000 MHz, 0.125 MHz from this spare (Stage Left ch 1, Stage Right ch 2)"), or the carriers
 // its products with the others would hit ("its products land near Stage Left ch 1 (486.000
 // MHz)"). The spares are weighed one at a time, never against each other.

@@ -152,7 +152,7 @@ TEST(SpareSearch, AKeptSpareThatIsNoLongerCleanIsSaidWhy)
     EXPECT_EQ(problems[3], "its products land near Alpha ch 1 (500.000 MHz) and Alpha ch 2 "
                            "(504.050 MHz)");
     EXPECT_EQ(problems[4], "inside the excluded range 530.000–532.000 MHz");
-    EXPECT_EQ(problems[5], "outside 470.000–542.000 MHz, which every unit tunes");
+    EXPECT_EQ(problems[5], "outside the tuning range 470.000–542.000 MHz");
     // The check written out here agrees.
     EXPECT_EQ(spareConflicts(air.carriersKhz, {511'000}, air.rules), std::vector<std::string>{});
     for (const std::uint32_t kHz : {500'100u, 514'100u, 502'000u})
@@ -168,8 +168,8 @@ TEST(SpareSearch, AKeptSpareThatIsNoLongerCleanIsSaidWhy)
                   "(500.000 MHz) and Alpha ch 2 (504.050 MHz)",
                   "Spare 531.000 MHz is no longer clean: inside the excluded range "
                   "530.000–532.000 MHz",
-                  "Spare 545.000 MHz is no longer clean: outside 470.000–542.000 MHz, which "
-                  "every unit tunes"}));
+                  "Spare 545.000 MHz is no longer clean: outside the tuning range "
+                  "470.000–542.000 MHz"}));
 }
 
 // The first spare a channel can take: inside its tuning range, outside the excluded ranges and
