@@ -322,7 +322,9 @@ TEST_F(RigActionsTest, SparesPlannedWithTheRigGoToTheModelAndTravelWithTheRigFil
         ModalAnswerer answer(ModalAnswerer::press("OK"));
         overview->actions()->openRig();
         ASSERT_TRUE(answer.waitForDialogs(1));
-        EXPECT_EQ(answer.seen()[0].texts.value(1).toStdString(),
+        EXPECT_THAT(answer.seen()[0].texts.value(1).toStdString(),
+                    HasSubstr("stale.json are kept; these are no longer clean"));
+        EXPECT_EQ(answer.seen()[0].texts.value(2).toStdString(),
                   "Spare 500.000 MHz is no longer clean: 500.000 MHz, 0.000 MHz from this "
                   "spare (Alpha ch 1)");
     }

@@ -100,7 +100,12 @@ void RigActions::openRig()
         lines.append(toStringList(refused));
     }
     // Kept all the same: the user may move the channel that now sits on one.
-    lines.append(toStringList(stale));
+    if (!stale.empty()) {
+        lines.append(tr("The spares of %1 are kept; these are no longer clean against the "
+                        "connected units:")
+                         .arg(QDir::toNativeSeparators(path)));
+        lines.append(toStringList(stale));
+    }
     if (!lines.isEmpty())
         showInfoDialog(m_page, title, lines);
 }

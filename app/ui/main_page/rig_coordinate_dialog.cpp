@@ -81,6 +81,8 @@ RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> en
     m_spareCount->setRange(0, kMostSpares);
     m_spareCount->setValue(std::clamp(spares, 0, kMostSpares));
     m_spareCount->setAccessibleName(tr("Spares to plan"));
+    // A search per value typed would keep the user waiting at every digit.
+    m_spareCount->setKeyboardTracking(false);
     sparesCaption->setBuddy(m_spareCount);
     // Only the spares are planned again: the channels' plan does not depend on them.
     connect(m_spareCount, &QSpinBox::valueChanged, this, [this] {
