@@ -87,13 +87,6 @@ std::optional<TvRegion> tvRegionNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string tvTableText(TvRegion region)
-{
-    const TvTable table = tvTable(region);
-    return "channels " + std::to_string(table.firstNumber) + "\u2013" +
-           std::to_string(table.lastNumber) + " of the " + tvRegionName(region) + " table";
-}
-
 std::optional<TvChannel> tvChannel(TvRegion region, unsigned number)
 {
     const TvTable table = tvTable(region);
@@ -176,6 +169,32 @@ std::string tvNumbersText(std::vector<unsigned> numbers)
         i = last + 1;
     }
     return text;
+}
+
+std::optional<std::string> joinTvExclusions(TvExclusion &into, const TvExclusion &added)
+{
+    if (added.empty())
+        return std::nullopt;
+    if (into.empty()) {
+        into = added;
+        return std::nullopt;
+    }
+    if (into.region != added.region)
+        return "The TV channels " + tvNumbersText(into.numbers) + " of the " +
+               tvRegionName(into.region) + " table and " + tvNumbersText(added.numbers) +
+               " of the " + tvRegionName(added.region) +
+               " table cannot be excluded together: they are of different tables.";
+    std::vector<unsigned> all = into.numbers;
+    all.insert(all.end(), added.numbers.begin(), added.numbers.end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    into.numbers = std::move(all);
+    return std::nullopt;
+}
+
+std::string tvExclusionText(const TvExclusion &tv)
+{
+    return tvNumbersText(tv.numbers) + " (" + tvRegionName(tv.region) + ")";
 }
 
 std::string tvChannelText(const TvChannel &channel)

@@ -40,9 +40,6 @@ std::string tvRegionName(TvRegion region);
 std::optional<TvRegion> tvRegionNamed(std::string_view name);
 inline constexpr TvRegion kTvRegions[] = {TvRegion::Us, TvRegion::Eu, TvRegion::Jp};
 
-// "channels 21–69 of the eu table"
-std::string tvTableText(TvRegion region);
-
 // The channel of that number, or none when the region's table has no such channel.
 std::optional<TvChannel> tvChannel(TvRegion region, unsigned number);
 
@@ -63,6 +60,26 @@ std::string tvNumbersText(std::vector<unsigned> numbers);
 
 // "TV channel 21 (470.000–478.000 MHz)"
 std::string tvChannelText(const TvChannel &channel);
+
+// TV channels excluded by number, as the user gives them and a rig file keeps them: one region's
+// table and numbers in it. No numbers: none excluded (whatever the region).
+struct TvExclusion {
+    TvRegion region = TvRegion::Us;
+    std::vector<unsigned> numbers; // sorted, each once, each in the region's table
+
+    bool empty() const { return numbers.empty(); }
+    std::vector<TvChannel> channels() const { return tvChannels(region, numbers); }
+    bool operator==(const TvExclusion &) const = default;
+};
+
+// Adds the numbers of added to those of into (which takes added's region when it has none). Two
+// lists of different tables cannot be one: into stays as it was, and the problem names both ("The
+// TV channels 21-24 of the eu table and 30 of the us table cannot be excluded together: they are
+// of different tables.").
+std::optional<std::string> joinTvExclusions(TvExclusion &into, const TvExclusion &added);
+
+// "21-24 (eu)"
+std::string tvExclusionText(const TvExclusion &tv);
 
 // The first channel that holds kHz, or null.
 const TvChannel *tvChannelHolding(const std::vector<TvChannel> &channels, std::uint32_t kHz);
