@@ -36,13 +36,14 @@ int CliSession::findRigSpares()
     const std::optional<FrequencyRange> range =
         m_request.rangeGiven ? std::optional(FrequencyRange{m_request.lowKhz, m_request.highKhz})
                              : std::nullopt;
-    const AirInputs air = airInputs(range);
+    AirInputs air = airInputs(range);
     std::vector<RigEntry> entries;
     std::vector<FrequencyRange> rigExcluded;
     std::vector<std::uint32_t> kept;
     const bool fromRig = !m_request.rigFile.isEmpty();
     if (fromRig) {
         RigFile rig = requestedRig(true);
+        air.tv = rigTvJoined(rig).channels();
         refuseUnusableEntries(rig, "No spares were searched");
         entries = std::move(rig.entries);
         rigExcluded = std::move(rig.excluded);

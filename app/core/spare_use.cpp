@@ -3,6 +3,7 @@
 #include "frequency_list.h"
 #include "frequency_model.h"
 #include "settings_editor.h"
+#include "tv_channels.h"
 #include "unit_roster.h"
 
 namespace ktl {
@@ -19,6 +20,8 @@ SpareAir modelSpareAir(const FrequencyModel &frequencies, std::optional<std::siz
         others.push_back({kHz, {}, std::nullopt, 0});
     std::vector<FrequencyRange> ranges = air.excluded;
     ranges.insert(ranges.end(), air.scanned.begin(), air.scanned.end());
+    const std::vector<FrequencyRange> tv = tvRanges(air.tv);
+    ranges.insert(ranges.end(), tv.begin(), tv.end());
     return spareAir(rest, others, std::move(ranges), frequencies.rules().rules());
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -27,6 +28,9 @@ constexpr const char *kSparesKey = "spares";
 constexpr const char *kFrequencyKey = "frequency";
 // The grid the units tune on: a spare off it could not be taken by a channel.
 constexpr std::uint32_t kTuningStepKhz = 5;
+constexpr const char *kTvKey = "tv";
+constexpr const char *kRegionKey = "region";
+constexpr const char *kChannelsKey = "channels";
 constexpr const char *kSerialKey = "serial";
 constexpr const char *kUuidKey = "uuid";
 constexpr const char *kNameKey = "name";
@@ -164,6 +168,41 @@ std::vector<std::uint32_t> spareFrequencies(const PresetValues &document, const 
     return kHz;
 }
 
+// "tv": {"region": "eu", "channels": [21, 22, 23]}.
+TvExclusion tvExclusion(const PresetValues &document, const std::string &source)
+{
+    const auto tv = document.find(kTvKey);
+    if (tv == document.end())
+        return {};
+    if (!tv->is_object())
+        unreadableExcluded(source, "its \"tv\" member is not an object");
+    const auto region = tv->find(kRegionKey);
+    const std::optional<TvRegion> named = region != tv->end() && region->is_string()
+                                              ? tvRegionNamed(region->get<std::string>())
+                                              : std::nullopt;
+    if (!named)
+        unreadableExcluded(source, "its \"tv\" member needs a \"region\" of \"us\", \"eu\" or "
+                                   "\"jp\"");
+    const auto channels = tv->find(kChannelsKey);
+    if (channels == tv->end() || !channels->is_array())
+        unreadableExcluded(source, "its \"tv\" member needs a \"channels\" list");
+    TvExclusion read{*named, {}};
+    for (const PresetValues &channel : *channels) {
+        const std::optional<std::uint32_t> number = wholeNumber(channel);
+        if (!number || !tvChannel(*named, *number)) {
+            const TvTable table = tvTable(*named);
+            unreadableExcluded(source, "its \"tv\" channels list " + channel.dump() +
+                                           ", which is no channel of the " + tvRegionName(*named) +
+                                           " table (" + std::to_string(table.firstNumber) + "–" +
+                                           std::to_string(table.lastNumber) + ")");
+        }
+        read.numbers.push_back(*number);
+    }
+    std::sort(read.numbers.begin(), read.numbers.end());
+    read.numbers.erase(std::unique(read.numbers.begin(), read.numbers.end()), read.numbers.end());
+    return read;
+}
+
 // A member that must be a whole number when present; a problem is added when it is not.
 std::optional<std::uint32_t> optionalNumber(const PresetValues &element, const char *key,
                                             std::vector<std::string> &problems)
@@ -260,7 +299,7 @@ RigEntry rigEntryOf(const UnitInfo &unit, bool showRfMode)
 }
 
 std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view savedAt,
-                          const std::vector<FrequencyRange> &excluded,
+                          const std::vector<FrequencyRange> &excluded, const TvExclusion &tv,
                           const std::vector<std::uint32_t> &spares)
 {
     PresetValues units = PresetValues::array();
@@ -289,6 +328,8 @@ std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view
             ranges.push_back({{kFrequencyMinKey, range.lowKhz}, {kFrequencyMaxKey, range.highKhz}});
         document[kExcludedKey] = std::move(ranges);
     }
+    if (!tv.empty())
+        document[kTvKey] = {{kRegionKey, tvRegionName(tv.region)}, {kChannelsKey, tv.numbers}};
     if (!spares.empty()) {
         PresetValues list = PresetValues::array();
         for (const std::uint32_t kHz : spares)
@@ -310,6 +351,7 @@ RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfM
 
     RigFile rig;
     rig.excluded = excludedRanges(*document, source);
+    rig.tv = tvExclusion(*document, source);
     rig.spares = spareFrequencies(*document, source);
     if (const auto savedAt = document->find(kSavedAtKey);
         savedAt != document->end() && savedAt->is_string())
@@ -351,21 +393,22 @@ RigFile readRigFile(const QString &path, bool rfModeShown)
         nativePath(path), rfModeShown);
 }
 
-std::vector<FrequencyRange> excludedRangesToKeep(const QString &path)
+RigFile rigFileToKeep(const QString &path)
 {
     const RegularFileText file = readRegularFile(path);
     if (file.state == RegularFileText::State::Missing)
         return {};
     if (file.state == RegularFileText::State::Unreadable)
-        throw RigFileError(
-            "Could not read " + nativePath(path) +
-            " for the excluded ranges a save over it keeps: " + file.reason.toStdString() + ".");
+        throw RigFileError("Could not read " + nativePath(path) +
+                           " for the excluded ranges and TV channels a save over it keeps: " +
+                           file.reason.toStdString() + ".");
     try {
-        return decodeRigFile(std::string_view(file.bytes.constData(),
-                                              static_cast<std::size_t>(file.bytes.size())),
-                             nativePath(path), true)
-            .excluded;
+        return decodeRigFile(
+            std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
+            nativePath(path), true);
     } catch (const RigExcludedRangeError &) {
+        throw;
+    } catch (const RigSpareError &) {
         throw;
     } catch (const RigFileError &) {
         return {}; // no rig file: it holds no ranges of a rig
@@ -398,12 +441,13 @@ std::vector<std::uint32_t> sparesToKeep(const QString &path)
 }
 
 void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,
-                  const std::vector<FrequencyRange> &excluded,
+                  const std::vector<FrequencyRange> &excluded, const TvExclusion &tv,
                   const std::vector<std::uint32_t> &spares)
 {
     if (path.isEmpty())
         throw PresetStoreError("No file to save the rig to");
-    SafeFileWriter::saveUserFile(path, encodeRigFile(entries, lastUpdatedNow(), excluded, spares));
+    SafeFileWriter::saveUserFile(path,
+                                 encodeRigFile(entries, lastUpdatedNow(), excluded, tv, spares));
 }
 
 } // namespace ktl

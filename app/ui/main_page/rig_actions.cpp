@@ -83,8 +83,11 @@ void RigActions::openRig()
         return;
     }
     const std::vector<std::string> refused = rig.refused;
-    // The rig's excluded ranges join the user's: a find or a coordination keeps out of both.
+    // The rig's excluded ranges and TV channels join the user's: a find or a coordination keeps
+    // out of both.
     m_rules.air().addExcluded(rig.excluded);
+    const std::optional<std::string> tvProblem = m_rules.air().addTv(rig.tv);
+    const std::string rigTv = tvExclusionText(rig.tv);
     // Its spares are the ones kept from now on; a rig without any leaves those there.
     if (!rig.spares.empty())
         m_controller.frequencies().setSpares(rig.spares);
@@ -99,6 +102,11 @@ void RigActions::openRig()
                          .arg(QDir::toNativeSeparators(path)));
         lines.append(toStringList(refused));
     }
+    if (tvProblem)
+        lines.append({qs(*tvProblem),
+                      tr("The rig's TV channels %1 are not kept out of: clear the TV channels "
+                         "of a find or a coordination, then open the rig again to take them.")
+                          .arg(qs(rigTv))});
     // Kept all the same: the user may move the channel that now sits on one.
     if (!stale.empty()) {
         lines.append(tr("The spares of %1 are kept; these are no longer clean against the "
@@ -151,7 +159,8 @@ void RigActions::saveEntries(const QString &title, const std::vector<RigEntry> &
         return;
     const QString shown = QDir::toNativeSeparators(path);
     try {
-        writeRigFile(path, entries, m_rules.air().excluded(), m_controller.frequencies().spares());
+        writeRigFile(path, entries, m_rules.air().excluded(), m_rules.air().tv(),
+                     m_controller.frequencies().spares());
         // What is compared from now on is what the file holds.
         compareWith(readRigFile(path, m_controller.editor().showRfMode()),
                     QFileInfo(path).fileName());

@@ -7,6 +7,7 @@
 #include "rig_file_error.h"
 #include "rig_spares.h"
 #include "theme.h"
+#include "tv_channels_field.h"
 #include "typed_frequency.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -127,8 +129,8 @@ RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> en
         button->setAccessibleName(button->text());
     applyPrimaryStyle(write);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, [this] { done(SaveRig); });
-    connect(write, &QPushButton::clicked, this, [this] { done(WriteRig); });
+    connect(save, &QPushButton::clicked, this, [this] { finish(SaveRig); });
+    connect(write, &QPushButton::clicked, this, [this] { finish(WriteRig); });
     m_save = save;
     m_write = write;
     auto *buttons = new QHBoxLayout;
@@ -156,6 +158,18 @@ RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> en
     cancel->setDefault(true);
     cancel->setFocus();
     makePlan();
+}
+
+void RigCoordinateDialog::finish(int choice)
+{
+    // TV channels typed and not yet taken are taken first; a plan they change is shown before
+    // it is saved or written.
+    const TvExclusion before = m_air.tv();
+    if (!m_airPanel->tvChannels()->applyTyped() || m_air.tv() != before) {
+        m_airPanel->tvChannels()->edit()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    done(choice);
 }
 
 void RigCoordinateDialog::makePlan()

@@ -51,6 +51,7 @@ public:
 
 private:
     void makePlan();
+    void finish(int choice);
     void showPlan();
     void planSpares();
 
