@@ -93,11 +93,12 @@ TEST_F(CliSparesTest, SparesLieWhereEveryUnitTunesApartFromTheChannelsOneALine)
     const QString others = writeFile("others.csv", "Intercom;474.000\n");
     const std::vector<std::uint32_t> low =
         spares({"--count", "3", "--range", "470-480", "--exclude", "476-478", "--fixed", others,
-                "--spacing", "500"});
+                "--spacing", "500", "--tv-region", "us", "--exclude-tv", "14"});
     ASSERT_EQ(low.size(), 3u);
     for (const std::uint32_t kHz : low) {
         EXPECT_TRUE(kHz >= 470'000 && kHz <= 480'000) << kHz;
         EXPECT_FALSE(kHz >= 476'000 && kHz <= 478'000) << kHz;
+        EXPECT_GT(kHz, 476'000u) << kHz; // TV channel 14: 470–476 MHz
         EXPECT_TRUE(apartFrom(kHz, {474'000}, 500)) << kHz;
         EXPECT_TRUE(apartFrom(kHz, low, 500)) << kHz;
     }
