@@ -2,6 +2,9 @@
 // density as ticks, and the legend that names them.
 #include "spectrum_layers.h"
 
+#include "frequency_list.h"
+
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -15,16 +18,59 @@ namespace ktl {
 
 namespace {
 
-// A warning triangle with an exclamation mark cut out of it, its apex at top.
-void addConflictMarker(QPainterPath &path, double x, double top, double size)
+// A warning triangle, its apex at top, and the exclamation mark drawn on it in the background's
+// colour: two paths, so that overlapping markers merge rather than cancel out.
+void addConflictMarker(QPainterPath &triangles, QPainterPath &marks, double x, double top,
+                       double size)
 {
     QPolygonF triangle;
     triangle << QPointF(x, top) << QPointF(x + size * 0.58, top + size)
              << QPointF(x - size * 0.58, top + size) << QPointF(x, top);
-    path.addPolygon(triangle);
+    triangles.addPolygon(triangle);
     const double bar = size * 0.14;
-    path.addRect(QRectF(x - bar / 2, top + size * 0.32, bar, size * 0.38));
-    path.addRect(QRectF(x - bar / 2, top + size * 0.76, bar, bar));
+    marks.addRect(QRectF(x - bar / 2, top + size * 0.32, bar, size * 0.38));
+    marks.addRect(QRectF(x - bar / 2, top + size * 0.76, bar, bar));
+}
+
+void drawConflictMarkers(QPainter &p, const SpectrumStyle &style, const QPainterPath &triangles,
+                         const QPainterPath &marks)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(style.text);
+    p.drawPath(triangles);
+    p.setBrush(style.background);
+    p.drawPath(marks);
+}
+
+// Each carrier's label along its line, where the lines stand far enough apart to hold one.
+void drawCarrierLabels(const SpectrumFrame &f, std::size_t first, std::size_t last)
+{
+    const SpectrumLayout &layout = f.layout;
+    const QRectF &plot = layout.plot;
+    const double room = layout.line * 1.2;
+    if (last <= first || (last - first) * room > plot.width())
+        return;
+    QPainter &p = f.painter;
+    const QFontMetricsF metrics(layout.font, p.device());
+    const double length = plot.height() - layout.markerRoom - layout.pad * 2;
+    const std::vector<double> &kHz = f.prepared.carrierKhz;
+    p.setPen(f.style.text);
+    for (std::size_t i = first; i < last; ++i) {
+        const double x = spectrumX(plot, f.window, kHz[i]);
+        const bool apart = (i == first || x - spectrumX(plot, f.window, kHz[i - 1]) >= room) &&
+                           (i + 1 == last || spectrumX(plot, f.window, kHz[i + 1]) - x >= room);
+        if (!apart)
+            continue;
+        const SpectrumCarrier &carrier = f.scene.carriers[i];
+        const QString text =
+            metrics.elidedText(QString::fromStdString(carrier.label + "  " + mhzText(carrier.kHz)),
+                               Qt::ElideRight, length);
+        p.save();
+        p.translate(x + layout.thick, plot.bottom() - layout.pad);
+        p.rotate(-90);
+        p.drawText(QPointF(0, layout.ascent), text);
+        p.restore();
+    }
 }
 
 QList<QLineF> verticalLines(const SpectrumFrame &f, const std::vector<std::uint32_t> &kHz,
@@ -75,11 +121,13 @@ void drawProductRow(const SpectrumFrame &f, const QRectF &row,
         return;
     QImage strip(columns, 1, QImage::Format_ARGB32_Premultiplied);
     auto *pixels = reinterpret_cast<QRgb *>(strip.scanLine(0));
-    const double scale = std::log1p(static_cast<double>(densest));
     const QColor colour = f.style.products;
     for (int c = 0; c < columns; ++c) {
         const std::uint64_t n = counts[static_cast<std::size_t>(c)];
-        const double alpha = n == 0 ? 0 : 0.3 + 0.7 * std::log1p(static_cast<double>(n)) / scale;
+        // A single product still shows; the densest columns stand out from a busy band.
+        const double alpha =
+            n == 0 ? 0
+                   : 0.15 + 0.85 * std::sqrt(static_cast<double>(n) / static_cast<double>(densest));
         pixels[c] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(),
                                        static_cast<int>(std::lround(alpha * 255))));
     }
@@ -106,12 +154,15 @@ void drawCarriers(const SpectrumFrame &f)
     std::vector<QList<QLineF>> plain(colours);
     std::vector<QList<QLineF>> hit(colours);
     QList<QLineF> outlines;
-    QPainterPath markers;
-    markers.setFillRule(Qt::OddEvenFill);
+    QPainterPath triangles;
+    QPainterPath marks;
     const double markerSize = f.layout.line * 0.85;
+    // Markers closer than this would cover each other: the first of a cluster stands for it.
+    double lastMarker = -1e9;
     const std::vector<double> &kHz = f.prepared.carrierKhz;
     const auto first = std::lower_bound(kHz.begin(), kHz.end(), f.window.lowKhz);
-    for (auto it = first; it != kHz.end() && *it <= f.window.highKhz; ++it) {
+    auto it = first;
+    for (; it != kHz.end() && *it <= f.window.highKhz; ++it) {
         const SpectrumCarrier &carrier =
             f.scene.carriers[static_cast<std::size_t>(it - kHz.begin())];
         const std::size_t colour =
@@ -124,7 +175,10 @@ void drawCarriers(const SpectrumFrame &f)
         }
         hit[colour] << line;
         outlines << line;
-        addConflictMarker(markers, x, plot.top() + f.layout.markerRoom * 0.08, markerSize);
+        if (x - lastMarker < markerSize)
+            continue;
+        lastMarker = x;
+        addConflictMarker(triangles, marks, x, plot.top() + f.layout.markerRoom * 0.08, markerSize);
     }
     for (std::size_t c = 0; c < colours; ++c)
         if (!plain[c].isEmpty()) {
@@ -142,10 +196,10 @@ void drawCarriers(const SpectrumFrame &f)
                               Qt::FlatCap));
                 p.drawLines(hit[c]);
             }
-        p.setPen(Qt::NoPen);
-        p.setBrush(f.style.text);
-        p.drawPath(markers);
+        drawConflictMarkers(p, f.style, triangles, marks);
     }
+    drawCarrierLabels(f, static_cast<std::size_t>(first - kHz.begin()),
+                      static_cast<std::size_t>(it - kHz.begin()));
     p.restore();
 }
 
@@ -180,12 +234,10 @@ void drawLegend(const SpectrumFrame &f)
             p.fillRect(s, SpectrumPainter::unitColour(0));
             break;
         case Kind::Conflict: {
-            QPainterPath marker;
-            marker.setFillRule(Qt::OddEvenFill);
-            addConflictMarker(marker, s.center().x(), s.top(), s.height());
-            p.setPen(Qt::NoPen);
-            p.setBrush(f.style.text);
-            p.drawPath(marker);
+            QPainterPath triangle;
+            QPainterPath mark;
+            addConflictMarker(triangle, mark, s.center().x(), s.top(), s.height());
+            drawConflictMarkers(p, f.style, triangle, mark);
             break;
         }
         case Kind::Spare:
