@@ -73,17 +73,83 @@ void drawCarrierLabels(const SpectrumFrame &f, std::size_t first, std::size_t la
     }
 }
 
-QList<QLineF> verticalLines(const SpectrumFrame &f, const std::vector<std::uint32_t> &kHz,
-                            double top)
+// Lines as thin filled rectangles: the raster engine fills them far faster than it strokes wide
+// pens, and they are as sharp.
+QRectF upright(const QRectF &plot, double x, double width, double top)
 {
-    QList<QLineF> lines;
-    const QRectF &plot = f.layout.plot;
-    const auto first = std::lower_bound(kHz.begin(), kHz.end(), f.window.lowKhz);
-    for (auto it = first; it != kHz.end() && *it <= f.window.highKhz; ++it) {
-        const double x = spectrumX(plot, f.window, *it);
-        lines << QLineF(x, plot.bottom(), x, top);
+    return QRectF(x - width / 2, top, width, plot.bottom() - top);
+}
+
+// Adds an upright to a batch kept in x order, joined with the last one where they overlap: a
+// crowded band fills each pixel of a batch once.
+void addUpright(QList<QRectF> &batch, const QRectF &rect)
+{
+    if (!batch.isEmpty() && rect.left() <= batch.back().right()) {
+        batch.back().setRight(std::max(batch.back().right(), rect.right()));
+        return;
     }
-    return lines;
+    batch << rect;
+}
+
+QList<QRectF> uprights(const SpectrumFrame &f, const std::vector<std::uint32_t> &kHz, double width)
+{
+    QList<QRectF> rects;
+    const QRectF &plot = f.layout.plot;
+    const double top = plot.top() + f.layout.markerRoom;
+    const auto first = std::lower_bound(kHz.begin(), kHz.end(), f.window.lowKhz);
+    for (auto it = first; it != kHz.end() && *it <= f.window.highKhz; ++it)
+        addUpright(rects, upright(plot, spectrumX(plot, f.window, *it), width, top));
+    return rects;
+}
+
+void fillRects(QPainter &p, const QList<QRectF> &rects, const QColor &colour)
+{
+    if (rects.isEmpty())
+        return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRects(rects);
+}
+
+// The carriers in view, one batch per colour, those in conflict apart: thicker, outlined, and
+// marked.
+struct CarrierBatches {
+    std::vector<QList<QRectF>> plain;
+    std::vector<QList<QRectF>> hit;
+    QList<QRectF> outlines;
+    QPainterPath triangles;
+    QPainterPath marks;
+};
+
+CarrierBatches carrierBatches(const SpectrumFrame &f, std::size_t first, std::size_t last)
+{
+    const SpectrumLayout &layout = f.layout;
+    const QRectF &plot = layout.plot;
+    const double top = plot.top() + layout.markerRoom;
+    const std::size_t colours = SpectrumPainter::paletteSize();
+    CarrierBatches batches{
+        std::vector<QList<QRectF>>(colours), std::vector<QList<QRectF>>(colours), {}, {}, {}};
+    const double markerSize = layout.line * 0.85;
+    // Markers closer than this would cover each other: the first of a cluster stands for it.
+    double lastMarker = -1e9;
+    for (std::size_t i = first; i < last; ++i) {
+        const SpectrumCarrier &carrier = f.scene.carriers[i];
+        const std::size_t colour =
+            (carrier.unit ? f.scene.units[*carrier.unit].colour : 0) % colours;
+        const double x = spectrumX(plot, f.window, f.prepared.carrierKhz[i]);
+        if (!carrier.inConflict) {
+            addUpright(batches.plain[colour], upright(plot, x, layout.thin * 1.5, top));
+            continue;
+        }
+        addUpright(batches.hit[colour], upright(plot, x, layout.thick, top));
+        addUpright(batches.outlines, upright(plot, x, layout.thick + 2 * layout.thin, top));
+        if (x - lastMarker < markerSize)
+            continue;
+        lastMarker = x;
+        addConflictMarker(batches.triangles, batches.marks, x,
+                          plot.top() + layout.markerRoom * 0.08, markerSize);
+    }
+    return batches;
 }
 
 // One row of product ticks: each device pixel column as dense as the products in it, against
@@ -143,63 +209,26 @@ void drawCarriers(const SpectrumFrame &f)
     const double top = plot.top() + f.layout.markerRoom;
     p.save();
     p.setClipRect(plot);
-    p.setPen(QPen(f.style.otherSystem, f.layout.thin));
-    p.drawLines(verticalLines(f, f.scene.otherKhz, top));
-    QPen dashed(f.style.spare, f.layout.thin * 1.5, Qt::DashLine);
-    p.setPen(dashed);
-    p.drawLines(verticalLines(f, f.scene.spares, top));
+    fillRects(p, uprights(f, f.scene.otherKhz, f.layout.thin), f.style.otherSystem);
+    p.setPen(QPen(f.style.spare, f.layout.thin * 1.5, Qt::DashLine, Qt::FlatCap));
+    QList<QLineF> spares;
+    for (const QRectF &r : uprights(f, f.scene.spares, 0))
+        spares << QLineF(r.center().x(), plot.bottom(), r.center().x(), top);
+    p.drawLines(spares);
 
-    // One batch of lines per colour, those in conflict apart: thicker, outlined, and marked.
-    const std::size_t colours = SpectrumPainter::paletteSize();
-    std::vector<QList<QLineF>> plain(colours);
-    std::vector<QList<QLineF>> hit(colours);
-    QList<QLineF> outlines;
-    QPainterPath triangles;
-    QPainterPath marks;
-    const double markerSize = f.layout.line * 0.85;
-    // Markers closer than this would cover each other: the first of a cluster stands for it.
-    double lastMarker = -1e9;
     const std::vector<double> &kHz = f.prepared.carrierKhz;
-    const auto first = std::lower_bound(kHz.begin(), kHz.end(), f.window.lowKhz);
-    auto it = first;
-    for (; it != kHz.end() && *it <= f.window.highKhz; ++it) {
-        const SpectrumCarrier &carrier =
-            f.scene.carriers[static_cast<std::size_t>(it - kHz.begin())];
-        const std::size_t colour =
-            (carrier.unit ? f.scene.units[*carrier.unit].colour : 0) % colours;
-        const double x = spectrumX(plot, f.window, *it);
-        const QLineF line(x, plot.bottom(), x, top);
-        if (!carrier.inConflict) {
-            plain[colour] << line;
-            continue;
-        }
-        hit[colour] << line;
-        outlines << line;
-        if (x - lastMarker < markerSize)
-            continue;
-        lastMarker = x;
-        addConflictMarker(triangles, marks, x, plot.top() + f.layout.markerRoom * 0.08, markerSize);
-    }
-    for (std::size_t c = 0; c < colours; ++c)
-        if (!plain[c].isEmpty()) {
-            p.setPen(QPen(SpectrumPainter::unitColour(c), f.layout.thin * 1.5, Qt::SolidLine,
-                          Qt::FlatCap));
-            p.drawLines(plain[c]);
-        }
-    if (!outlines.isEmpty()) {
-        p.setPen(
-            QPen(f.style.text, f.layout.thick + 2 * f.layout.thin, Qt::SolidLine, Qt::FlatCap));
-        p.drawLines(outlines);
-        for (std::size_t c = 0; c < colours; ++c)
-            if (!hit[c].isEmpty()) {
-                p.setPen(QPen(SpectrumPainter::unitColour(c), f.layout.thick, Qt::SolidLine,
-                              Qt::FlatCap));
-                p.drawLines(hit[c]);
-            }
-        drawConflictMarkers(p, f.style, triangles, marks);
-    }
-    drawCarrierLabels(f, static_cast<std::size_t>(first - kHz.begin()),
-                      static_cast<std::size_t>(it - kHz.begin()));
+    const auto first = static_cast<std::size_t>(
+        std::lower_bound(kHz.begin(), kHz.end(), f.window.lowKhz) - kHz.begin());
+    const auto last = static_cast<std::size_t>(
+        std::upper_bound(kHz.begin(), kHz.end(), f.window.highKhz) - kHz.begin());
+    const CarrierBatches batches = carrierBatches(f, first, last);
+    for (std::size_t c = 0; c < batches.plain.size(); ++c)
+        fillRects(p, batches.plain[c], SpectrumPainter::unitColour(c));
+    fillRects(p, batches.outlines, f.style.text);
+    for (std::size_t c = 0; c < batches.hit.size(); ++c)
+        fillRects(p, batches.hit[c], SpectrumPainter::unitColour(c));
+    drawConflictMarkers(p, f.style, batches.triangles, batches.marks);
+    drawCarrierLabels(f, first, last);
     p.restore();
 }
 
