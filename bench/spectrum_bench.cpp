@@ -42,7 +42,6 @@ const Rig &rigOf64()
                                                                                 {500000, 560000},
                                                                                 {530000, 600000}}};
         constexpr std::array<std::size_t, 5> counts{10, 6, 8, 4, 10};
-        std::vector<FrequencyCarrier> checked;
         for (std::size_t u = 0; u < 64; ++u) {
             const auto [low, high] = bands[u % bands.size()];
             const std::string uuid = "KTL-" + std::to_string(1000 + u);
@@ -56,10 +55,9 @@ const Rig &rigOf64()
                     25;
                 const std::string label = name + " ch " + std::to_string(c + 1);
                 r.carriers.push_back({kHz, label, uuid, c});
-                checked.push_back({kHz, label, std::nullopt, uuid, c});
             }
         }
-        r.report = checkCarriers(checked, 0, FrequencyRules{});
+        r.report = checkCarriers(r.carriers, 0, FrequencyRules{});
         r.input.units = r.units;
         r.input.carriers = r.carriers;
         r.input.report = &r.report;

@@ -92,10 +92,7 @@ SpectrumScene CliSession::requestedSpectrum()
     }
 
     const AirContext air{mergedRanges(std::move(excluded)), inputs.scanned, inputs.fixedKhz()};
-    std::vector<FrequencyCarrier> checked;
-    for (const TunedChannel &c : plotted.carriers)
-        checked.push_back({c.kHz, c.label, std::nullopt, c.unit.value_or(""), c.channel});
-    const FrequencyReport report = checkCarriers(checked, 0, m_request.rules, air);
+    const FrequencyReport report = checkCarriers(plotted.carriers, 0, m_request.rules, air);
 
     SpectrumInput input;
     input.units = plotted.units;
