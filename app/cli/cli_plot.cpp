@@ -10,6 +10,7 @@
 #include "safe_file_writer.h"
 #include "spectrum_painter.h"
 #include "spectrum_scene.h"
+#include "tv_channels.h"
 
 #include <QBuffer>
 
@@ -69,11 +70,15 @@ SpectrumScene CliSession::requestedSpectrum()
     // The files first: one that cannot be used ends the command before any wait for units.
     const AirInputs inputs = airInputs(band);
     std::vector<FrequencyRange> excluded = inputs.excluded;
+    TvExclusion tv = m_request.tv;
     PlottedUnits plotted;
     if (m_request.file) {
         plotted.carriers = fileCarriers(*m_request.file);
     } else if (!m_request.rigFile.isEmpty()) {
         const RigFile rig = requestedRig(true);
+        // The rig's TV channels are drawn beside those given, of one table.
+        if (const std::optional<std::string> problem = joinTvExclusions(tv, rig.tv))
+            throw UsageError(*problem);
         refuseUnusableEntries(rig, "Nothing was drawn");
         for (const RigEntry &entry : rig.entries)
             addRigEntry(plotted, entry, m_err);
@@ -91,7 +96,8 @@ SpectrumScene CliSession::requestedSpectrum()
         }
     }
 
-    const AirContext air{mergedRanges(std::move(excluded)), inputs.scanned, inputs.fixedKhz()};
+    const AirContext air{mergedRanges(std::move(excluded)), inputs.scanned, inputs.fixedKhz(),
+                         tv.channels()};
     const FrequencyReport report = checkCarriers(plotted.carriers, 0, m_request.rules, air);
 
     SpectrumInput input;

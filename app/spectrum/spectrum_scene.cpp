@@ -92,9 +92,14 @@ std::vector<SpectrumBand> sceneBands(const SpectrumInput &input)
     std::vector<SpectrumBand> bands;
     for (const FrequencyRange &range : input.air.excluded)
         bands.push_back({SpectrumBandKind::Excluded, range, "excluded", 0});
-    for (const SpectrumTvChannelInput &tv : input.tvChannels)
+    const auto addTv = [&](unsigned number, const FrequencyRange &range) {
         bands.push_back(
-            {SpectrumBandKind::TvChannel, tv.range, "TV " + std::to_string(tv.number), tv.number});
+            {SpectrumBandKind::TvChannel, range, "TV " + std::to_string(number), number});
+    };
+    for (const TvChannel &tv : input.air.tv)
+        addTv(tv.number, tv.range);
+    for (const SpectrumTvChannelInput &tv : input.tvChannels)
+        addTv(tv.number, tv.range);
     for (const FrequencyRange &range : input.air.scanned)
         bands.push_back({SpectrumBandKind::ScanClear, range, "scan", 0});
     std::stable_sort(bands.begin(), bands.end(), [](const SpectrumBand &a, const SpectrumBand &b) {

@@ -39,7 +39,8 @@ struct SpectrumInput {
     // carrier); without a report no carrier is in conflict.
     std::span<const TunedChannel> carriers;
     const FrequencyReport *report = nullptr;
-    AirContext air;
+    AirContext air; // its TV channels are drawn as TV channels
+    // More TV channels to draw, for a caller that keeps them apart from its air.
     std::span<const SpectrumTvChannelInput> tvChannels;
     std::span<const ScanReading> scan;
     double scanThresholdDbm = kDefaultScanThresholdDbm;

@@ -66,15 +66,18 @@ TEST_F(CliPlot, DrawsTheSimulatedUnitsIntoAPictureOfTheSizeAsked)
 TEST_F(CliPlot, DrawsAListOrARigFileWithoutUnitsAndTellsScriptsWhatItDrew)
 {
     const QString list = writeFile("plan.txt", "Vox;474.000\nGtr;476.500\n");
-    CliFinished done = plot({"--file", list, "--range", "470-480", "--exclude", "478-479", "--out",
-                             path("list.png"), "--json"});
+    CliFinished done =
+        plot({"--file", list, "--range", "470-480", "--exclude", "478-479", "--tv-region", "us",
+              "--exclude-tv", "14", "--out", path("list.png"), "--json"});
     ASSERT_EQ(done.code, 0) << done.err.toStdString();
     const QJsonObject answer = QJsonDocument::fromJson(done.out.toUtf8()).object();
     EXPECT_EQ(answer["width"].toInt(), 1600);
     EXPECT_EQ(answer["height"].toInt(), 600);
     EXPECT_EQ(answer["low"].toInt(), 470000);
     EXPECT_EQ(answer["carriers"].toInt(), 2);
-    EXPECT_EQ(answer["summary"].toString(), "2 carriers, none in conflict, 1 excluded range");
+    // 474.000 MHz lies in TV channel 14 (470–476 MHz).
+    EXPECT_EQ(answer["summary"].toString().toStdString(),
+              "2 carriers, 1 in conflict, 1 excluded range, 1 TV channel");
     EXPECT_EQ(QImage(path("list.png")).size(), QSize(1600, 600));
 
     // A rig saved from the units draws without them.
