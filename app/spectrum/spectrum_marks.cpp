@@ -280,6 +280,15 @@ void drawLegend(const SpectrumFrame &f)
         case Kind::Scan:
             p.fillRect(s, f.style.trace);
             break;
+        case Kind::Excluded:
+            shadeBand(p, f.style, SpectrumBandKind::Excluded, s);
+            break;
+        case Kind::TvChannel:
+            shadeBand(p, f.style, SpectrumBandKind::TvChannel, s);
+            break;
+        case Kind::ScanClear:
+            shadeBand(p, f.style, SpectrumBandKind::ScanClear, s);
+            break;
         case Kind::More:
             break;
         }
