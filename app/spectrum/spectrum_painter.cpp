@@ -102,9 +102,17 @@ SpectrumWindow SpectrumPainter::fullWindow() const
     return {low - margin, high + margin};
 }
 
-SpectrumWindow SpectrumPainter::zoomed(const SpectrumWindow &window, double factor,
-                                       double kHz) const
+SpectrumWindow SpectrumPainter::usable(const SpectrumWindow &window) const
 {
+    // A window of no width (or not a number) would put every frequency at one x, or none.
+    const bool wide = std::isfinite(window.lowKhz) && std::isfinite(window.highKhz) &&
+                      window.highKhz > window.lowKhz;
+    return wide ? window : fullWindow();
+}
+
+SpectrumWindow SpectrumPainter::zoomed(const SpectrumWindow &given, double factor, double kHz) const
+{
+    const SpectrumWindow window = usable(given);
     const SpectrumWindow full = fullWindow();
     if (!(factor > 0))
         return window;
@@ -118,8 +126,9 @@ SpectrumWindow SpectrumPainter::zoomed(const SpectrumWindow &window, double fact
     return panned({low, low + width}, 0);
 }
 
-SpectrumWindow SpectrumPainter::panned(const SpectrumWindow &window, double kHz) const
+SpectrumWindow SpectrumPainter::panned(const SpectrumWindow &given, double kHz) const
 {
+    const SpectrumWindow window = usable(given);
     const SpectrumWindow full = fullWindow();
     const double width = std::min(window.widthKhz(), full.widthKhz());
     const double low = std::clamp(window.lowKhz + kHz, full.lowKhz, full.highKhz - width);
@@ -134,20 +143,21 @@ QRectF SpectrumPainter::plotArea(const QRectF &rect, const QPaintDevice *device)
 double SpectrumPainter::xOfKhz(const QRectF &rect, const SpectrumWindow &window, double kHz,
                                const QPaintDevice *device) const
 {
-    return spectrumX(plotArea(rect, device), window, kHz);
+    return spectrumX(plotArea(rect, device), usable(window), kHz);
 }
 
 double SpectrumPainter::khzAtX(const QRectF &rect, const SpectrumWindow &window, double x,
                                const QPaintDevice *device) const
 {
-    return spectrumKhz(plotArea(rect, device), window, x);
+    return spectrumKhz(plotArea(rect, device), usable(window), x);
 }
 
 std::optional<std::size_t> SpectrumPainter::carrierAt(const QRectF &rect,
-                                                      const SpectrumWindow &window,
+                                                      const SpectrumWindow &given,
                                                       const QPointF &point,
                                                       const QPaintDevice *device) const
 {
+    const SpectrumWindow window = usable(given);
     const SpectrumLayout layout = spectrumLayout(m_scene, m_font, device, rect);
     const QRectF &plot = layout.plot;
     if (point.y() < plot.top() || point.y() > plot.bottom() || m_scene.carriers.empty())
@@ -193,10 +203,11 @@ std::vector<std::string> SpectrumPainter::describeCarrier(std::size_t index) con
 }
 
 std::vector<std::string> SpectrumPainter::describeAt(const QRectF &rect,
-                                                     const SpectrumWindow &window,
+                                                     const SpectrumWindow &given,
                                                      const QPointF &point,
                                                      const QPaintDevice *device) const
 {
+    const SpectrumWindow window = usable(given);
     const SpectrumLayout layout = spectrumLayout(m_scene, m_font, device, rect);
     const QRectF &plot = layout.plot;
     if (point.x() < plot.left() || point.x() > plot.right() || point.y() < plot.top() ||
@@ -237,8 +248,10 @@ void SpectrumPainter::paint(QPainter &painter, const QRectF &rect,
                             const SpectrumWindow &window) const
 {
     const SpectrumLayout layout = spectrumLayout(m_scene, m_font, painter.device(), rect);
-    const SpectrumFrame frame{m_scene, *m_prepared, m_style, layout, window, painter};
+    const SpectrumFrame frame{m_scene, *m_prepared, m_style, layout, usable(window), painter};
     painter.save();
+    // A rectangle too small for the picture's least size clips it rather than being overrun.
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.setFont(layout.font);
     painter.fillRect(rect, m_style.background);
     drawBands(frame);

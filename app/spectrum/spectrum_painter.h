@@ -27,7 +27,8 @@ namespace ktl {
 
 struct SpectrumPrepared;
 
-// The part of the band in view, both ends in kHz; highKhz is above lowKhz.
+// The part of the band in view, both ends in kHz; highKhz is above lowKhz (the painter takes a
+// window that is not as its full window).
 struct SpectrumWindow {
     double lowKhz = 0;
     double highKhz = 1;
@@ -111,6 +112,7 @@ public:
 
 private:
     void prepare();
+    SpectrumWindow usable(const SpectrumWindow &window) const;
 
     SpectrumScene m_scene;
     SpectrumStyle m_style;
