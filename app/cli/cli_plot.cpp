@@ -72,6 +72,7 @@ SpectrumScene CliSession::requestedSpectrum()
     const AirInputs inputs = airInputs(band);
     std::vector<FrequencyRange> excluded = inputs.excluded;
     TvExclusion tv = m_request.tv;
+    std::vector<std::uint32_t> spares;
     PlottedUnits plotted;
     if (m_request.file) {
         plotted.carriers = fileCarriers(*m_request.file);
@@ -84,6 +85,7 @@ SpectrumScene CliSession::requestedSpectrum()
         for (const RigEntry &entry : rig.entries)
             addRigEntry(plotted, entry, m_err);
         excluded.insert(excluded.end(), rig.excluded.begin(), rig.excluded.end());
+        spares = rig.spares;
     } else {
         startLibrary();
         for (const UnitInfo *u : settledUnits(true)) {
@@ -108,6 +110,7 @@ SpectrumScene CliSession::requestedSpectrum()
     input.air = air;
     input.scan = inputs.readings;
     input.scanThresholdDbm = m_request.scanThresholdDbm;
+    input.spares = spares;
     input.rules = m_request.rules;
     input.band = band;
     return spectrumScene(input);
