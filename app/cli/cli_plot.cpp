@@ -5,6 +5,7 @@
 #include "app_controller.h"
 #include "cli_support.h"
 #include "frequency_carriers.h"
+#include "flow_texts.h"
 #include "frequency_list.h"
 #include "preset_store_error.h"
 #include "safe_file_writer.h"
@@ -88,7 +89,13 @@ SpectrumScene CliSession::requestedSpectrum()
         spares = rig.spares;
     } else {
         startLibrary();
-        for (const UnitInfo *u : settledUnits(true)) {
+        const std::vector<const UnitInfo *> units = settledUnits(true);
+        // A picture of no unit is not the rig's.
+        if (units.empty()) {
+            m_err << kNoKtlConnectedLine << "\n";
+            throw CliExit{kExitFailed};
+        }
+        for (const UnitInfo *u : units) {
             const std::string name = m_controller->roster().displayName(u->uuid);
             plotted.units.push_back(
                 {u->uuid, name, {u->settings->frequencyMin, u->settings->frequencyMax}});
