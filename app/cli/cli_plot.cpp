@@ -4,8 +4,8 @@
 
 #include "app_controller.h"
 #include "cli_support.h"
-#include "frequency_carriers.h"
 #include "flow_texts.h"
+#include "frequency_carriers.h"
 #include "frequency_list.h"
 #include "preset_store_error.h"
 #include "safe_file_writer.h"
