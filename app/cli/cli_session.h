@@ -31,6 +31,7 @@ class PresetStore;
 struct ReviewOutput;
 struct RigSpareAir;
 struct RigWriteSelection;
+struct SpectrumScene;
 
 // How the command line ends.
 enum ExitCode : int {
@@ -137,6 +138,7 @@ private:
         std::vector<FrequencyRange> excluded;
         std::vector<FrequencyRange> scanned;
         Carriers fixed;
+        std::vector<ScanReading> readings; // the scan's, as read
         std::vector<TvChannel> tv = {};
 
         std::vector<FrequencyRange> ranges() const;
@@ -145,6 +147,11 @@ private:
     AirInputs airInputs(std::optional<FrequencyRange> band);
     int checkFrequencies();
     int findFrequencies();
+    // The picture of the air the request asks for: the carriers of --file, of the units of
+    // --rig (with the rig's spares) or of the connected units, checked under the request's
+    // rules, with what is on the air and the request's band (--range, else the units' ranges).
+    SpectrumScene requestedSpectrum();
+    int plotFrequencies();
     // The spares of the connected units or of the request's rig file.
     int findRigSpares();
     // The air spares of entries are weighed against: their channels, the other systems and the

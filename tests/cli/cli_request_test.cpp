@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--step only goes with frequencies find"},
         Mistake{{"frequencies", "spares", "--count", "2", "--range", "542-518"}, "LOW below HIGH"},
         Mistake{{"frequencies", "check", "--rig", "r.json"},
-                "--rig only goes with rig coordinate and frequencies spares"},
+                "--rig only goes with rig coordinate, frequencies spares and frequencies plot"},
         Mistake{{"frequencies", "spares", "--count", "2", "--spares", "2"},
                 "--spares only goes with rig coordinate"},
         Mistake{{"rig", "coordinate", "--out", "p.json", "--spares", "0"},
