@@ -3,6 +3,7 @@
 #include "frequency_check.h"
 #include "frequency_grid.h"
 #include "frequency_range.h"
+#include "report_document.h"
 #include "typed_frequency.h"
 
 #include <QCommandLineParser>
@@ -184,6 +185,36 @@ QString fileOption(const QCommandLineParser &parser, const char *name)
     return values.front();
 }
 
+void readRigReportRequest(const QCommandLineParser &parser, const QStringList &rest,
+                          CliRequest &request)
+{
+    request.command = CliCommand::RigReport;
+    expectArguments(rest.mid(1), 0, 0,
+                    "rig report [--rig FILE] [--title TEXT] [--page a4|letter] --out FILE.pdf");
+    if (!parser.isSet("out"))
+        throw UsageError("rig report needs --out FILE for the PDF file.");
+    request.outFile = fileOption(parser, "out");
+    if (parser.isSet("rig"))
+        request.rigFile = fileOption(parser, "rig");
+    if (parser.isSet("fixed"))
+        request.fixedFile = fileOption(parser, "fixed");
+    if (parser.isSet("title")) {
+        if (parser.values("title").size() > 1)
+            throw UsageError("--title can be given once.");
+        request.title = parser.value("title");
+    }
+    if (parser.isSet("page")) {
+        if (parser.values("page").size() > 1)
+            throw UsageError("--page can be given once.");
+        if (!reportPaperNamed(parser.value("page")))
+            throw UsageError("--page takes a4 or letter, not \"" + text(parser.value("page")) +
+                             "\".");
+        request.paper = parser.value("page").toLower();
+    }
+    readRules(parser, request);
+    readAirInputs(parser, request);
+}
+
 void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, CliRequest &request)
 {
     const QString what = rest.isEmpty() ? QString() : rest.front();
@@ -203,6 +234,10 @@ void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, C
         readAirInputs(parser, request);
         return;
     }
+    if (what == "report") {
+        readRigReportRequest(parser, rest, request);
+        return;
+    }
     if (what == "save")
         request.command = CliCommand::RigSave;
     else if (what == "verify")
@@ -210,10 +245,10 @@ void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, C
     else if (what == "write")
         request.command = CliCommand::RigWrite;
     else if (what.isEmpty())
-        throw UsageError("rig needs save, verify, write or coordinate.");
+        throw UsageError("rig needs save, verify, write, coordinate or report.");
     else
         throw UsageError("Unknown rig command \"" + text(what) +
-                         "\": use save, verify, write or coordinate.");
+                         "\": use save, verify, write, coordinate or report.");
     expectArguments(rest.mid(1), 1, 1,
                     "rig " + text(what) + " FILE" + (what == "write" ? " [--dry-run]" : ""));
     if (rest[1].trimmed().isEmpty())
@@ -290,6 +325,13 @@ Commands:
                                 when some channel could not be placed (named; it keeps its
                                 frequency in the plan); the rig file's excluded ranges hold
                                 beside --exclude, and the plan keeps them all
+  rig report --out FILE.pdf     a coordination report of the connected units, or of the units
+      [--rig FILE]              of a rig file, as a PDF file: the rig's name (--title, default
+      [--title TEXT]            the rig file's name or "KTL rig") and the date, the rules and
+      [--page a4|letter]        what is on the air (the options of rig coordinate), the
+                                spectrum, a table per unit (name, serial, range, channel,
+                                frequency, enabled), every conflict in words and the spares, on
+                                A4 (default) or Letter pages
   frequencies check             checks every enabled channel of every connected unit, or the
       [--file FILE]             frequencies of FILE, for channels too close together and for
                                 intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3);
@@ -302,7 +344,7 @@ Commands:
       --range LOW-HIGH          --step grid (kHz, default 25), free of conflict with each other
       [--fixed FILE]            and with the frequencies of FIXED (--file FIXED is the same)
       [--step KHZ]
-    what is already on the air, for check, find and rig coordinate:
+    what is already on the air, for check, find, rig coordinate and rig report:
       --fixed FILE              other systems' frequencies (a frequency list): counted by the
                                 check and avoided, never written to a unit; check fails when a
                                 channel conflicts with one of them
@@ -384,6 +426,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"exclude", "", "LOW-HIGH"},
         {"scan", "", "FILE"},
         {"scan-threshold", "", "DBM"},
+        {"title", "", "TEXT"},
+        {"page", "", "PAPER"},
     });
     if (!parser.parse(QStringList{kProgram} + arguments))
         throw UsageError(text(parser.errorText()) + ". See " + kProgram + " --help.");
@@ -421,19 +465,25 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (command != "write" && command != "frequencies")
         refuseOption(parser, "file", "write and frequencies");
     const bool isFind = command == "frequencies" && !rest.isEmpty() && rest.front() == "find";
-    if (command != "frequencies" && !isRig("coordinate")) {
+    // A report shows the rig under the rules and the air a coordination would take.
+    const bool isPlanning = isRig("coordinate") || isRig("report");
+    if (command != "frequencies" && !isPlanning) {
         for (const char *option : {"spacing", "im3", "im5", "im3x3", "separate-units"})
-            refuseOption(parser, option, "frequencies and rig coordinate");
+            refuseOption(parser, option, "frequencies, rig coordinate and rig report");
     }
-    if (!isRig("coordinate")) {
+    if (!isPlanning) {
         for (const char *option : {"rig", "out"})
-            refuseOption(parser, option, "rig coordinate");
+            refuseOption(parser, option, "rig coordinate and rig report");
     }
-    if (command != "frequencies" && !isRig("coordinate")) {
+    if (!isRig("report")) {
+        for (const char *option : {"title", "page"})
+            refuseOption(parser, option, "rig report");
+    }
+    if (command != "frequencies" && !isPlanning) {
         for (const char *option : {"fixed", "scan", "scan-threshold"})
-            refuseOption(parser, option, "frequencies and rig coordinate");
+            refuseOption(parser, option, "frequencies, rig coordinate and rig report");
         if (!isRig("save"))
-            refuseOption(parser, "exclude", "frequencies, rig coordinate and rig save");
+            refuseOption(parser, "exclude", "frequencies, rig coordinate, rig report and rig save");
     }
     if (!isFind) {
         for (const char *option : {"count", "range", "step"})

@@ -35,6 +35,7 @@ enum class CliCommand {
     RigVerify,
     RigWrite,
     RigCoordinate,
+    RigReport,
 };
 
 struct CliRequest {
@@ -83,6 +84,11 @@ struct CliRequest {
     std::uint32_t lowKhz = 0;
     std::uint32_t highKhz = 0;
     std::uint32_t stepKhz = 25;
+
+    // rig report: the report's title (empty: the rig file's name, or "KTL rig") and its paper,
+    // "a4" or "letter"; the rig and --out as for rig coordinate.
+    QString title;
+    QString paper = QStringLiteral("a4");
 };
 
 // Either a request to carry out, or a text to print and leave (help, version).

@@ -109,6 +109,8 @@ int CliSession::carryOut()
         return writeRigUnits();
     case CliCommand::RigCoordinate:
         return coordinateRigUnits();
+    case CliCommand::RigReport:
+        return reportRig();
     }
     return kExitUsage;
 }

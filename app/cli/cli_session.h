@@ -117,6 +117,7 @@ private:
     int showRigWrite(const ReviewOutput &output, const RigWriteSelection &selection,
                      const std::vector<std::string> &refused);
     int coordinateRigUnits();
+    int reportRig();
 
     // What is checked: the lines of a file, or the enabled channels of the units.
     using Carriers = std::vector<TunedChannel>;
@@ -133,6 +134,7 @@ private:
         std::vector<FrequencyRange> excluded;
         std::vector<FrequencyRange> scanned;
         Carriers fixed;
+        std::string scanSummary; // what was read of the scan, empty without one
 
         std::vector<FrequencyRange> ranges() const;
         std::vector<std::uint32_t> fixedKhz() const;
