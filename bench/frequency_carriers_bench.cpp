@@ -81,8 +81,8 @@ void windowCheck(benchmark::State &state, const char *selected, bool separate, c
 
     // The baseline: the bare check of every carrier's frequency, each a transmitter of its own.
     std::vector<std::uint32_t> khz;
-    for (const FrequencyCarrier &c : frequencyCarriers(rig->roster, rig->working))
-        khz.push_back(c.frequencyKhz);
+    for (const TunedChannel &c : frequencyCarriers(rig->roster, rig->working))
+        khz.push_back(c.kHz);
     const auto start = std::chrono::steady_clock::now();
     constexpr int kBaselineRuns = 20;
     for (int i = 0; i < kBaselineRuns; ++i)

@@ -178,6 +178,8 @@ void CliSession::startLibrary()
     try {
         m_library = std::make_unique<BridgeDeviceLibrary>(m_bridge);
         m_controller = std::make_unique<AppController>(*m_library);
+        // What the controller checks (a write's review) goes by the command's rules.
+        m_controller->frequencies().rules().setRules(m_request.rules);
     } catch (...) {
         throw StartFailure{"asking the device library for its features and factory settings",
                            std::current_exception()};

@@ -187,7 +187,8 @@ int CliSession::writeUnits()
         return showChanges();
 
     // What the dry run lists under each unit, the write tells before it is made.
-    m_err << reviewOutput(reviewWrite(controller.roster(), controller.editor(), m_request.rules))
+    m_err << reviewOutput(
+                 reviewWrite(controller.roster(), controller.editor(), controller.frequencies()))
                  .warnings;
     const WriteProblems problems = writeProblems(controller);
     for (const std::string &warning : problems.dropped)
@@ -250,8 +251,8 @@ int CliSession::showChanges()
 {
     AppController &controller = *m_controller;
     // The write takes no rule options: the frequency check's defaults, as the window starts with.
-    const ReviewOutput review =
-        reviewOutput(reviewWrite(controller.roster(), controller.editor(), m_request.rules));
+    const ReviewOutput review = reviewOutput(
+        reviewWrite(controller.roster(), controller.editor(), controller.frequencies()));
     const std::vector<std::string> notes = controller.channelNotes().notes;
     const WriteProblems problems = writeProblems(controller);
     if (m_request.json) {

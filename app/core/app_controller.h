@@ -1,11 +1,12 @@
-// The running application: the unit roster, the settings editor and the write batch, and the
-// flows that need more than one of them: the connection to the device library, its events, the
-// selection, "Read KTL" and "Write KTL". Each part announces its own changes; a flow that changes
-// several announces each once the flow's step is complete.
+// The running application: the unit roster, the settings editor, the write batch and the
+// frequency model, and the flows that need more than one of them: the connection to the device
+// library, its events, the selection, "Read KTL" and "Write KTL". Each part announces its own
+// changes; a flow that changes several announces each once the flow's step is complete.
 #pragma once
 
 #include "channel_notes.h"
 #include "device_library.h"
+#include "frequency_model.h"
 #include "ktl_event.h"
 #include "rig_write_item.h"
 #include "settings_editor.h"
@@ -53,6 +54,9 @@ public:
     SettingsEditor &editor() { return m_editor; }
     const SettingsEditor &editor() const { return m_editor; }
     const WriteBatch &batch() const { return m_batch; }
+    // What is on the air: every unit's carriers, the rules, the spares and the check's report.
+    FrequencyModel &frequencies() { return m_frequencies; }
+    const FrequencyModel &frequencies() const { return m_frequencies; }
 
     // The option lists of the choice settings, asked of the library anew on every call (a quick
     // synchronous call); throws BridgeError when it fails.
@@ -164,6 +168,9 @@ private:
     UnitRoster m_roster;
     SettingsEditor m_editor;
     WriteBatch m_batch;
+    // After the roster and the editor, which it follows: it hears of their changes before any
+    // view does.
+    FrequencyModel m_frequencies{m_roster, m_editor};
     int m_callsInFlight = 0;
     std::uint64_t m_listsAsked = 0;
     std::shared_ptr<KtlEventStream> m_events;

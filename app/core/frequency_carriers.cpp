@@ -9,7 +9,7 @@ namespace ktl {
 
 namespace {
 
-void addChannels(std::vector<FrequencyCarrier> &carriers, const std::string &unitUuid,
+void addChannels(std::vector<TunedChannel> &carriers, const std::string &unitUuid,
                  const std::string &unitName, const std::vector<ChannelSettings> &channels,
                  std::size_t count, bool fromWorkingCopy)
 {
@@ -17,8 +17,8 @@ void addChannels(std::vector<FrequencyCarrier> &carriers, const std::string &uni
     for (std::size_t i = 0; i < std::min(count, channels.size()); ++i) {
         if (!channels[i].channelEnable)
             continue;
-        carriers.push_back({channels[i].frequency, prefix + std::to_string(i + 1),
-                            fromWorkingCopy ? std::optional(i) : std::nullopt, unitUuid, i});
+        carriers.push_back({channels[i].frequency, prefix + std::to_string(i + 1), unitUuid, i,
+                            fromWorkingCopy ? std::optional(i) : std::nullopt});
     }
 }
 
@@ -32,7 +32,7 @@ bool isEdited(const std::vector<const UnitInfo *> &edited, const UnitInfo *unit)
 // carriers of their own (each unit's channels separate) names the carrier of each line, and shows
 // the nearest few of them all, then how many more there are.
 std::vector<std::vector<std::string>>
-workingChannelLines(const std::vector<FrequencyCarrier> &carriers, const SharedCarriers &shared,
+workingChannelLines(const std::vector<TunedChannel> &carriers, const SharedCarriers &shared,
                     const FrequencyCheck &check,
                     const std::vector<std::vector<std::string>> &carrierLines,
                     const std::vector<std::string> &rangeLines, std::size_t workingChannelCount)
@@ -63,7 +63,7 @@ workingChannelLines(const std::vector<FrequencyCarrier> &carriers, const SharedC
             const std::string prefix = carriers[i].label + ": ";
             if (const std::optional<std::size_t> earlier = shared.repeats[i])
                 lines[channel].push_back(
-                    prefix + repeatText(carriers[i].unitChannel, carriers[*earlier].unitChannel));
+                    prefix + repeatText(carriers[i].channel, carriers[*earlier].channel));
             const std::size_t t = shared.carrierOf[i];
             if (!rangeLines[t].empty())
                 lines[channel].push_back(prefix + rangeLines[t]);
@@ -85,13 +85,13 @@ workingChannelLines(const std::vector<FrequencyCarrier> &carriers, const SharedC
 
 } // namespace
 
-std::vector<FrequencyCarrier> frequencyCarriers(const UnitRoster &roster,
-                                                const WorkingSettings &working)
+std::vector<TunedChannel> frequencyCarriers(const UnitRoster &roster,
+                                            const WorkingSettings &working)
 {
     const std::vector<const UnitInfo *> edited = roster.targetUnits();
     const bool editedKnown = std::any_of(edited.begin(), edited.end(),
                                          [](const UnitInfo *u) { return u->settings.has_value(); });
-    std::vector<FrequencyCarrier> carriers;
+    std::vector<TunedChannel> carriers;
     if (!editedKnown) {
         // Until an edited unit's channel count is known the working copy counts once, whole.
         const UnitInfo *selected = edited.empty() ? nullptr : edited.front();
@@ -113,11 +113,11 @@ std::vector<FrequencyCarrier> frequencyCarriers(const UnitRoster &roster,
     return carriers;
 }
 
-std::vector<FrequencyCarrier>
+std::vector<TunedChannel>
 plannedFrequencyCarriers(const UnitRoster &roster,
                          const std::map<std::string, const WorkingSettings *> &planned)
 {
-    std::vector<FrequencyCarrier> carriers;
+    std::vector<TunedChannel> carriers;
     for (const UnitInfo *unit : roster.sortedUnits()) {
         if (!unit->settings)
             continue;
@@ -131,15 +131,11 @@ plannedFrequencyCarriers(const UnitRoster &roster,
     return carriers;
 }
 
-FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
+FrequencyReport checkCarriers(const std::vector<TunedChannel> &carriers,
                               std::size_t workingChannelCount, const FrequencyRules &rules,
                               const AirContext &air)
 {
-    std::vector<TunedChannel> tuned;
-    tuned.reserve(carriers.size());
-    for (const FrequencyCarrier &c : carriers)
-        tuned.push_back({c.frequencyKhz, c.label, c.unitUuid, c.unitChannel});
-    SharedCarriers shared = shareCarriers(tuned, rules.separateUnits);
+    SharedCarriers shared = shareCarriers(carriers, rules.separateUnits);
     const std::size_t unitCarriers = shared.kHz.size();
     // Other systems join as carriers of their own after the units', never shared with a channel:
     // a channel on the same frequency conflicts with them.
@@ -176,7 +172,7 @@ FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
     for (std::size_t i = 0; i < carriers.size(); ++i) {
         std::vector<std::string> &own = report.carrierConflicts[i];
         if (const std::optional<std::size_t> earlier = shared.repeats[i])
-            own.push_back(repeatText(carriers[i].unitChannel, carriers[*earlier].unitChannel));
+            own.push_back(repeatText(carriers[i].channel, carriers[*earlier].channel));
         const std::vector<std::string> &lines = airLines[shared.carrierOf[i]];
         own.insert(own.end(), lines.begin(), lines.end());
         report.carriersInConflict += own.empty() ? 0 : 1;

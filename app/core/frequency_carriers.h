@@ -7,6 +7,7 @@
 
 #include "frequency_check.h"
 #include "frequency_range.h"
+#include "shared_carriers.h"
 #include "unit_roster.h"
 #include "working_settings.h"
 
@@ -19,26 +20,16 @@
 
 namespace ktl {
 
-struct FrequencyCarrier {
-    std::uint32_t frequencyKhz = 0;
-    std::string label; // "Stage Left ch 1"
-    std::optional<std::size_t> workingChannel;
-    // The unit whose channel this is (empty for the working copy alone) and the channel's index
-    // in that unit's table.
-    std::string unitUuid = {};
-    std::size_t unitChannel = 0;
-
-    bool operator==(const FrequencyCarrier &) const = default;
-};
-
-// Units in uuid order, each unit's channels in order.
-std::vector<FrequencyCarrier> frequencyCarriers(const UnitRoster &roster,
-                                                const WorkingSettings &working);
+// Units in uuid order, each unit's channels in order. The working copy standing alone (no edited
+// unit's settings known yet) is one unit of its own, the selected one's or, without one, an
+// unnamed one (unit ""), so that its channels repeat one another as a unit's do.
+std::vector<TunedChannel> frequencyCarriers(const UnitRoster &roster,
+                                            const WorkingSettings &working);
 
 // The same for a write of several units, each its own settings: every planned unit contributes
 // its planned channels (named as working channels, each up to the unit's count), the other units
 // their settings as last read.
-std::vector<FrequencyCarrier>
+std::vector<TunedChannel>
 plannedFrequencyCarriers(const UnitRoster &roster,
                          const std::map<std::string, const WorkingSettings *> &planned);
 
@@ -60,6 +51,8 @@ struct FrequencyReport {
     // conflicts in words, the nearest first, at most kConflictLinesPerChannel of them, then
     // "and N more".
     std::vector<std::vector<std::string>> carrierConflicts;
+
+    bool operator==(const FrequencyReport &) const = default;
 };
 
 // What is already on the air where the rig plays, as the check weighs it beside the units'
@@ -77,7 +70,7 @@ struct AirContext {
 // A carrier inside a range of air gets the range's line first: "inside the excluded range
 // 482.000–488.000 MHz" or "inside 499.650–500.350 MHz, kept clear of a signal the scan found";
 // other systems are named "other system" in the conflicts' words.
-FrequencyReport checkCarriers(const std::vector<FrequencyCarrier> &carriers,
+FrequencyReport checkCarriers(const std::vector<TunedChannel> &carriers,
                               std::size_t workingChannelCount, const FrequencyRules &rules,
                               const AirContext &air = {});
 

@@ -69,7 +69,7 @@ std::vector<std::size_t> updateRigRowEdits(std::vector<RigRow> &rows, const Unit
 }
 
 std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEditor &editor,
-                                    const std::vector<FrequencyCarrier> &carriers,
+                                    const std::vector<TunedChannel> &carriers,
                                     const FrequencyReport &report)
 {
     const std::vector<const UnitInfo *> units = roster.sortedUnits();
@@ -95,7 +95,8 @@ std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEdit
     // The carriers of each unit by channel; an edited unit's are the working copy's.
     std::map<std::pair<std::string, std::size_t>, std::size_t> carrierOf;
     for (std::size_t c = 0; c < carriers.size(); ++c)
-        carrierOf.emplace(std::pair(carriers[c].unitUuid, carriers[c].unitChannel), c);
+        if (carriers[c].unit)
+            carrierOf.emplace(std::pair(*carriers[c].unit, carriers[c].channel), c);
     for (RigRow &row : rows) {
         const UnitInfo *unit = roster.unit(row.uuid);
         // A unit not read yet has nothing of its own to show.
@@ -112,7 +113,7 @@ std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEdit
                 frequency.afterKhz = frequency.nowKhz;
             else if (const auto found = carrierOf.find(std::pair(row.uuid, channel));
                      found != carrierOf.end()) {
-                frequency.afterKhz = carriers[found->second].frequencyKhz;
+                frequency.afterKhz = carriers[found->second].kHz;
                 if (found->second < report.carrierConflicts.size())
                     frequency.conflicts = report.carrierConflicts[found->second];
             }

@@ -58,7 +58,7 @@ struct RigRow {
 // One row per connected unit, in uuid order. carriers and report are one check's input and
 // result (frequencyCarriers, checkCarriers).
 std::vector<RigRow> rigOverviewRows(const UnitRoster &roster, const SettingsEditor &editor,
-                                    const std::vector<FrequencyCarrier> &carriers,
+                                    const std::vector<TunedChannel> &carriers,
                                     const FrequencyReport &report);
 
 // Brings rows from rigOverviewRows up to the editor after a change that left the roster and the

@@ -3,6 +3,7 @@
 #include "field_checks.h"
 #include "flow_texts.h"
 #include "frequency_carriers.h"
+#include "frequency_model.h"
 #include "mhz_text.h"
 #include "option_label.h"
 #include "rig_write_item.h"
@@ -39,14 +40,13 @@ bool sameChannelValue(const ChannelField &field, const ChannelSettings &a, const
 
 // Every carrier of this unit that comes from the working copy, with its conflicts after the write.
 void addConflicts(std::vector<ReviewWarning> &warnings, const std::string &uuid,
-                  const std::vector<FrequencyCarrier> &carriers, const FrequencyReport &report)
+                  const std::vector<TunedChannel> &carriers, const FrequencyReport &report)
 {
     for (std::size_t i = 0; i < carriers.size(); ++i) {
-        const FrequencyCarrier &carrier = carriers[i];
-        if (!carrier.workingChannel || carrier.unitUuid != uuid)
+        const TunedChannel &carrier = carriers[i];
+        if (!carrier.workingChannel || carrier.unit != uuid)
             continue;
-        const std::string setting =
-            "Channel " + std::to_string(carrier.unitChannel + 1) + " conflict";
+        const std::string setting = "Channel " + std::to_string(carrier.channel + 1) + " conflict";
         for (const std::string &line : report.carrierConflicts[i])
             warnings.push_back({setting, line});
     }
@@ -164,14 +164,13 @@ bool WriteReview::hasRefusals() const
 }
 
 WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor,
-                        const FrequencyRules &rules, const AirContext &air,
-                        const SettingOptions &options)
+                        const FrequencyModel &frequencies, const SettingOptions &options)
 {
     const WorkingSettings &working = editor.working();
     const std::optional<std::string> newName =
         roster.isAllUnits() ? std::nullopt : editor.nameEdit();
-    const std::vector<FrequencyCarrier> carriers = frequencyCarriers(roster, working);
-    const FrequencyReport report = checkCarriers(carriers, working.channels.size(), rules, air);
+    const std::vector<TunedChannel> &carriers = frequencies.carriers();
+    const FrequencyReport &report = frequencies.report();
     const std::vector<std::string> refusedChoices = choiceProblemsOf(working, options);
     WriteReview review;
     for (const UnitInfo *unit : roster.targetUnits()) {
@@ -194,7 +193,7 @@ WriteReview reviewRigWrite(const UnitRoster &roster, const std::vector<RigWriteI
     std::map<std::string, const WorkingSettings *> planned;
     for (const RigWriteItem &item : items)
         planned.emplace(item.uuid, &item.settings);
-    const std::vector<FrequencyCarrier> carriers = plannedFrequencyCarriers(roster, planned);
+    const std::vector<TunedChannel> carriers = plannedFrequencyCarriers(roster, planned);
     const FrequencyReport report = checkCarriers(carriers, 0, rules, air);
     WriteReview review;
     for (const RigWriteItem &item : items) {

@@ -39,6 +39,7 @@ std::string changeText(const SettingChange &change);
 std::vector<SettingChange> changesOnUnit(const UnitSettings &unit, const WorkingSettings &working,
                                          const std::optional<std::string> &newName);
 
+class FrequencyModel;
 class UnitRoster;
 class SettingsEditor;
 
@@ -73,13 +74,13 @@ struct WriteReview {
 };
 
 // The review of writing the editor's working settings to the roster's targets; the rename goes
-// only to a single unit, as the write sends it. The frequency check runs over the units as they
-// would be after the write, under these rules. Each unit refuses, by the checks a write makes
-// before it sends, a channel outside its tuning range or off the grid and a choice that is not
-// among the device library's options (none are checked while options lists none).
+// only to a single unit, as the write sends it. The frequency check is the model's over the units
+// as they would be after the write (the roster's and the editor's). Each unit refuses, by the
+// checks a write makes before it sends, a channel outside its tuning range or off the grid and a
+// choice that is not among the device library's options (none are checked while options lists
+// none).
 WriteReview reviewWrite(const UnitRoster &roster, const SettingsEditor &editor,
-                        const FrequencyRules &rules, const AirContext &air = {},
-                        const SettingOptions &options = {});
+                        const FrequencyModel &frequencies, const SettingOptions &options = {});
 
 struct RigWriteItem;
 

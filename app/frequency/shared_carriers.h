@@ -21,6 +21,9 @@ struct TunedChannel {
     // The unit whose channel this is; none for a line of a frequency list.
     std::optional<std::string> unit;
     std::size_t channel = 0; // its index in the unit's table
+    // The channel of the window's working copy it comes from, for a unit being edited: the
+    // channel table marks that row with its conflicts.
+    std::optional<std::size_t> workingChannel = {};
 
     bool operator==(const TunedChannel &) const = default;
 };

@@ -30,7 +30,7 @@ struct RosterCase {
     const char *what;
     std::vector<UnitInfo> units;
     const char *selected; // null: none
-    std::vector<FrequencyCarrier> expected;
+    std::vector<TunedChannel> expected;
 };
 
 TEST(FrequencyCarriersTest, EditedUnitsTakeTheWorkingCopyAndTheOthersTheirReadSettings)
@@ -47,32 +47,32 @@ TEST(FrequencyCarriersTest, EditedUnitsTakeTheWorkingCopyAndTheOthersTheirReadSe
         {"no unit: the working copy alone",
          {},
          nullptr,
-         {{500000, "ch 1", 0, "", 0}, {520000, "ch 3", 2, "", 2}}},
+         {{500000, "ch 1", "", 0, 0}, {520000, "ch 3", "", 2, 2}}},
         {"one unit edited, up to its own count; the other as read",
          {two, four},
          "U1",
-         {{500000, "Left ch 1", 0, "U1", 0},
-          {470000, "Right ch 1", std::nullopt, "U2", 0},
-          {480000, "Right ch 2", std::nullopt, "U2", 1},
-          {490000, "Right ch 3", std::nullopt, "U2", 2},
-          {495000, "Right ch 4", std::nullopt, "U2", 3}}},
+         {{500000, "Left ch 1", "U1", 0, 0},
+          {470000, "Right ch 1", "U2", 0, std::nullopt},
+          {480000, "Right ch 2", "U2", 1, std::nullopt},
+          {490000, "Right ch 3", "U2", 2, std::nullopt},
+          {495000, "Right ch 4", "U2", 3, std::nullopt}}},
         {"all units: the working copy on each",
          {four, two},
          "*",
-         {{500000, "Left ch 1", 0, "U1", 0},
-          {500000, "Right ch 1", 0, "U2", 0},
-          {520000, "Right ch 3", 2, "U2", 2}}},
+         {{500000, "Left ch 1", "U1", 0, 0},
+          {500000, "Right ch 1", "U2", 0, 0},
+          {520000, "Right ch 3", "U2", 2, 2}}},
         {"a unit still being read counts for nothing",
          {two, unread},
          "U1",
-         {{500000, "Left ch 1", 0, "U1", 0}}},
+         {{500000, "Left ch 1", "U1", 0, 0}}},
         {"the edited unit still being read: the working copy once, under its uuid",
          {two, unread},
          "U3",
-         {{500000, "U3 ch 1", 0, "U3", 0},
-          {520000, "U3 ch 3", 2, "U3", 2},
-          {600000, "Left ch 1", std::nullopt, "U1", 0},
-          {610000, "Left ch 2", std::nullopt, "U1", 1}}},
+         {{500000, "U3 ch 1", "U3", 0, 0},
+          {520000, "U3 ch 3", "U3", 2, 2},
+          {600000, "Left ch 1", "U1", 0, std::nullopt},
+          {610000, "Left ch 2", "U1", 1, std::nullopt}}},
     };
     for (const RosterCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,11 +88,11 @@ TEST(FrequencyCarriersTest, EditedUnitsTakeTheWorkingCopyAndTheOthersTheirReadSe
 TEST(FrequencyCarriersTest, WithSeparateUnitsTheReportCountsEveryUnitsChannelAsACarrier)
 {
     // Working channels 0 and 1 on two units each; channel 1 is 100 kHz from another unit's.
-    const std::vector<FrequencyCarrier> carriers = {{500000, "A ch 1", 0, "A", 0},
-                                                    {600000, "A ch 2", 1, "A", 1},
-                                                    {500000, "B ch 1", 0, "B", 0},
-                                                    {600100, "C ch 1", std::nullopt, "C", 0},
-                                                    {700000, "C ch 2", std::nullopt, "C", 1}};
+    const std::vector<TunedChannel> carriers = {{500000, "A ch 1", "A", 0, 0},
+                                                {600000, "A ch 2", "A", 1, 1},
+                                                {500000, "B ch 1", "B", 0, 0},
+                                                {600100, "C ch 1", "C", 0, std::nullopt},
+                                                {700000, "C ch 2", "C", 1, std::nullopt}};
     const FrequencyRules spacingOnly{350, 0, 0, 0, true};
     const FrequencyReport report = checkCarriers(carriers, 3, spacingOnly);
     EXPECT_EQ(report.carrierCount, 5u);
@@ -113,10 +113,10 @@ TEST(FrequencyCarriersTest, WithSeparateUnitsTheReportCountsEveryUnitsChannelAsA
     EXPECT_EQ(frequencyReportLine(report), "Frequency check: 4 channels in conflict");
 
     // A long list is cut short and says how much is left out.
-    std::vector<FrequencyCarrier> crowd;
+    std::vector<TunedChannel> crowd;
     for (std::uint32_t i = 0; i < 20; ++i)
         crowd.push_back(
-            {500000 + 10 * i, "ch", i == 0 ? std::optional<std::size_t>(0) : std::nullopt, "A", i});
+            {500000 + 10 * i, "ch", "A", i, i == 0 ? std::optional<std::size_t>(0) : std::nullopt});
     const FrequencyReport crowded = checkCarriers(crowd, 1, spacingOnly);
     ASSERT_EQ(crowded.channelConflicts[0].size(), kConflictLinesPerChannel + 1);
     EXPECT_EQ(crowded.channelConflicts[0].back(),
@@ -128,12 +128,12 @@ TEST(FrequencyCarriersTest, ChannelsOfUnitsOnOneFrequencyAreOneCarrierNamedByAll
 {
     // A and B share working channel 1 (500.000); C's channel 1 is 100 kHz from their channel 2,
     // and D listens to that same transmitter.
-    const std::vector<FrequencyCarrier> carriers = {{500000, "A ch 1", 0, "A", 0},
-                                                    {600000, "A ch 2", 1, "A", 1},
-                                                    {500000, "B ch 1", 0, "B", 0},
-                                                    {600000, "B ch 2", 1, "B", 1},
-                                                    {600100, "C ch 1", std::nullopt, "C", 0},
-                                                    {600000, "D ch 4", std::nullopt, "D", 3}};
+    const std::vector<TunedChannel> carriers = {{500000, "A ch 1", "A", 0, 0},
+                                                {600000, "A ch 2", "A", 1, 1},
+                                                {500000, "B ch 1", "B", 0, 0},
+                                                {600000, "B ch 2", "B", 1, 1},
+                                                {600100, "C ch 1", "C", 0, std::nullopt},
+                                                {600000, "D ch 4", "D", 3, std::nullopt}};
     const FrequencyReport report = checkCarriers(carriers, 3, {350, 0, 0, 0});
     EXPECT_EQ(report.carrierCount, 6u);
     // Every channel on the transmitter in conflict, and the one beside it.
@@ -152,10 +152,10 @@ TEST(FrequencyCarriersTest, ChannelsOfUnitsOnOneFrequencyAreOneCarrierNamedByAll
 
     // Products are formed between transmitters: two units on 478 are no f1 + f2 − f3 of their
     // own, as they are when each unit has its own transmitter.
-    const std::vector<FrequencyCarrier> twins = {{478000, "A ch 1", 0, "A", 0},
-                                                 {478000, "B ch 1", 0, "B", 0},
-                                                 {486000, "C ch 1", std::nullopt, "C", 0},
-                                                 {470000, "C ch 2", std::nullopt, "C", 1}};
+    const std::vector<TunedChannel> twins = {{478000, "A ch 1", "A", 0, 0},
+                                             {478000, "B ch 1", "B", 0, 0},
+                                             {486000, "C ch 1", "C", 0, std::nullopt},
+                                             {470000, "C ch 2", "C", 1, std::nullopt}};
     const FrequencyRules threeCarrierOnly{0, 0, 0, 50};
     EXPECT_EQ(checkCarriers(twins, 1, threeCarrierOnly).carriersInConflict, 0u);
     FrequencyRules separate = threeCarrierOnly;
@@ -172,11 +172,11 @@ TEST(FrequencyCarriersTest, WhatIsOnTheAirIsWeighedBesideTheChannels)
     // Working channels 1-4: inside an excluded range, inside a scan's room, 100 kHz from another
     // system, clean; unit B, not edited, clean. The other systems are 100 kHz apart, which is
     // none of the units' business.
-    const std::vector<FrequencyCarrier> carriers = {{484000, "A ch 1", 0, "A", 0},
-                                                    {500100, "A ch 2", 1, "A", 1},
-                                                    {520100, "A ch 3", 2, "A", 2},
-                                                    {560000, "A ch 4", 3, "A", 3},
-                                                    {580000, "B ch 1", std::nullopt, "B", 0}};
+    const std::vector<TunedChannel> carriers = {{484000, "A ch 1", "A", 0, 0},
+                                                {500100, "A ch 2", "A", 1, 1},
+                                                {520100, "A ch 3", "A", 2, 2},
+                                                {560000, "A ch 4", "A", 3, 3},
+                                                {580000, "B ch 1", "B", 0, std::nullopt}};
     AirContext air;
     air.excluded = {{482000, 488000}};
     air.scanned = {{499651, 500349}, {500651, 501349}};
@@ -207,17 +207,16 @@ TEST(FrequencyCarriersTest, WhatIsOnTheAirIsWeighedBesideTheChannels)
 TEST(FrequencyCarriersTest, AUnitsChannelOnTheFrequencyOfAnEarlierOneIsARepeat)
 {
     // Working channels 1 and 3 on one frequency, on one unit or on two edited together.
-    const std::vector<FrequencyCarrier> one = {{500000, "A ch 1", 0, "A", 0},
-                                               {550000, "A ch 2", 1, "A", 1},
-                                               {500000, "A ch 3", 2, "A", 2}};
-    std::vector<FrequencyCarrier> two = one;
-    for (const FrequencyCarrier &c : one)
-        two.push_back(
-            {c.frequencyKhz, "B" + c.label.substr(1), c.workingChannel, "B", c.unitChannel});
+    const std::vector<TunedChannel> one = {{500000, "A ch 1", "A", 0, 0},
+                                           {550000, "A ch 2", "A", 1, 1},
+                                           {500000, "A ch 3", "A", 2, 2}};
+    std::vector<TunedChannel> two = one;
+    for (const TunedChannel &c : one)
+        two.push_back({c.kHz, "B" + c.label.substr(1), "B", c.channel, c.workingChannel});
     const std::string repeat = "Channel 3 repeats channel 1's frequency";
     const struct {
         const char *what;
-        const std::vector<FrequencyCarrier> &carriers;
+        const std::vector<TunedChannel> &carriers;
         bool separate;
         std::size_t inConflict;
         std::vector<std::string> channel3;
@@ -277,7 +276,8 @@ TEST(FrequencyFillTest, FillsTheEditedChannelsAroundTheOthersWithinTheRange)
     WorkingSettings working = WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
     working.channels[1].channelEnable = false; // keeps its frequency
 
-    const FrequencyFill fill = planFrequencyFill(roster, working, FrequencyRules{});
+    const FrequencyFill fill =
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), FrequencyRules{});
     EXPECT_EQ(fill.channels, (std::vector<std::size_t>{0, 2}));
     ASSERT_EQ(fill.found.size(), 2u);
     EXPECT_EQ(fill.lowKhz, 470000u);
@@ -291,7 +291,10 @@ TEST(FrequencyFillTest, FillsTheEditedChannelsAroundTheOthersWithinTheRange)
         EXPECT_EQ(f % kFillStepKhz, 0u);
     EXPECT_EQ(frequencyFillMessage(fill), "Placed 2 clean frequencies.");
     // The same question, the same answer.
-    EXPECT_EQ(planFrequencyFill(roster, working, FrequencyRules{}).found.size(), 2u);
+    EXPECT_EQ(
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), FrequencyRules{})
+            .found.size(),
+        2u);
 }
 
 TEST(FrequencyFillTest, UnderAllUnitsTheFillAndTheCheckAgreeUnderEitherRule)
@@ -308,7 +311,8 @@ TEST(FrequencyFillTest, UnderAllUnitsTheFillAndTheCheckAgreeUnderEitherRule)
 
     // Shared: the table is one set of transmitters, placed clean once for every unit.
     WorkingSettings working = before;
-    const FrequencyFill fill = planFrequencyFill(roster, working, FrequencyRules{});
+    const FrequencyFill fill =
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), FrequencyRules{});
     ASSERT_EQ(fill.found.size(), 4u);
     applyFrequencyFill(fill, working);
     EXPECT_EQ(frequencyFillMessage(fill), "Placed 4 clean frequencies.");
@@ -321,7 +325,8 @@ TEST(FrequencyFillTest, UnderAllUnitsTheFillAndTheCheckAgreeUnderEitherRule)
     FrequencyRules separate;
     separate.separateUnits = true;
     working = before;
-    const FrequencyFill refused = planFrequencyFill(roster, working, separate);
+    const FrequencyFill refused =
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), separate);
     EXPECT_TRUE(refused.found.empty());
     EXPECT_EQ(refused.twinUnits, 3u);
     EXPECT_EQ(frequencyFillMessage(refused),
@@ -336,7 +341,8 @@ TEST(FrequencyFillTest, UnderAllUnitsTheFillAndTheCheckAgreeUnderEitherRule)
 
     // One unit edited at a time, the fill places clean ones under this rule too.
     ASSERT_TRUE(roster.select("U1"));
-    const FrequencyFill one = planFrequencyFill(roster, working, separate);
+    const FrequencyFill one =
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), separate);
     ASSERT_EQ(one.found.size(), 4u);
     applyFrequencyFill(one, working);
     const FrequencyReport single =
@@ -359,7 +365,8 @@ TEST(FrequencyFillTest, ACountARangeExcludedRangesAndOtherSystemsAreKept)
     request.otherKhz = {489000, 494000};
     request.scanned = {{492000, 493000}};
 
-    const FrequencyFill fill = planFrequencyFill(roster, before, FrequencyRules{}, request);
+    const FrequencyFill fill = planFrequencyFill(roster, before, frequencyCarriers(roster, before),
+                                                 FrequencyRules{}, request);
     EXPECT_EQ(fill.channels, (std::vector<std::size_t>{0, 1, 2}));
     ASSERT_EQ(fill.found.size(), 3u);
     WorkingSettings working = before;
@@ -381,14 +388,16 @@ TEST(FrequencyFillTest, ACountARangeExcludedRangesAndOtherSystemsAreKept)
 
     // A range outside the units' own finds nothing and says where it looked.
     request.range = FrequencyRange{400000, 469000};
-    const FrequencyFill none = planFrequencyFill(roster, before, FrequencyRules{}, request);
+    const FrequencyFill none = planFrequencyFill(roster, before, frequencyCarriers(roster, before),
+                                                 FrequencyRules{}, request);
     EXPECT_TRUE(none.found.empty());
     request.excluded.clear();
     request.scanned.clear();
     request.otherKhz = {489000};
     request.range = FrequencyRange{480000, 480000};
     request.count = 2;
-    EXPECT_EQ(frequencyFillMessage(planFrequencyFill(roster, before, FrequencyRules{}, request)),
+    EXPECT_EQ(frequencyFillMessage(planFrequencyFill(
+                  roster, before, frequencyCarriers(roster, before), FrequencyRules{}, request)),
               "Placed 1 of 2 frequencies: no more clean frequencies fit in "
               "480.000–480.000 MHz. Channel 2 keeps its frequency (606.025 MHz), and the new "
               "ones are clean beside it. Kept clear of 1 other system's frequency.");
@@ -426,7 +435,8 @@ TEST(FrequencyFillTest, ChannelsThatKeepTheirFrequencyAreCarriersTheNewOnesKeepC
         request.count = c.count;
         request.range = FrequencyRange{480000, 481000};
 
-        const FrequencyFill fill = planFrequencyFill(roster, before, FrequencyRules{}, request);
+        const FrequencyFill fill = planFrequencyFill(
+            roster, before, frequencyCarriers(roster, before), FrequencyRules{}, request);
         EXPECT_FALSE(fill.keptOldSet);
         EXPECT_EQ(fill.inConflictBefore, 0u);
         EXPECT_EQ(fill.inConflictAfter, 0u);
@@ -446,8 +456,9 @@ TEST(FrequencyFillTest, ChannelsThatKeepTheirFrequencyAreCarriersTheNewOnesKeepC
     ASSERT_TRUE(roster.select("U1"));
     FillRequest request;
     request.range = FrequencyRange{480000, 481000};
-    const FrequencyFill fill = planFrequencyFill(
-        roster, WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings), {}, request);
+    const WorkingSettings working = WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
+    const FrequencyFill fill =
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), {}, request);
     ASSERT_EQ(fill.found.size(), 2u);
     EXPECT_EQ(fill.channels, (std::vector<std::size_t>{0, 1, 2, 3}));
     EXPECT_EQ(fill.keptKhz, (std::vector<std::uint32_t>{655000, 480500}));
@@ -468,7 +479,8 @@ TEST(FrequencyFillTest, ConflictsLeftAmongOtherUnitsAreCountedBeforeAndAfter)
                       unitInfo("U3", withFrequencies("Side", {478000}))});
     ASSERT_TRUE(roster.select("U1"));
     const WorkingSettings before = WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
-    const FrequencyFill fill = planFrequencyFill(roster, before, FrequencyRules{});
+    const FrequencyFill fill =
+        planFrequencyFill(roster, before, frequencyCarriers(roster, before), FrequencyRules{});
     ASSERT_EQ(fill.found.size(), 3u);
     EXPECT_EQ(fill.inConflictBefore, 5u);
     EXPECT_EQ(fill.inConflictAfter, 2u);

@@ -1,7 +1,5 @@
 #include "rig_overview.h"
 
-#include "frequency_check_cache.h"
-
 #include "sample_settings.h"
 #include "settings_editor.h"
 #include "unit_roster.h"
@@ -39,7 +37,7 @@ protected:
     // The rows over the carriers the check runs on, with a made-up report.
     std::vector<RigRow> rows(const std::vector<std::vector<std::string>> &conflicts = {})
     {
-        const std::vector<FrequencyCarrier> carriers = frequencyCarriers(roster, editor.working());
+        const std::vector<TunedChannel> carriers = frequencyCarriers(roster, editor.working());
         FrequencyReport report;
         report.carrierCount = carriers.size();
         report.carrierConflicts = conflicts;
@@ -216,29 +214,6 @@ TEST_F(RigOverviewTest, UpdatingOnlyTheEditsGivesWhatAFullRebuildGives)
     EXPECT_EQ(updateRigRowEdits(updated, roster, editor), std::vector<std::size_t>{1});
     EXPECT_EQ(updated, rows());
     EXPECT_TRUE(updateRigRowEdits(updated, roster, editor).empty());
-}
-
-TEST_F(RigOverviewTest, TheCheckRunsAgainOnlyWhenWhatItRunsOverChanged)
-{
-    select("U1");
-    FrequencyCheckCache cache;
-    FrequencyRules rules;
-    const auto runsAfter = [&](const std::function<void()> &change) {
-        change();
-        cache.update(roster, editor.working(), rules);
-        return cache.runs();
-    };
-    EXPECT_EQ(runsAfter([] {}), 1u);
-    EXPECT_EQ(cache.carriers(), frequencyCarriers(roster, editor.working()));
-    EXPECT_EQ(runsAfter([] {}), 1u);
-    EXPECT_EQ(runsAfter([&] { editor.update([](WorkingSettings &w) { w.delayMs = 5; }); }), 1u);
-    EXPECT_EQ(runsAfter([&] {
-                  editor.update([](WorkingSettings &w) { w.channels[0].frequency = 501000; });
-              }),
-              2u);
-    EXPECT_EQ(cache.carriers().front().frequencyKhz, 501000u);
-    EXPECT_EQ(runsAfter([&] { rules.spacingKhz = 400; }), 3u);
-    EXPECT_EQ(runsAfter([&] { ASSERT_TRUE(roster.select("U2")); }), 4u);
 }
 
 } // namespace

@@ -451,7 +451,7 @@ TEST_F(ControllerTest, TheReviewOfASingleUnitListsItsChangesAndTheRename)
     });
     controller->setName("Drums");
     const WriteReview review =
-        reviewWrite(controller->roster(), controller->editor(), FrequencyRules{});
+        reviewWrite(controller->roster(), controller->editor(), controller->frequencies());
     EXPECT_TRUE(review.changesAnything());
     EXPECT_EQ(changeRows(review),
               (Lines{"Alpha | Name | Alpha | Drums", "Alpha | Delay (ms) | 120 | 20",
@@ -471,7 +471,7 @@ TEST_F(ControllerTest, TheReviewOfAllUnitsSaysPerUnitWhatChanges)
     controller->setName("Drums"); // never sent to all units
 
     const WriteReview review =
-        reviewWrite(controller->roster(), controller->editor(), FrequencyRules{});
+        reviewWrite(controller->roster(), controller->editor(), controller->frequencies());
     EXPECT_EQ(changeRows(review),
               (Lines{"Alpha | Delay (ms) | 120 | 80", "Bravo | No changes |  | ",
                      "U3 | Settings not read yet |  | "}));
@@ -486,7 +486,7 @@ TEST_F(ControllerTest, AReviewWithoutChangesSaysSo)
     for (const std::string key : {"U1", "*"}) {
         controller->selectUnit(key);
         const WriteReview review =
-            reviewWrite(controller->roster(), controller->editor(), FrequencyRules{});
+            reviewWrite(controller->roster(), controller->editor(), controller->frequencies());
         EXPECT_FALSE(review.changesAnything()) << key;
         for (const std::string &line : changeRows(review))
             EXPECT_TRUE(line.ends_with(" | No changes |  | ")) << line;

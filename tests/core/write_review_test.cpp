@@ -123,7 +123,7 @@ TEST_P(ReviewWarnings, NameWhatWouldBeWrongAfterTheWrite)
     controller->editor().update(c.edit);
 
     const WriteReview review =
-        reviewWrite(controller->roster(), controller->editor(), FrequencyRules{});
+        reviewWrite(controller->roster(), controller->editor(), controller->frequencies());
     ASSERT_EQ(review.units.size(), c.allUnits ? 2u : 1u);
     const auto expectWarnings = [](const UnitReview &unit,
                                    const std::vector<ReviewWarning> &expected) {
@@ -276,7 +276,7 @@ TEST_F(ControllerTest, TheReviewRefusesAChoiceOutsideTheLibrarysOptionsForEveryT
     options.ledOptions = {"OFF", "ON"};
 
     const WriteReview review =
-        reviewWrite(controller->roster(), controller->editor(), FrequencyRules{}, {}, options);
+        reviewWrite(controller->roster(), controller->editor(), controller->frequencies(), options);
     ASSERT_EQ(review.units.size(), 2u);
     for (const UnitReview &unit : review.units) {
         SCOPED_TRACE(unit.name);
@@ -288,6 +288,6 @@ TEST_F(ControllerTest, TheReviewRefusesAChoiceOutsideTheLibrarysOptionsForEveryT
                                {"Settings", "LED \"BLINK\" is not one of OFF, ON", true}}));
     }
     // Without the library's lists a choice is not checked.
-    EXPECT_FALSE(
-        reviewWrite(controller->roster(), controller->editor(), FrequencyRules{}).hasRefusals());
+    EXPECT_FALSE(reviewWrite(controller->roster(), controller->editor(), controller->frequencies())
+                     .hasRefusals());
 }

@@ -50,10 +50,11 @@ protected:
         SettingsEditorTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         window = std::make_unique<QWidget>();
-        rules = new FrequencyRulesSetting(window.get());
+        rules = &controller->frequencies().rules();
         rules->setRules({});
         auto *layout = new QVBoxLayout(window.get());
-        table = new ChannelTable(controller->editor(), controller->roster(), *rules);
+        table =
+            new ChannelTable(controller->editor(), controller->roster(), controller->frequencies());
         layout->addWidget(table);
         window->resize(1000, 900);
         window->show();

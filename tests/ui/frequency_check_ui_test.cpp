@@ -61,11 +61,12 @@ protected:
     {
         SettingsEditorTest::SetUp();
         window = std::make_unique<QWidget>();
-        rules = new FrequencyRulesSetting(window.get());
+        rules = &controller->frequencies().rules();
         // Third order only, so that the conflicts below are the only ones.
         rules->setRules({350, 100, 0, 0});
         auto *layout = new QVBoxLayout(window.get());
-        table = new ChannelTable(controller->editor(), controller->roster(), *rules);
+        table =
+            new ChannelTable(controller->editor(), controller->roster(), controller->frequencies());
         layout->addWidget(table);
         window->resize(900, 700);
         window->show();
@@ -158,9 +159,9 @@ TEST_F(FrequencyCheckTest, FactoryDefaultsAreNeverCounted)
     fake.defaults.channels[1].frequency = 478025;
     recreateController();
     window = std::make_unique<QWidget>();
-    rules = new FrequencyRulesSetting(window.get());
+    rules = &controller->frequencies().rules();
     auto *layout = new QVBoxLayout(window.get());
-    table = new ChannelTable(controller->editor(), controller->roster(), *rules);
+    table = new ChannelTable(controller->editor(), controller->roster(), controller->frequencies());
     layout->addWidget(table);
     start({unitInfo("U1", {}), unitInfo("U2", {})});
     const std::vector<ChannelSettings> &working = controller->editor().working().channels;

@@ -5,7 +5,7 @@
 #include "frequency_cell.h"
 #include "frequency_check_line.h"
 #include "frequency_dialog.h"
-#include "frequency_rules_setting.h"
+#include "frequency_model.h"
 #include "labels.h"
 #include "mhz_text.h"
 #include "refresh_gate.h"
@@ -65,14 +65,14 @@ ChannelTable::ChannelTable(SettingsEditor &editor, const UnitRoster &roster, QWi
 }
 
 ChannelTable::ChannelTable(SettingsEditor &editor, const UnitRoster &roster,
-                           FrequencyRulesSetting &rules, QWidget *parent)
-    : ChannelTable(editor, roster, &rules, parent)
+                           FrequencyModel &frequencies, QWidget *parent)
+    : ChannelTable(editor, roster, &frequencies, parent)
 {
 }
 
 ChannelTable::ChannelTable(SettingsEditor &editor, const UnitRoster &roster,
-                           FrequencyRulesSetting *rules, QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_roster(roster), m_rules(rules),
+                           FrequencyModel *frequencies, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_roster(roster), m_frequencies(frequencies),
       m_columns(measureColumns(this))
 {
     setObjectName(QStringLiteral("channelTable"));
@@ -80,9 +80,9 @@ ChannelTable::ChannelTable(SettingsEditor &editor, const UnitRoster &roster,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(fontMetrics().height() / 4);
     layout->addWidget(titleLine());
-    if (m_rules) {
+    if (m_frequencies) {
         // Made before the rows, so that Tab reaches it first.
-        m_checkLine = new FrequencyCheckLine(m_editor, m_roster, *m_rules, this);
+        m_checkLine = new FrequencyCheckLine(m_editor, m_roster, *m_frequencies, this);
         layout->addWidget(m_checkLine);
     }
     layout->addWidget(headerRow());
@@ -91,9 +91,9 @@ ChannelTable::ChannelTable(SettingsEditor &editor, const UnitRoster &roster,
     m_rowsLayout->setSpacing(0);
     layout->addLayout(m_rowsLayout);
 
-    if (m_rules)
+    if (m_frequencies)
         new RefreshGate(
-            {&m_editor, &m_roster, m_rules}, [this] { refresh(); }, this);
+            {&m_editor, &m_roster, m_frequencies}, [this] { refresh(); }, this);
     else
         new RefreshGate(
             {&m_editor, &m_roster}, [this] { refresh(); }, this);
@@ -154,14 +154,13 @@ void ChannelTable::refresh()
         context.written = i < context.writtenCount;
         m_rows[i]->setState(channels[i], context);
     }
-    if (m_rules)
+    if (m_frequencies)
         checkFrequencies();
 }
 
 void ChannelTable::checkFrequencies()
 {
-    m_check.update(m_roster, m_editor.working(), m_rules->rules(), m_rules->airContext());
-    const FrequencyReport &report = m_check.report();
+    const FrequencyReport &report = m_frequencies->report();
     for (std::size_t i = 0; i < m_shown; ++i)
         m_rows[i]->setConflicts(report.channelConflicts[i]);
     m_checkLine->showReport(report);

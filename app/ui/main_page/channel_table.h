@@ -2,12 +2,11 @@
 // the usable range above them. Values are coloured by how they compare with the unit's channels,
 // channels a write would leave out are greyed and marked "*", and every edit goes to the
 // controller. Rows are made when the number of channels grows and are otherwise only refreshed.
-// Given the frequency check's rules, it checks every change: a line above the rows sums the check
-// up and each channel in conflict carries a warning mark.
+// Given the frequency model, it shows the check of every change: a line above the rows sums the
+// check up and each channel in conflict carries a warning mark.
 #pragma once
 
 #include "channel_row.h"
-#include "frequency_check_cache.h"
 
 #include <QWidget>
 
@@ -20,7 +19,7 @@ class QVBoxLayout;
 namespace ktl {
 
 class FrequencyCheckLine;
-class FrequencyRulesSetting;
+class FrequencyModel;
 class SettingsEditor;
 class UnitRoster;
 struct ChannelSettings;
@@ -30,8 +29,8 @@ class ChannelTable : public QWidget {
 
 public:
     ChannelTable(SettingsEditor &editor, const UnitRoster &roster, QWidget *parent = nullptr);
-    // With the frequency check; the rules must outlive the table.
-    ChannelTable(SettingsEditor &editor, const UnitRoster &roster, FrequencyRulesSetting &rules,
+    // With the frequency check; the model must outlive the table.
+    ChannelTable(SettingsEditor &editor, const UnitRoster &roster, FrequencyModel &frequencies,
                  QWidget *parent = nullptr);
 
     // Brings the range line and every row up to the editor's and the roster's state, touching
@@ -46,7 +45,7 @@ public:
     FrequencyCheckLine *checkLine() const { return m_checkLine; }
 
 private:
-    ChannelTable(SettingsEditor &editor, const UnitRoster &roster, FrequencyRulesSetting *rules,
+    ChannelTable(SettingsEditor &editor, const UnitRoster &roster, FrequencyModel *frequencies,
                  QWidget *parent);
     QWidget *titleLine();
     void checkFrequencies();
@@ -62,8 +61,7 @@ private:
 
     SettingsEditor &m_editor;
     const UnitRoster &m_roster;
-    FrequencyRulesSetting *m_rules = nullptr;
-    FrequencyCheckCache m_check;
+    FrequencyModel *m_frequencies = nullptr;
     FrequencyCheckLine *m_checkLine = nullptr;
     ChannelRow::Columns m_columns;
     QLabel *m_range = nullptr;

@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace ktl {
 
+class FrequencyModel;
 class FrequencyRulesSetting;
 class SettingsEditor;
 class UnitRoster;
@@ -22,7 +23,7 @@ class FrequencyCheckLine : public QWidget {
 
 public:
     FrequencyCheckLine(SettingsEditor &editor, const UnitRoster &roster,
-                       FrequencyRulesSetting &rules, QWidget *parent = nullptr);
+                       FrequencyModel &frequencies, QWidget *parent = nullptr);
 
     void showReport(const FrequencyReport &report);
 
@@ -44,6 +45,7 @@ private:
 
     SettingsEditor &m_editor;
     const UnitRoster &m_roster;
+    FrequencyModel &m_frequencies;
     FrequencyRulesSetting &m_rules;
     QLabel *m_summary;
     QPushButton *m_find;

@@ -5,7 +5,6 @@
 #include "channel_table.h"
 #include "connection_panel.h"
 #include "flow_texts.h"
-#include "frequency_rules_setting.h"
 #include "general_settings_panel.h"
 #include "info_dialog.h"
 #include "preset_dialog.h"
@@ -32,8 +31,7 @@ constexpr qreal kLogoSpacingPercent = 135;
 } // namespace
 
 MainPage::MainPage(AppController &controller, PresetLibrary &presets, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_presets(presets),
-      m_frequencyRules(new FrequencyRulesSetting(this))
+    : QWidget(parent), m_controller(controller), m_presets(presets)
 {
     setObjectName("mainPage");
     setAutoFillBackground(true);
@@ -52,10 +50,8 @@ MainPage::MainPage(AppController &controller, PresetLibrary &presets, QWidget *p
             Qt::QueuedConnection);
     connect(m_buttonBar, &ButtonBar::readPressed, this,
             [this] { handleReadButton(this, m_controller); });
-    connect(m_buttonBar, &ButtonBar::writePressed, this, [this] {
-        handleWriteButton(this, m_controller, m_frequencyRules->rules(),
-                          m_frequencyRules->airContext());
-    });
+    connect(m_buttonBar, &ButtonBar::writePressed, this,
+            [this] { handleWriteButton(this, m_controller); });
     connect(&m_controller.roster(), &UnitRoster::changed, this, &MainPage::refresh);
     refresh();
 }
@@ -126,9 +122,9 @@ QWidget *MainPage::scrollingColumn()
     column->addWidget(m_banner);
     // Above the channel table, so the whole rig is in view while its channels are edited; the
     // room the column has to spare goes to its rows first, then below the settings.
-    column->addWidget(new RigOverviewSection(m_controller, *m_frequencyRules, content), 1);
-    column->addWidget(
-        new ChannelTable(m_controller.editor(), m_controller.roster(), *m_frequencyRules, content));
+    column->addWidget(new RigOverviewSection(m_controller, content), 1);
+    column->addWidget(new ChannelTable(m_controller.editor(), m_controller.roster(),
+                                       m_controller.frequencies(), content));
     column->addWidget(new GeneralSettingsPanel(
         m_controller.editor(), m_controller.roster(),
         [&controller = m_controller] { return controller.settingOptions(); }, content));

@@ -12,7 +12,6 @@ namespace ktl {
 class AppController;
 class ButtonBar;
 class ConnectionPanel;
-class FrequencyRulesSetting;
 class PresetLibrary;
 class StatusBanner;
 struct WriteBatchResult;
@@ -37,8 +36,6 @@ private:
 
     AppController &m_controller;
     PresetLibrary &m_presets;
-    // The frequency check's distances, for as long as the page lives.
-    FrequencyRulesSetting *m_frequencyRules = nullptr;
     ConnectionPanel *m_connectionPanel = nullptr;
     StatusBanner *m_banner = nullptr;
     ButtonBar *m_buttonBar = nullptr;

@@ -44,8 +44,9 @@ void addLeftOut(std::vector<ReviewRow> &rows, const std::vector<RigUnitCompariso
 
 } // namespace
 
-RigActions::RigActions(QWidget *page, AppController &controller, FrequencyRulesSetting &rules)
-    : QObject(page), m_page(page), m_controller(controller), m_rules(rules)
+RigActions::RigActions(QWidget *page, AppController &controller)
+    : QObject(page), m_page(page), m_controller(controller),
+      m_rules(controller.frequencies().rules())
 {
 }
 

@@ -24,8 +24,9 @@ class RigActions : public QObject {
     Q_OBJECT
 
 public:
-    // page: what the dialogs open over. All three must outlive the actions.
-    RigActions(QWidget *page, AppController &controller, FrequencyRulesSetting &rules);
+    // page: what the dialogs open over. Both must outlive the actions; the rules are the
+    // controller's frequency model's.
+    RigActions(QWidget *page, AppController &controller);
 
     // The rig the overview compares with, or null.
     const RigFile *rig() const { return m_rig ? &*m_rig : nullptr; }

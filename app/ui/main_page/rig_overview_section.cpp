@@ -2,7 +2,7 @@
 
 #include "app_controller.h"
 #include "frequency_carriers.h"
-#include "frequency_rules_setting.h"
+#include "frequency_model.h"
 #include "labels.h"
 #include "refresh_gate.h"
 #include "rig_actions.h"
@@ -32,10 +32,8 @@ constexpr int kBodyLines = 14;
 
 } // namespace
 
-RigOverviewSection::RigOverviewSection(AppController &controller, FrequencyRulesSetting &rules,
-                                       QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_rules(rules),
-      m_actions(new RigActions(this, controller, rules))
+RigOverviewSection::RigOverviewSection(AppController &controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_actions(new RigActions(this, controller))
 {
     setObjectName(QStringLiteral("rigOverview"));
     auto *layout = new QVBoxLayout(this);
@@ -67,7 +65,8 @@ RigOverviewSection::RigOverviewSection(AppController &controller, FrequencyRules
     });
 
     new RefreshGate(
-        {&m_controller.roster(), &m_controller.editor(), &m_rules}, [this] { refresh(); }, this);
+        {&m_controller.roster(), &m_controller.editor(), &m_controller.frequencies()},
+        [this] { refresh(); }, this);
     connect(m_actions, &RigActions::changed, this, &RigOverviewSection::refresh);
     refresh();
 }
@@ -138,14 +137,18 @@ void RigOverviewSection::refresh()
 {
     const UnitRoster &roster = m_controller.roster();
     const SettingsEditor &editor = m_controller.editor();
-    const std::uint64_t runs = m_check.runs();
-    m_check.update(roster, editor.working(), m_rules.rules(), m_rules.airContext());
+    const FrequencyModel &frequencies = m_controller.frequencies();
+    const FrequencyReport &report = frequencies.report();
+    // Rows made from other units, carriers or check, or none made yet, are made again.
+    const Shown now{frequencies.checkRuns(), roster.revision(), editor.working().channels.size()};
+    const bool sameRows = now == m_madeFrom && m_shown > 0;
+    m_madeFrom = now;
     const RigFile *rig = m_actions->rig();
     m_writeRig->setEnabled(rig != nullptr);
     m_closeRig->setEnabled(rig != nullptr);
     if (rig) {
         // Any change of a unit may change how it stands against the rig: every row is redone.
-        m_lastRows = rigOverviewRows(roster, editor, m_check.carriers(), m_check.report());
+        m_lastRows = rigOverviewRows(roster, editor, frequencies.carriers(), report);
         const std::vector<const UnitInfo *> units = roster.sortedUnits();
         // The edited units as the write would leave them, for a match the edits would end.
         const std::vector<const UnitInfo *> edited = roster.targetUnits();
@@ -169,14 +172,14 @@ void RigOverviewSection::refresh()
         showRows();
         return;
     }
-    if (m_check.runs() == runs && m_shown > 0) {
+    if (sameRows) {
         // Neither the units nor the frequencies changed: only the editor's marks can have.
         for (const std::size_t i : updateRigRowEdits(m_lastRows, roster, editor))
             m_rows[i]->setRow(m_lastRows[i]);
         showSummary();
         return;
     }
-    m_lastRows = rigOverviewRows(roster, editor, m_check.carriers(), m_check.report());
+    m_lastRows = rigOverviewRows(roster, editor, frequencies.carriers(), report);
     // A rig is two units or more; one unit is the editor itself.
     const bool show = m_lastRows.size() >= 2;
     if (isHidden() == show)

@@ -1,18 +1,18 @@
 // The rig overview above the channel table: a header that folds the section open and shut and
 // sums it up ("4 units, 1 in frequency conflict"), and one row per connected unit. It follows the
-// unit roster, the working copy and the frequency check's rules, so that it shows what the editor
+// unit roster, the working copy and the frequency model, so that it shows what the editor
 // holds; choosing a row selects its unit, as the connection panel's unit drop-down does. The
 // section's rows are a single Tab stop: Up and Down move between the rows, Return or Space
 // selects. The header holds the rig actions; while a rig file is open, each row says how its unit
 // stands against it and the file's entries without a connected unit follow as rows of their own.
 #pragma once
 
-#include "frequency_check_cache.h"
 #include "rig_overview_row.h"
 
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class QLabel;
@@ -22,19 +22,17 @@ class QToolButton;
 namespace ktl {
 
 class AppController;
-class FrequencyRulesSetting;
 class RigActions;
 
 class RigOverviewSection : public QWidget {
     Q_OBJECT
 
 public:
-    // Both must outlive the section.
-    RigOverviewSection(AppController &controller, FrequencyRulesSetting &rules,
-                       QWidget *parent = nullptr);
+    // The controller must outlive the section.
+    explicit RigOverviewSection(AppController &controller, QWidget *parent = nullptr);
 
-    // Brings the rows up to the roster's, the editor's and the rules' state, touching only what
-    // changed. Runs on every change of any of them.
+    // Brings the rows up to the roster's, the editor's and the frequency model's state, touching
+    // only what changed. Runs on every change of any of them.
     void refresh();
 
     bool isExpanded() const;
@@ -64,9 +62,16 @@ private:
     void fitBody();
 
     AppController &m_controller;
-    FrequencyRulesSetting &m_rules;
     RigActions *m_actions;
-    FrequencyCheckCache m_check;
+    // What the rows were made from, to tell a change of it from one of the editor's marks alone.
+    struct Shown {
+        std::uint64_t checkRuns = 0;
+        std::uint64_t rosterRevision = 0;
+        std::size_t workingChannels = 0;
+
+        bool operator==(const Shown &) const = default;
+    };
+    Shown m_madeFrom;
     QToolButton *m_toggle = nullptr;
     QLabel *m_summary = nullptr;
     QWidget *m_writeRig = nullptr;

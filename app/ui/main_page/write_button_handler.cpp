@@ -15,13 +15,13 @@
 
 namespace ktl {
 
-void handleWriteButton(QWidget *page, AppController &controller, const FrequencyRules &rules,
-                       const AirContext &air)
+void handleWriteButton(QWidget *page, AppController &controller)
 {
     // When a check fails, write() refuses with its lines below, as without the review.
     if (controller.writeCheckLines().empty()) {
-        const WriteReview review = reviewWrite(controller.roster(), controller.editor(), rules, air,
-                                               controller.settingOptions());
+        const WriteReview review =
+            reviewWrite(controller.roster(), controller.editor(), controller.frequencies(),
+                        controller.settingOptions());
         if (!review.changesAnything()) {
             showInfoDialog(page, QString::fromUtf8(kNothingToWriteTitle),
                            {QString::fromUtf8(kNothingToWriteLine)});

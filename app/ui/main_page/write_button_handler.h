@@ -3,9 +3,6 @@
 // with fewer channels, writes, and shows why when nothing was sent.
 #pragma once
 
-#include "frequency_carriers.h"
-#include "frequency_check.h"
-
 #include <QFuture>
 
 #include <string>
@@ -17,10 +14,9 @@ namespace ktl {
 
 class AppController;
 
-// page: the page the button is on, over which the dialogs open; rules: those of the frequency
-// check the window shows.
-void handleWriteButton(QWidget *page, AppController &controller, const FrequencyRules &rules,
-                       const AirContext &air);
+// page: the page the button is on, over which the dialogs open. The review shows the check of
+// the controller's frequency model, as the window does.
+void handleWriteButton(QWidget *page, AppController &controller);
 
 // Shows over page why nothing was sent when a write of the controller ends with lines; a batch
 // that started reports itself when it finishes.
