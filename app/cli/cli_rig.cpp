@@ -13,6 +13,7 @@
 #include "rig_match.h"
 #include "save_target.h"
 #include "settings_report.h"
+#include "tv_channels.h"
 
 #include <algorithm>
 #include <map>
@@ -98,6 +99,16 @@ RigFile CliSession::requestedRig(bool rfModeShown)
         throw CliExit{kExitFailed};
     }
     return rig;
+}
+
+void CliSession::joinRigTvChannels(TvExclusion &tv, const RigFile &rig) const
+{
+    if (joinTvExclusions(tv, rig.tv))
+        throw UsageError("--tv-region " + tvRegionName(m_request.tv.region) + " does not go with " +
+                         printableText(m_request.rigFile.toStdString()) +
+                         ", which keeps out of TV channels " + tvExclusionText(rig.tv) +
+                         ": give --exclude-tv numbers of its table, --tv-region " +
+                         tvRegionName(rig.tv.region) + ".");
 }
 
 void CliSession::refuseUnusableEntries(const RigFile &rig, const char *nothingDone)

@@ -26,12 +26,7 @@ int CliSession::coordinateRigUnits()
         entries = connectedRigEntries();
     } else {
         RigFile rig = requestedRig(true);
-        if (joinTvExclusions(tv, rig.tv))
-            throw UsageError("--tv-region " + tvRegionName(m_request.tv.region) +
-                             " does not go with " + printableText(m_request.rigFile.toStdString()) +
-                             ", which keeps out of TV channels " + tvExclusionText(rig.tv) +
-                             ": give --exclude-tv numbers of its table, --tv-region " +
-                             tvRegionName(rig.tv.region) + ".");
+        joinRigTvChannels(tv, rig);
         refuseUnusableEntries(rig, "Nothing was coordinated");
         entries = std::move(rig.entries);
         excluded.insert(excluded.end(), rig.excluded.begin(), rig.excluded.end());

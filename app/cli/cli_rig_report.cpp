@@ -18,11 +18,13 @@ int CliSession::reportRig()
     ReportContent content;
     std::vector<RigEntry> entries;
     std::vector<FrequencyRange> excluded = m_request.excluded;
+    TvExclusion tv = m_request.tv;
     content.title = m_request.title.toStdString();
     if (m_request.rigFile.isEmpty()) {
         entries = connectedRigEntries();
     } else {
         RigFile rig = requestedRig(true);
+        joinRigTvChannels(tv, rig);
         refuseUnusableEntries(rig, "No report was written");
         entries = std::move(rig.entries);
         excluded.insert(excluded.end(), rig.excluded.begin(), rig.excluded.end());
@@ -43,8 +45,11 @@ int CliSession::reportRig()
     const AirInputs air = airInputs(band);
     content.date = reportDateNow();
     content.rules = m_request.rules;
-    content.air = AirContext{mergedRanges(std::move(excluded)), air.scanned, air.fixedKhz()};
+    content.air =
+        AirContext{mergedRanges(std::move(excluded)), air.scanned, air.fixedKhz(), tv.channels()};
     content.scanSummary = air.scanSummary;
+    content.scan = air.readings;
+    content.scanThresholdDbm = m_request.scanThresholdDbm;
     checkReportContent(content);
 
     const std::string out = m_request.outFile.toStdString();

@@ -105,6 +105,8 @@ private:
     // The request's rig file; one that is not a rig file, or lists no unit, ends the command
     // with 1.
     RigFile requestedRig(bool rfModeShown);
+    // Adds the rig file's TV channels to tv; a usage error when they are of another table.
+    void joinRigTvChannels(TvExclusion &tv, const RigFile &rig) const;
     // Ends the command with 2 when some entry of the rig cannot be used, after naming each.
     void refuseUnusableEntries(const RigFile &rig, const char *nothingDone);
     // Every connected unit as a rig file keeps it, once the unit list is complete; none
@@ -136,6 +138,7 @@ private:
         Carriers fixed;
         std::vector<TvChannel> tv = {};
         std::string scanSummary; // what was read of the scan, empty without one
+        std::vector<ScanReading> readings;
 
         std::vector<FrequencyRange> ranges() const;
         std::vector<std::uint32_t> fixedKhz() const;

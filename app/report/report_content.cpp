@@ -88,11 +88,7 @@ std::vector<TunedChannel> reportCarriers(const std::vector<ReportUnit> &units)
 void checkReportContent(ReportContent &content)
 {
     content.carriers = reportCarriers(content.units);
-    std::vector<FrequencyCarrier> checked;
-    checked.reserve(content.carriers.size());
-    for (const TunedChannel &c : content.carriers)
-        checked.push_back({c.kHz, c.label, std::nullopt, c.unit.value_or(""), c.channel});
-    content.check = checkCarriers(checked, 0, content.rules, content.air);
+    content.check = checkCarriers(content.carriers, 0, content.rules, content.air);
 }
 
 std::string reportDateNow()

@@ -8,6 +8,7 @@
 #include "frequency_check.h"
 #include "frequency_range.h"
 #include "rig_file.h"
+#include "scan_file.h"
 #include "shared_carriers.h"
 
 #include <cstddef>
@@ -41,6 +42,8 @@ struct ReportContent {
     FrequencyRules rules;
     AirContext air;
     std::string scanSummary; // empty without a scan
+    std::vector<ScanReading> scan;
+    double scanThresholdDbm = kDefaultScanThresholdDbm;
     std::vector<ReportUnit> units;
     // The enabled channels as the check weighed them, and its report on them (by carrier).
     std::vector<TunedChannel> carriers;

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -91,7 +92,7 @@ ReportDocument::ReportDocument(const ReportContent &content, ReportPaper paper)
     m_document->setUndoRedoEnabled(false);
     const QSizeF body = bodySize();
     // Written before the pages are set: a paged document is laid out again on every change.
-    m_tables = writeReportSections(
+    ReportParts parts = writeReportSections(
         *m_document, content, {body.width(), body.width() * kPictureAspect}, m_spectrum->summary());
     const int dotsPerMetre = int(std::lround(kLayoutDpi / 0.0254));
     m_layoutDevice.setDotsPerMeterX(dotsPerMetre);
@@ -100,7 +101,9 @@ ReportDocument::ReportDocument(const ReportContent &content, ReportPaper paper)
     m_document->documentLayout()->registerHandler(SpectrumTextObject::kObjectType,
                                                   m_spectrum.get());
     m_document->setPageSize(body);
-    keepTableHeadsWithRows();
+    m_tables = std::move(parts.tables);
+    m_headings = std::move(parts.headings);
+    keepHeadsWithWhatFollows();
 }
 
 ReportDocument::~ReportDocument() = default;
@@ -115,17 +118,17 @@ QSizeF ReportDocument::bodySize() const
             layoutUnits(page.height()) - 2 * margin - kFooterMm * kMillimetre};
 }
 
+int ReportDocument::pageOf(const QTextBlock &block, bool bottom) const
+{
+    const QRectF rect = m_document->documentLayout()->blockBoundingRect(block);
+    return int(std::floor((bottom ? rect.bottom() : rect.top()) / bodySize().height()));
+}
+
 ReportDocument::TablePlace ReportDocument::placeOf(QTextTable *table) const
 {
-    QAbstractTextDocumentLayout *layout = m_document->documentLayout();
-    const double pageHeight = bodySize().height();
-    const auto pageOf = [&](double y) { return int(std::floor(y / pageHeight)); };
-    const QRectF head =
-        layout->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block());
     const int firstRow = std::min(table->rows() - 1, kUnitTableHeaderRows);
-    const QRectF row =
-        layout->blockBoundingRect(table->cellAt(firstRow, 0).firstCursorPosition().block());
-    return {pageOf(head.top()), pageOf(row.bottom())};
+    return {pageOf(table->cellAt(0, 0).firstCursorPosition().block(), false),
+            pageOf(table->cellAt(firstRow, 0).firstCursorPosition().block(), true)};
 }
 
 std::vector<ReportDocument::TablePlace> ReportDocument::unitTablePlaces() const
@@ -136,16 +139,33 @@ std::vector<ReportDocument::TablePlace> ReportDocument::unitTablePlaces() const
     return places;
 }
 
-void ReportDocument::keepTableHeadsWithRows()
+void ReportDocument::keepHeadsWithWhatFollows()
 {
-    // Each move lays out what follows the table again, so the tables are looked at in order.
-    for (QTextTable *table : m_tables) {
-        const TablePlace place = placeOf(table);
-        if (place.headPage == place.firstRowPage)
+    // In document order: each move lays out again what follows it.
+    std::vector<std::pair<int, QTextTable *>> heads;
+    for (const int heading : m_headings)
+        heads.emplace_back(m_document->findBlockByNumber(heading).position(), nullptr);
+    for (QTextTable *table : m_tables)
+        heads.emplace_back(table->firstPosition(), table);
+    std::sort(heads.begin(), heads.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[position, table] : heads) {
+        if (table) {
+            const TablePlace place = placeOf(table);
+            if (place.headPage == place.firstRowPage)
+                continue;
+            QTextTableFormat format = table->format();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            table->setFormat(format);
             continue;
-        QTextTableFormat format = table->format();
+        }
+        const QTextBlock heading = m_document->findBlock(position);
+        const QTextBlock next = heading.next();
+        if (!next.isValid() || pageOf(heading, false) == pageOf(next, true))
+            continue;
+        QTextBlockFormat format;
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(format);
+        QTextCursor(heading).mergeBlockFormat(format);
     }
 }
 
@@ -205,16 +225,23 @@ QImage ReportDocument::pageImage(int page, int dpi) const
     const QSizeF points = pageSize().size(QPageSize::Point);
     QImage image(int(std::lround(points.width() * dpi / 72.0)),
                  int(std::lround(points.height() * dpi / 72.0)), QImage::Format_RGB32);
-    const int dotsPerMetre = int(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
+    // Painted at the layout's resolution, scaled down: what measures its text on the device
+    // (the footer, the picture) then measures as it does on a PDF page.
+    const auto setDpi = [&](int dotsPerInch) {
+        image.setDotsPerMeterX(int(std::lround(dotsPerInch / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dotsPerInch / 0.0254)));
+    };
+    setDpi(kLayoutDpi);
     image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const double scale = double(dpi) / kLayoutDpi;
-    painter.scale(scale, scale);
-    paintPage(painter, page);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const double scale = double(dpi) / kLayoutDpi;
+        painter.scale(scale, scale);
+        paintPage(painter, page);
+    }
+    setDpi(dpi);
     return image;
 }
 

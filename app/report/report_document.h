@@ -17,6 +17,7 @@
 
 class QPainter;
 class QTextDocument;
+class QTextBlock;
 class QTextTable;
 
 namespace ktl {
@@ -58,10 +59,11 @@ public:
     static constexpr int kLayoutDpi = 288;
 
 private:
-    // Moves a unit's table whose header rows stay at the foot of a page without any of its rows
-    // to the next page.
-    void keepTableHeadsWithRows();
+    // Moves a heading, or a unit's table whose header rows would stay at the foot of a page
+    // without what follows them, to the next page.
+    void keepHeadsWithWhatFollows();
     TablePlace placeOf(QTextTable *table) const;
+    int pageOf(const QTextBlock &block, bool bottom) const;
 
     ReportPaper m_paper;
     QString m_title;
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<SpectrumTextObject> m_spectrum;
     std::unique_ptr<QTextDocument> m_document;
     std::vector<QTextTable *> m_tables; // the units', owned by the document
+    std::vector<int> m_headings;        // their block numbers
 };
 
 // "a4" or "letter"; none for anything else.

@@ -65,10 +65,13 @@ public:
     void heading(const QString &text)
     {
         QTextBlockFormat block;
-        block.setTopMargin(12 * kUnit);
-        block.setBottomMargin(4 * kUnit);
+        block.setTopMargin(9 * kUnit);
+        block.setBottomMargin(3 * kUnit);
         paragraph(block, sized(kHeadingPoints, true), text);
+        m_headings.push_back(m_cursor.blockNumber());
     }
+
+    const std::vector<int> &headings() const { return m_headings; }
 
     void line(const QString &text, int indent = 0)
     {
@@ -125,6 +128,7 @@ private:
     QTextCursor m_cursor;
     QTextCharFormat m_body;
     bool m_first = true;
+    std::vector<int> m_headings;
 };
 
 QTextTable *Writer::unitTable(const ReportUnit &unit, const std::vector<std::string> &checks)
@@ -281,6 +285,13 @@ std::vector<std::string> airLines(const ReportContent &content)
 {
     const AirContext &air = content.air;
     std::vector<std::string> lines{"Excluded ranges: " + rangesText(air.excluded).toStdString()};
+    std::string tv = "TV channels: ";
+    if (air.tv.empty())
+        tv += "none";
+    for (std::size_t i = 0; i < air.tv.size(); ++i)
+        tv += (i ? ", " : "") + std::to_string(air.tv[i].number) + " (" +
+              rangeText(air.tv[i].range) + ")";
+    lines.push_back(tv);
     std::string others = "Other systems: ";
     if (air.otherKhz.empty())
         others += "none";
@@ -295,9 +306,8 @@ std::vector<std::string> airLines(const ReportContent &content)
     return lines;
 }
 
-std::vector<QTextTable *> writeReportSections(QTextDocument &document, const ReportContent &content,
-                                              const QSizeF &pictureSize,
-                                              const std::string &pictureSummary)
+ReportParts writeReportSections(QTextDocument &document, const ReportContent &content,
+                                const QSizeF &pictureSize, const std::string &pictureSummary)
 {
     Writer writer(document);
     writer.title(content.title);
@@ -330,7 +340,7 @@ std::vector<QTextTable *> writeReportSections(QTextDocument &document, const Rep
     for (std::size_t i = 0; i < content.spares.size(); ++i)
         writer.line(QString::number(i + 1) + QStringLiteral(". ") +
                     QString::fromStdString(mhzText(content.spares[i])) + QStringLiteral(" MHz"));
-    return tables;
+    return {std::move(tables), writer.headings()};
 }
 
 } // namespace ktl

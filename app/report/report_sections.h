@@ -14,11 +14,17 @@ class QTextTable;
 
 namespace ktl {
 
+// What a page break must not come between: each unit's table, in the units' order, and the
+// headings (block numbers), which go with what follows them.
+struct ReportParts {
+    std::vector<QTextTable *> tables;
+    std::vector<int> headings;
+};
+
 // Writes the report into document (empty), the spectrum picture as one object of pictureSize
-// (layout units) with its summary below it. Gives each unit's table, in the units' order.
-std::vector<QTextTable *> writeReportSections(QTextDocument &document, const ReportContent &content,
-                                              const QSizeF &pictureSize,
-                                              const std::string &pictureSummary);
+// (layout units) with its summary below it.
+ReportParts writeReportSections(QTextDocument &document, const ReportContent &content,
+                                const QSizeF &pictureSize, const std::string &pictureSummary);
 
 // Every line the report gives about the rules and what is on the air, and about the conflicts,
 // as the document shows them.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "report_content.h"
+#include "spectrum_painter.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -25,7 +26,7 @@ public:
     // The format of the character that stands for the picture, size in layout units.
     static QTextCharFormat format(const QSizeF &size);
 
-    // "11 carriers, 3 in conflict, 2 excluded ranges"
+    // "11 carriers, 3 in conflict, 2 excluded ranges", as the window's spectrum sums it up.
     const std::string &summary() const { return m_summary; }
 
     QSizeF intrinsicSize(QTextDocument *document, int positionInDocument,
@@ -34,7 +35,7 @@ public:
                     int positionInDocument, const QTextFormat &format) override;
 
 private:
-    const ReportContent &m_content;
+    SpectrumPainter m_painter;
     std::string m_summary;
 };
 

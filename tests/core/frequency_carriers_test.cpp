@@ -208,10 +208,10 @@ TEST(FrequencyCarriersTest, AChannelInsideAnExcludedTvChannelMustMove)
 {
     // The channel's ends are inside it; an excluded range that holds the carrier too is named
     // instead, as it was given by frequency.
-    const std::vector<FrequencyCarrier> carriers = {{470000, "A ch 1", 0, "A", 0},
-                                                    {486000, "A ch 2", 1, "A", 1},
-                                                    {492000, "A ch 3", 2, "A", 2},
-                                                    {494350, "A ch 4", 3, "A", 3}};
+    const std::vector<TunedChannel> carriers = {{470000, "A ch 1", "A", 0, 0},
+                                                {486000, "A ch 2", "A", 1, 1},
+                                                {492000, "A ch 3", "A", 2, 2},
+                                                {494350, "A ch 4", "A", 3, 3}};
     AirContext air;
     air.tv = tvChannels(TvRegion::Eu, {21, 22, 23});
     air.excluded = {{491000, 493000}};
