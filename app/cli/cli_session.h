@@ -30,6 +30,7 @@ class BridgeDeviceLibrary;
 class PresetStore;
 struct ReviewOutput;
 struct RigWriteSelection;
+struct SpectrumScene;
 
 // How the command line ends.
 enum ExitCode : int {
@@ -137,8 +138,8 @@ private:
         std::vector<FrequencyRange> scanned;
         Carriers fixed;
         std::vector<TvChannel> tv = {};
-        std::string scanSummary; // what was read of the scan, empty without one
-        std::vector<ScanReading> readings;
+        std::string scanSummary;           // what was read of the scan, empty without one
+        std::vector<ScanReading> readings; // the scan's, as read
 
         std::vector<FrequencyRange> ranges() const;
         std::vector<std::uint32_t> fixedKhz() const;
@@ -146,6 +147,11 @@ private:
     AirInputs airInputs(std::optional<FrequencyRange> band);
     int checkFrequencies();
     int findFrequencies();
+    // The picture of the air the request asks for: the carriers of --file, of the units of
+    // --rig or of the connected units, checked under the request's rules, with what is on the
+    // air and the request's band (--range, else the units' ranges).
+    SpectrumScene requestedSpectrum();
+    int plotFrequencies();
 
     void print(const nlohmann::ordered_json &document);
     void printText(const std::string &text);

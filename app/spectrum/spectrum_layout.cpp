@@ -147,7 +147,10 @@ SpectrumLayout spectrumLayout(const SpectrumScene &scene, const QFont &font,
     const double axisHeight = line * 0.4 + line;
     const double thirdHeight = line * 1.0;
     const double fifthHeight = line * 0.55;
-    const double below = axisHeight + layout.pad + thirdHeight + line * 0.25 + fifthHeight;
+    // The rows' captions stand out of the short fifth-order row by this much below.
+    const double captionOverhang = (line - fifthHeight) / 2;
+    const double below =
+        axisHeight + layout.pad + thirdHeight + line * 0.25 + fifthHeight + captionOverhang;
     const double plotHeight = std::max(line * 2, inner.bottom() - below - top);
     layout.plot = QRectF(left, top, width, plotHeight);
     layout.axis = QRectF(left, layout.plot.bottom(), width, axisHeight);

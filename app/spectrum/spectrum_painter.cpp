@@ -258,4 +258,23 @@ QColor SpectrumPainter::unitColour(std::size_t colourIndex)
 
 std::size_t SpectrumPainter::paletteSize() { return kUnitPalette.size(); }
 
+QImage spectrumImage(const SpectrumPainter &painter, const QSize &size,
+                     const SpectrumWindow &window, double ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(painter.style().background);
+    QPainter p(&image);
+    painter.paint(p, QRectF(QPointF(0, 0), QSizeF(size)), window);
+    return image;
+}
+
+QFont spectrumFontFor(const QSize &size, QFont font)
+{
+    // About 36 lines of text over the height and 100 letters across, 11 to 28 pixels high.
+    const int pixels = std::clamp(std::min(size.height() / 36, size.width() / 100), 11, 28);
+    font.setPixelSize(pixels);
+    return font;
+}
+
 } // namespace ktl

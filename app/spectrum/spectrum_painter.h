@@ -8,8 +8,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
@@ -115,5 +117,13 @@ private:
     QFont m_font;
     std::unique_ptr<SpectrumPrepared> m_prepared; // what every frame of this scene reads
 };
+
+// The picture alone as an image of size pixels, ratio device pixels to a pixel.
+QImage spectrumImage(const SpectrumPainter &painter, const QSize &size,
+                     const SpectrumWindow &window, double ratio = 1);
+
+// The font a picture of size pixels is drawn with when it stands on its own (a file): its text
+// grows with the picture, within what reads well.
+QFont spectrumFontFor(const QSize &size, QFont font = QFont());
 
 } // namespace ktl

@@ -74,6 +74,7 @@ std::vector<SpectrumCarrier> sceneCarriers(const SpectrumInput &input,
             if (const auto found = unitIndex.find(*given.unit); found != unitIndex.end())
                 carrier.unit = found->second;
         carrier.channel = given.channel;
+        carrier.workingChannel = given.workingChannel;
         carrier.input = i;
         if (input.report && i < input.report->carrierConflicts.size())
             carrier.conflicts = input.report->carrierConflicts[i];

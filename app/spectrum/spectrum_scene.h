@@ -63,6 +63,8 @@ struct SpectrumCarrier {
     std::optional<std::size_t> unit; // index into SpectrumScene::units; none for a list's line
     std::size_t channel = 0;         // its index in the unit's table
     std::size_t input = 0;           // its index among the carriers given
+    // The working copy's channel it shows, for a unit being edited.
+    std::optional<std::size_t> workingChannel;
     bool inConflict = false;
     std::vector<std::string> conflicts; // the report's lines for it, in words
 };
