@@ -3,6 +3,8 @@
 #include "preset_store_error.h"
 #include "report_document.h"
 #include "report_file.h"
+#include "unit_roster.h"
+#include "working_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,11 +85,13 @@ TEST(ReportText, ShowsWhatIsOnTheAir)
     c.units = {unit("KTL-0001-A", "Stage Left", 21045, {{484'000, true}})};
     c.air.excluded = {{482'000, 488'000}};
     c.air.otherKhz = {478'200};
+    c.air.tv = tvChannels(TvRegion::Eu, {30, 31});
     c.scanSummary = "812 readings, 14 above −80.0 dBm";
     checkReportContent(c);
     const std::string text = ReportDocument(c, ReportPaper::A4).plainText().toStdString();
     EXPECT_THAT(text, HasSubstr("Excluded ranges: 482.000–488.000 MHz"));
     EXPECT_THAT(text, HasSubstr("Other systems: 478.200 MHz"));
+    EXPECT_THAT(text, HasSubstr("TV channels: 30 (542.000–550.000 MHz), 31 (550.000–558.000 MHz)"));
     EXPECT_THAT(text, HasSubstr("Scan: 812 readings, 14 above −80.0 dBm"));
     EXPECT_THAT(text, HasSubstr("inside the excluded range 482.000–488.000 MHz"));
 }
@@ -199,6 +203,49 @@ TEST(ReportImage, FirstPageIsDrawn)
     if (!out.isEmpty()) {
         EXPECT_TRUE(document.pageImage(0, 110).save(out));
     }
+}
+
+} // namespace
+} // namespace ktl
+
+namespace ktl {
+namespace {
+
+UnitInfo rosterUnit(const std::string &uuid, const std::string &name, std::uint32_t kHz)
+{
+    UnitSettings settings;
+    settings.name = name;
+    settings.serial = 7;
+    settings.frequencyMin = 470'000;
+    settings.frequencyMax = 608'000;
+    settings.channels.resize(2);
+    settings.channels[0].frequency = kHz;
+    settings.channels[0].channelEnable = true;
+    settings.channels[1].frequency = kHz + 1'000;
+    settings.channels[1].channelEnable = false;
+    return UnitInfo{uuid, "port-" + uuid, "1.0", settings, ""};
+}
+
+// The window's report: the edited unit as the working copy holds it, the others as read, and
+// a unit not read yet left out.
+TEST(ReportUnits, EditedUnitShowsTheWorkingCopy)
+{
+    UnitRoster roster{UnitSettings{}};
+    UnitInfo unread{"U3", "port-U3", std::nullopt, std::nullopt, ""};
+    roster.applyList(roster.nextListNumber(), {rosterUnit("U2", "Bravo", 520'000),
+                                               rosterUnit("U1", "Alpha", 500'000), unread});
+    ASSERT_TRUE(roster.select("U1"));
+    WorkingSettings working = WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
+    working.channels[0].frequency = 501'125;
+    working.channels[1].channelEnable = true;
+    const std::vector<ReportUnit> units = reportUnits(roster, working);
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].name, "Alpha");
+    EXPECT_EQ(units[0].channels[0].kHz, 501'125u);
+    EXPECT_EQ(units[0].channels[1].enabled, true);
+    EXPECT_EQ(units[1].name, "Bravo");
+    EXPECT_EQ(units[1].channels[0].kHz, 520'000u);
+    EXPECT_EQ(units[1].channels[1].enabled, false);
 }
 
 } // namespace
