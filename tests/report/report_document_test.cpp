@@ -183,9 +183,17 @@ TEST(ReportPdf, WrittenThroughTheSafeSave)
 // set it is also written there (scripts/report-page does so for the README).
 TEST(ReportImage, FirstPageIsDrawn)
 {
-    ReportContent c = conflicted();
-    c.spares = {530'125};
+    ReportContent c;
+    c.title = "Main stage";
+    c.date = "2027-01-04 21:50";
+    c.units = {unit("KTL-0001-A", "Stage Left", 21045, {{486'000, true}, {486'100, true}}),
+               unit("KTL-0002-B", "Stage Right", 21046, {{520'000, true}, {530'000, false}}),
+               unit("KTL-0003-C", "Drums", 21329, {{552'300, true}, {571'875, true}}),
+               unit("KTL-0004-D", "Bass", 21471, {{590'125, true}})};
+    c.spares = {503'125, 581'250};
     c.air.excluded = {{482'000, 483'000}};
+    c.air.tv = tvChannels(TvRegion::Eu, {28});
+    c.air.otherKhz = {478'200};
     checkReportContent(c);
     const ReportDocument document(c, ReportPaper::A4);
     const QImage page = document.pageImage(0, 100);
