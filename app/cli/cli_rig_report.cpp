@@ -27,6 +27,7 @@ int CliSession::reportRig()
         joinRigTvChannels(tv, rig);
         refuseUnusableEntries(rig, "No report was written");
         entries = std::move(rig.entries);
+        content.spares = std::move(rig.spares);
         excluded.insert(excluded.end(), rig.excluded.begin(), rig.excluded.end());
         if (m_request.title.isEmpty())
             content.title = QFileInfo(m_request.rigFile).completeBaseName().toStdString();

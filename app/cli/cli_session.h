@@ -29,6 +29,7 @@ class Bridge;
 class BridgeDeviceLibrary;
 class PresetStore;
 struct ReviewOutput;
+struct RigSpareAir;
 struct RigWriteSelection;
 struct SpectrumScene;
 
@@ -152,6 +153,16 @@ private:
     // air and the request's band (--range, else the units' ranges).
     SpectrumScene requestedSpectrum();
     int plotFrequencies();
+    // The spares of the connected units or of the request's rig file.
+    int findRigSpares();
+    // The air spares of entries are weighed against: their channels, the other systems and the
+    // ranges of air beside excluded (a rig file's own). An entry that lacks what it takes ends
+    // the command with 2.
+    RigSpareAir spareAirOf(const std::vector<RigEntry> &entries, const AirInputs &air,
+                           std::vector<FrequencyRange> excluded);
+    // Names each of the spares that where (a file) keeps and that are no longer clean.
+    void tellStaleSpares(const std::vector<std::uint32_t> &spares, const RigSpareAir &rig,
+                         const std::string &where);
 
     void print(const nlohmann::ordered_json &document);
     void printText(const std::string &text);

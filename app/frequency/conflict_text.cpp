@@ -32,7 +32,7 @@ std::string source(const Conflict &conflict, std::size_t i, std::span<const std:
 } // namespace
 
 std::string conflictText(const Conflict &conflict, std::span<const std::uint32_t> carriersKhz,
-                         std::span<const std::string> labels)
+                         std::span<const std::string> labels, std::string_view hitName)
 {
     const std::string minus = std::string(" ") + kMinus + " ";
     const std::string times = std::string(" ") + kTimes + " ";
@@ -53,8 +53,8 @@ std::string conflictText(const Conflict &conflict, std::span<const std::uint32_t
                source(conflict, 2, carriersKhz) + " = ";
         break;
     }
-    text += mhzText(conflict.productKhz) + " MHz, " + mhzText(conflict.offsetKhz) +
-            " MHz from this channel (";
+    text += mhzText(conflict.productKhz) + " MHz, " + mhzText(conflict.offsetKhz) + " MHz from " +
+            std::string(hitName) + " (";
     for (std::size_t i = 0; i < conflict.sources.size(); ++i) {
         if (i > 0)
             text += ", ";
