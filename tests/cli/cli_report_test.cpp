@@ -56,13 +56,21 @@ TEST_F(CliReport, WritesTheConnectedUnitsOnThePaperAsked)
     EXPECT_FALSE(QFile::exists(path("show.pdf.tmp")));
 }
 
-TEST_F(CliReport, ARigFileIsReportedWithoutUnits)
+TEST_F(CliReport, ARigFileIsReportedWithItsSparesAndItsName)
 {
     const CliFinished saved = run({"rig", "save", path("main stage.json"), "--simulate"});
     ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
     const CliFinished report =
         run({"rig", "report", "--rig", path("main stage.json"), "--out", path("r.pdf")});
     ASSERT_EQ(report.code, 0) << report.err.toStdString();
+    // The rig file's spares are the report's.
+    QByteArray rig = read("main stage.json");
+    rig.replace("\"savedAt\"", "\"spares\": [{\"frequency\": 560125}],\n  \"savedAt\"");
+    write("main stage.json", rig);
+    const CliFinished spares =
+        run({"rig", "report", "--rig", path("main stage.json"), "--out", path("r.pdf"), "--json"});
+    ASSERT_EQ(spares.code, 0) << spares.err.toStdString();
+    EXPECT_THAT(spares.out.toStdString(), HasSubstr("\"spares\": [\n    560125\n  ]"));
     // The title is the file's name: the PDF's own title says it.
     EXPECT_TRUE(read("r.pdf").contains("m\0a\0i\0n\0 \0s\0t\0a\0g\0e") ||
                 read("r.pdf").contains("main stage"));
