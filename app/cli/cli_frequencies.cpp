@@ -290,23 +290,19 @@ int CliSession::checkFrequencies()
     bool othersHit = false;
     for (std::size_t i = own; i < shared.kHz.size(); ++i)
         othersHit = othersHit || check.conflictCounts[i] > ownConflicts[i];
-    // The channels to change: every one on a carrier in conflict, and every repeat.
-    std::size_t inConflict = 0;
-    bool repeated = false;
-    for (std::size_t i = 0; i < channels.size(); ++i) {
-        repeated = repeated || shared.repeats[i];
-        inConflict += check.conflictCounts[shared.carrierOf[i]] > 0 || shared.repeats[i] ? 1 : 0;
-    }
     // Channels on frequencies that must not be used.
     std::vector<std::string> excludedLines;
     auto excludedJson = nlohmann::ordered_json::array();
-    for (const TunedChannel &channel : channels) {
+    std::vector<bool> excluded(channels.size(), false);
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        const TunedChannel &channel = channels[i];
         const FrequencyRange *range = rangeHolding(air.excluded, channel.kHz);
         const TvChannel *tv = range ? nullptr : tvChannelHolding(air.tv, channel.kHz);
         const FrequencyRange *scanned =
             range || tv ? nullptr : rangeHolding(air.scanned, channel.kHz);
         if (!range && !tv && !scanned)
             continue;
+        excluded[i] = true;
         excludedLines.push_back(
             printableText(channel.label) + " (" + mhzText(channel.kHz) + " MHz): " +
             (range ? "inside the excluded range " + rangeText(*range)
@@ -320,6 +316,16 @@ int CliSession::checkFrequencies()
                                 {"scan", scanned != nullptr}});
         if (tv)
             excludedJson.back()["tvChannel"] = tv->number;
+    }
+    // The channels to change, as the window counts them: every one on a carrier in conflict,
+    // every repeat, and every one on a frequency that must not be used.
+    std::size_t inConflict = 0;
+    bool repeated = false;
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        repeated = repeated || shared.repeats[i];
+        inConflict +=
+            check.conflictCounts[shared.carrierOf[i]] > 0 || shared.repeats[i] || excluded[i] ? 1
+                                                                                              : 0;
     }
     if (m_request.json) {
         nlohmann::ordered_json document = checkDocument(channels, shared, check, inConflict);

@@ -73,7 +73,7 @@ TEST_F(CliFrequenciesTest, ExcludedTvChannelsAreAvoidedAndNamed)
     EXPECT_EQ(run("Vox;486\nBand;490\nKeys;510\n", kCheck + tv), kExitFailed);
     EXPECT_EQ(out.str(), "Vox (486.000 MHz): inside TV channel 22 (478.000–486.000 MHz)\n"
                          "Keys (510.000 MHz): inside TV channel 25 (502.000–510.000 MHz)\n"
-                         "Frequency check: no conflicts among 3 channels\n");
+                         "Frequency check: 2 channels in conflict\n");
     // An excluded range that holds the channel too is named instead.
     EXPECT_EQ(
         run("Vox;486\nBand;490\n", kCheck + tv + QStringList{"--exclude", "485-487", "--json"}),

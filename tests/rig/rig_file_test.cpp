@@ -95,6 +95,23 @@ TEST(RigFile, TextsThatAreNoRigFileAreOneErrorNamingTheFile)
         {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "spares": [{"frequency":
          512123}]})",
          "rig.json cannot be used: spare 1: 512123 kHz is not on the 5 kHz grid."},
+        // So would a TV channel dropped.
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": [21]})",
+         "rig.json is not a rig file: its \"tv\" member is not an object."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": {"region": "uk",
+         "channels": [21]}})",
+         "rig.json is not a rig file: its \"tv\" member needs a \"region\" of \"us\", \"eu\" or "
+         "\"jp\"."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": {"region": "eu"}})",
+         "rig.json is not a rig file: its \"tv\" member needs a \"channels\" list."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": {"region": "eu",
+         "channels": [21, 70]}})",
+         "rig.json is not a rig file: its \"tv\" channels list 70, which is no channel of the eu "
+         "table (21–69)."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": {"region": "us",
+         "channels": ["21"]}})",
+         "rig.json is not a rig file: its \"tv\" channels list \"21\", which is no channel of the "
+         "us table (14–36)."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(messageOf(c.text), c.message) << c.text;
@@ -176,13 +193,14 @@ TEST(RigFile, SavedUnitsReadBackAsTheyWere)
     right.serial = 4661;
     const std::vector<RigEntry> saved = {rigEntryOf(unitInfo("uuid-a", left), true),
                                          rigEntryOf(unitInfo("uuid-b", right), true)};
-    const std::string text =
-        encodeRigFile(saved, "2026-01-02T03:04:05.678",
-                      {{490000, 491000}, {482000, 488000}, {487000, 489000}}, {}, {512125, 498000});
+    const std::string text = encodeRigFile(saved, "2026-01-02T03:04:05.678",
+                                           {{490000, 491000}, {482000, 488000}, {487000, 489000}},
+                                           {TvRegion::Eu, {21, 22, 30}}, {512125, 498000});
 
     const RigFile read = decodeRigFile(text, "rig.json", true);
     EXPECT_TRUE(read.refused.empty());
     EXPECT_EQ(read.excluded, (std::vector<FrequencyRange>{{482000, 489000}, {490000, 491000}}));
+    EXPECT_EQ(read.tv, (TvExclusion{TvRegion::Eu, {21, 22, 30}}));
     EXPECT_EQ(read.savedAt, "2026-01-02T03:04:05.678");
     // Spares in the order given: the first is the first taken.
     EXPECT_EQ(read.spares, (std::vector<std::uint32_t>{512125, 498000}));
@@ -207,11 +225,15 @@ TEST(RigFile, SavedUnitsReadBackAsTheyWere)
     EXPECT_EQ(json["units"][1]["ktl"]["channels"].size(), 12u);
     EXPECT_EQ(json["excluded"][0]["frequencyMin"], 482000);
     EXPECT_EQ(json["excluded"][0]["frequencyMax"], 489000);
+    EXPECT_EQ(json["tv"], nlohmann::ordered_json::parse(R"({"region": "eu", "channels": [21, 22,
+                                                            30]})"));
     EXPECT_EQ(json["spares"],
               nlohmann::ordered_json::parse(R"([{"frequency": 512125}, {"frequency": 498000}])"));
-    // Without excluded ranges or spares the members are left out.
-    const auto bare = nlohmann::ordered_json::parse(encodeRigFile(saved, ""));
+    // Without excluded ranges, TV channels or spares the members are left out.
+    const auto bare =
+        nlohmann::ordered_json::parse(encodeRigFile(saved, "", {}, TvExclusion{TvRegion::Jp, {}}));
     EXPECT_FALSE(bare.contains("excluded"));
+    EXPECT_FALSE(bare.contains("tv"));
     EXPECT_FALSE(bare.contains("spares"));
 }
 

@@ -116,7 +116,7 @@ void FrequencyCheckLine::findFrequencies()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The air the request names is most often the one the model checked: its report is the
     // find's starting point then.
-    const AirContext air{request->excluded, request->scanned, request->otherKhz};
+    const AirContext air{request->excluded, request->scanned, request->otherKhz, request->tv};
     const bool checked = rules == m_rules.rules() && air == m_rules.airContext();
     const FrequencyFill fill =
         planFrequencyFill(m_roster, m_editor.working(), m_frequencies.carriers(), rules, *request,
