@@ -252,11 +252,13 @@ CliSession::AirInputs CliSession::airInputs(std::optional<FrequencyRange> band)
             [](const ScanReading &a, const ScanReading &b) { return a.kHz < b.kHz; });
         band = FrequencyRange{low->kHz, high->kHz};
     }
-    m_err << "Scan " << shown << ": " << scan.readings.size() << " readings, " << above << " above "
-          << dbmText(threshold) << " dBm; they keep "
-          << mhzText(
-                 static_cast<std::int64_t>(coveredKhz(inputs.scanned, band->lowKhz, band->highKhz)))
-          << " MHz of " << rangeText(*band) << " clear.\n";
+    inputs.scanSummary =
+        std::to_string(scan.readings.size()) + " readings, " + std::to_string(above) + " above " +
+        dbmText(threshold) + " dBm; they keep " +
+        mhzText(
+            static_cast<std::int64_t>(coveredKhz(inputs.scanned, band->lowKhz, band->highKhz))) +
+        " MHz of " + rangeText(*band) + " clear";
+    m_err << "Scan " << shown << ": " << inputs.scanSummary << ".\n";
     return inputs;
 }
 

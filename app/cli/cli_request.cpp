@@ -3,6 +3,7 @@
 #include "frequency_check.h"
 #include "frequency_grid.h"
 #include "frequency_range.h"
+#include "report_document.h"
 #include "typed_frequency.h"
 
 #include <QCommandLineParser>
@@ -290,6 +291,36 @@ QString fileOption(const QCommandLineParser &parser, const char *name)
     return values.front();
 }
 
+void readRigReportRequest(const QCommandLineParser &parser, const QStringList &rest,
+                          CliRequest &request)
+{
+    request.command = CliCommand::RigReport;
+    expectArguments(rest.mid(1), 0, 0,
+                    "rig report [--rig FILE] [--title TEXT] [--page a4|letter] --out FILE.pdf");
+    if (!parser.isSet("out"))
+        throw UsageError("rig report needs --out FILE for the PDF file.");
+    request.outFile = fileOption(parser, "out");
+    if (parser.isSet("rig"))
+        request.rigFile = fileOption(parser, "rig");
+    if (parser.isSet("fixed"))
+        request.fixedFile = fileOption(parser, "fixed");
+    if (parser.isSet("title")) {
+        if (parser.values("title").size() > 1)
+            throw UsageError("--title can be given once.");
+        request.title = parser.value("title");
+    }
+    if (parser.isSet("page")) {
+        if (parser.values("page").size() > 1)
+            throw UsageError("--page can be given once.");
+        if (!reportPaperNamed(parser.value("page")))
+            throw UsageError("--page takes a4 or letter, not \"" + text(parser.value("page")) +
+                             "\".");
+        request.paper = parser.value("page").toLower();
+    }
+    readRules(parser, request);
+    readAirInputs(parser, request);
+}
+
 void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, CliRequest &request)
 {
     const QString what = rest.isEmpty() ? QString() : rest.front();
@@ -311,6 +342,10 @@ void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, C
         readAirInputs(parser, request);
         return;
     }
+    if (what == "report") {
+        readRigReportRequest(parser, rest, request);
+        return;
+    }
     if (what == "save")
         request.command = CliCommand::RigSave;
     else if (what == "verify")
@@ -318,10 +353,10 @@ void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, C
     else if (what == "write")
         request.command = CliCommand::RigWrite;
     else if (what.isEmpty())
-        throw UsageError("rig needs save, verify, write or coordinate.");
+        throw UsageError("rig needs save, verify, write, coordinate or report.");
     else
         throw UsageError("Unknown rig command \"" + text(what) +
-                         "\": use save, verify, write or coordinate.");
+                         "\": use save, verify, write, coordinate or report.");
     expectArguments(rest.mid(1), 1, 1,
                     "rig " + text(what) + " FILE" + (what == "write" ? " [--dry-run]" : ""));
     if (rest[1].trimmed().isEmpty())
@@ -406,6 +441,13 @@ Commands:
                                 range, and writes them in it (exit 1 when fewer fit); without
                                 it the plan keeps the rig file's spares, naming each that the
                                 plan leaves no longer clean
+  rig report --out FILE.pdf     a coordination report of the connected units, or of the units
+      [--rig FILE]              of a rig file, as a PDF file: the rig's name (--title, default
+      [--title TEXT]            the rig file's name or "KTL rig") and the date, the rules and
+      [--page a4|letter]        what is on the air (the options of rig coordinate), the
+                                spectrum, a table per unit (name, serial, range, channel,
+                                frequency, enabled), every conflict in words and the spares, on
+                                A4 (default) or Letter pages
   frequencies check             checks every enabled channel of every connected unit, or the
       [--file FILE]             frequencies of FILE, for channels too close together and for
                                 intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3);
@@ -435,7 +477,7 @@ Commands:
                                 grey and a scan as a trace with its threshold; 1600 x 600 pixels
                                 unless --width (200-8000) and --height (150-4000) say otherwise.
                                 Conflicts do not fail it: exit 0 once the picture is saved
-    what is already on the air, for check, find, spares, plot and rig coordinate:
+    what is already on the air, for check, find, spares, plot, rig coordinate and rig report:
       --fixed FILE              other systems' frequencies (a frequency list): counted by the
                                 check and avoided, never written to a unit; check fails when a
                                 channel conflicts with one of them
@@ -493,7 +535,10 @@ confirmations, the first one ends the wait with 1, naming the units that had not
 )help";
 }
 
-bool commandDraws(CliCommand command) { return command == CliCommand::FrequenciesPlot; }
+bool commandDraws(CliCommand command)
+{
+    return command == CliCommand::FrequenciesPlot || command == CliCommand::RigReport;
+}
 
 CommandLine parseCommandLine(const QStringList &arguments)
 {
@@ -528,6 +573,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"exclude-tv", "", "LIST"},
         {"scan", "", "FILE"},
         {"scan-threshold", "", "DBM"},
+        {"title", "", "TEXT"},
+        {"page", "", "PAPER"},
         {"width", "", "PIXELS"},
         {"height", "", "PIXELS"},
         {"spares", "", "N"},
@@ -568,29 +615,37 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (command != "write" && command != "frequencies")
         refuseOption(parser, "file", "write and frequencies");
     const bool isFind = command == "frequencies" && !rest.isEmpty() && rest.front() == "find";
+    // A report shows the rig under the rules and the air a coordination would take.
+    const bool isPlanning = isRig("coordinate") || isRig("report");
     const bool isSpares = command == "frequencies" && !rest.isEmpty() && rest.front() == "spares";
-    if (command != "frequencies" && !isRig("coordinate")) {
+    if (command != "frequencies" && !isPlanning) {
         for (const char *option : {"spacing", "im3", "im5", "im3x3", "separate-units"})
-            refuseOption(parser, option, "frequencies and rig coordinate");
+            refuseOption(parser, option, "frequencies, rig coordinate and rig report");
     }
     const bool isPlot = command == "frequencies" && !rest.isEmpty() && rest.front() == "plot";
-    if (!isRig("coordinate")) {
+    if (!isRig("coordinate"))
         refuseOption(parser, "spares", "rig coordinate");
-        if (!isPlot)
-            refuseOption(parser, "out", "rig coordinate and frequencies plot");
-        if (!isSpares && !isPlot)
-            refuseOption(parser, "rig", "rig coordinate, frequencies spares and frequencies plot");
+    if (!isPlanning && !isPlot) {
+        refuseOption(parser, "out", "rig coordinate, rig report and frequencies plot");
+        if (!isSpares)
+            refuseOption(parser, "rig",
+                         "rig coordinate, rig report, frequencies plot and frequencies spares");
     }
     if (!isPlot) {
         for (const char *option : {"width", "height"})
             refuseOption(parser, option, "frequencies plot");
     }
-    if (command != "frequencies" && !isRig("coordinate")) {
+    if (!isRig("report")) {
+        for (const char *option : {"title", "page"})
+            refuseOption(parser, option, "rig report");
+    }
+    if (command != "frequencies" && !isPlanning) {
         for (const char *option : {"fixed", "scan", "scan-threshold"})
-            refuseOption(parser, option, "frequencies and rig coordinate");
+            refuseOption(parser, option, "frequencies, rig coordinate and rig report");
         if (!isRig("save"))
             for (const char *option : {"exclude", "tv-region", "exclude-tv"})
-                refuseOption(parser, option, "frequencies, rig coordinate and rig save");
+                refuseOption(parser, option,
+                             "frequencies, rig coordinate, rig report and rig save");
     }
     if (!isFind) {
         refuseOption(parser, "step", "frequencies find");

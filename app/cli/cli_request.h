@@ -38,6 +38,7 @@ enum class CliCommand {
     RigVerify,
     RigWrite,
     RigCoordinate,
+    RigReport,
 };
 
 struct CliRequest {
@@ -98,6 +99,11 @@ struct CliRequest {
     // connected units).
     int plotWidth = 1600;
     int plotHeight = 600;
+
+    // rig report: the report's title (empty: the rig file's name, or "KTL rig") and its paper,
+    // "a4" or "letter"; the rig and --out as for rig coordinate.
+    QString title;
+    QString paper = QStringLiteral("a4");
 };
 
 // Whether the command draws a picture, so that the run needs a GUI application object (fonts,

@@ -14,6 +14,7 @@
 #include "rig_spares.h"
 #include "save_target.h"
 #include "settings_report.h"
+#include "tv_channels.h"
 
 #include <algorithm>
 #include <map>

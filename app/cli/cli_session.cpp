@@ -113,6 +113,8 @@ int CliSession::carryOut()
         return writeRigUnits();
     case CliCommand::RigCoordinate:
         return coordinateRigUnits();
+    case CliCommand::RigReport:
+        return reportRig();
     }
     return kExitUsage;
 }

@@ -122,6 +122,7 @@ private:
     // The TV channels given joined with those the rig file keeps; channels of two tables end the
     // command with 2.
     TvExclusion rigTvJoined(const RigFile &rig) const;
+    int reportRig();
 
     // What is checked: the lines of a file, or the enabled channels of the units.
     using Carriers = std::vector<TunedChannel>;
@@ -138,8 +139,9 @@ private:
         std::vector<FrequencyRange> excluded;
         std::vector<FrequencyRange> scanned;
         Carriers fixed;
-        std::vector<ScanReading> readings; // the scan's, as read
         std::vector<TvChannel> tv = {};
+        std::string scanSummary;           // what was read of the scan, empty without one
+        std::vector<ScanReading> readings; // the scan's, as read
 
         std::vector<FrequencyRange> ranges() const;
         std::vector<std::uint32_t> fixedKhz() const;

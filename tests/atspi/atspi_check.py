@@ -288,7 +288,7 @@ def check_rig(program_path, _closer):
     try:
         # The rig actions are buttons with their captions; those that need a rig file are
         # unavailable without one.
-        for caption in ("Open rig…", "Save rig…", "Coordinate…"):
+        for caption in ("Open rig…", "Save rig…", "Coordinate…", "Report…"):
             program.wait_for("push button", caption)
         write = program.wait_for("push button", "Write rig")
         if write.get_state_set().contains(Atspi.StateType.SENSITIVE):

@@ -243,8 +243,9 @@ TEST_F(CliFrequenciesTest, AFrequencyListedTwiceIsOneCarrierNamedByBothLabels)
 
     // The option belongs to the frequencies commands.
     EXPECT_EQ(CliRunTest::run({"units", "--separate-units"}), kExitUsage);
-    EXPECT_THAT(err.str(),
-                HasSubstr("--separate-units only goes with frequencies and rig coordinate."));
+    EXPECT_THAT(
+        err.str(),
+        HasSubstr("--separate-units only goes with frequencies, rig coordinate and rig report."));
 }
 
 TEST_F(CliFrequenciesTest, UnitsOnOneFrequencyShareACarrierAndAUnitsRepeatIsNamed)

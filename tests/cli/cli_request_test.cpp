@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--step only goes with frequencies find"},
         Mistake{{"frequencies", "spares", "--count", "2", "--range", "542-518"}, "LOW below HIGH"},
         Mistake{{"frequencies", "check", "--rig", "r.json"},
-                "--rig only goes with rig coordinate, frequencies spares and frequencies plot"},
+                "--rig only goes with rig coordinate, rig report, frequencies plot and frequencies "
+                "spares"},
         Mistake{{"frequencies", "spares", "--count", "2", "--spares", "2"},
                 "--spares only goes with rig coordinate"},
         Mistake{{"rig", "coordinate", "--out", "p.json", "--spares", "0"},
@@ -210,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "x"},
                 "--exclude-tv \"x\": \"x\" is not a TV channel number"},
         Mistake{{"units", "--tv-region", "eu", "--exclude-tv", "21"},
-                "--tv-region only goes with frequencies, rig coordinate and rig save"},
-        Mistake{{"rig", "verify", "r.json", "--exclude-tv", "21"},
-                "--exclude-tv only goes with frequencies, rig coordinate and rig save"}));
+                "--tv-region only goes with frequencies, rig coordinate, rig report and rig save"},
+        Mistake{
+            {"rig", "verify", "r.json", "--exclude-tv", "21"},
+            "--exclude-tv only goes with frequencies, rig coordinate, rig report and rig save"}));

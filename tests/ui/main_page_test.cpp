@@ -586,8 +586,8 @@ TEST_F(MainPageTest, TabReachesEveryControlInOrder)
     }
     EXPECT_EQ(order,
               QStringList({"unitSelector", "nameButton", "rigOverviewToggle", "openRigButton",
-                           "saveRigButton", "coordinateButton", "rigOverviewRow", "table",
-                           "general", "presetsButton", "readButton", "writeButton"}));
+                           "saveRigButton", "coordinateButton", "reportButton", "rigOverviewRow",
+                           "table", "general", "presetsButton", "readButton", "writeButton"}));
     // The walk's last Tab left "Write KTL": it goes round to the first control, with no stop
     // between.
     EXPECT_EQ(QApplication::focusWidget(), child<QWidget>("unitSelector"))

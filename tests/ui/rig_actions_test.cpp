@@ -11,12 +11,15 @@
 #include "rig_actions.h"
 #include "rig_coordinate_dialog.h"
 #include "rig_overview_section.h"
+#include "snack_bar.h"
 #include "tv_channels_field.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -457,6 +460,37 @@ TEST_F(RigActionsTest, TvChannelsAreCoordinatedAroundSavedAndOpenedWithTheRig)
     EXPECT_THAT(infos[0].texts.join("|").toStdString(),
                 HasSubstr("The rig's TV channels 30 (eu) are not kept out of"));
     EXPECT_EQ(shownLater, (QStringList{"US (6 MHz, channels 14\u201336)", "19"}));
+}
+
+} // namespace
+} // namespace ktl::test
+
+namespace ktl::test {
+namespace {
+
+// "Report…" beside the rig actions: reached by the keyboard, it writes the report of the units
+// as the editor holds them to the file picked, and says where.
+TEST_F(RigActionsTest, ReportButtonWritesThePdfAndSaysWhere)
+{
+    start(rig());
+    auto *button = overview->findChild<QPushButton *>("reportButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), "Report\u2026");
+    EXPECT_EQ(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    ScopedFilePicker picker(path("show report.pdf"));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path("show report.pdf")); }));
+    ASSERT_EQ(picker.requests().size(), 1u);
+    EXPECT_EQ(picker.requests()[0].purpose, FileRequest::Purpose::Save);
+    EXPECT_EQ(picker.requests()[0].suggestedName, "report.pdf");
+    QFile file(path("show report.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+    auto *snack = page->window()->findChild<SnackBar *>();
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(),
+              "Wrote the report to " + QDir::toNativeSeparators(path("show report.pdf")));
 }
 
 } // namespace

@@ -239,7 +239,7 @@ TEST_F(RigOverviewSectionTest, KeyboardAloneTabsInMovesWithArrowsAndSelectsWithE
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     // After the rig actions (the last usable one without a rig file), one Tab stop: the row of
     // the unit in the editor.
-    auto *lastAction = overview->findChild<QWidget *>("coordinateButton");
+    auto *lastAction = overview->findChild<QWidget *>("reportButton");
     ASSERT_NE(lastAction, nullptr);
     lastAction->setFocus(Qt::TabFocusReason);
     QTest::keyClick(lastAction, Qt::Key_Tab);

@@ -1,7 +1,7 @@
 # The main page and its panels: connection panel, status banner, button bar with the "Write KTL"
 # and "Read KTL" handlers, the general settings panel with its rows, drop-downs and switches, and the
 # channel table with its rows, frequency cells and switches, the frequency check's line with its
-# find and rules dialogs and the panel of what is already on the air (with its TV channels field), the rig overview with a row per unit and its rig actions (open, save, write, coordinate), and the review shown before a write.
+# find and rules dialogs and the panel of what is already on the air (with its TV channels field), the rig overview with a row per unit and its rig actions (open, save, write, coordinate, report), and the review shown before a write.
 target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/air_inputs_panel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/air_inputs_panel.h
@@ -49,6 +49,8 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/rig_overview_row.h
     ${CMAKE_CURRENT_LIST_DIR}/rig_overview_section.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rig_overview_section.h
+    ${CMAKE_CURRENT_LIST_DIR}/rig_report_action.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rig_report_action.h
     ${CMAKE_CURRENT_LIST_DIR}/setting_dropdown.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setting_dropdown.h
     ${CMAKE_CURRENT_LIST_DIR}/setting_row.cpp

@@ -9,6 +9,7 @@
 #include "preset_store_error.h"
 #include "rig_coordinate_dialog.h"
 #include "rig_file_error.h"
+#include "rig_report_action.h"
 #include "rig_write_selection.h"
 #include "snack_bar.h"
 #include "spare_use.h"
@@ -245,6 +246,13 @@ void RigActions::coordinate()
         compareWith(std::move(rig), tr("coordination plan"));
         writeRig();
     }
+}
+
+void RigActions::report()
+{
+    // The open rig's name, else the rig as it stands.
+    const QString title = m_rig ? QFileInfo(m_rigName).completeBaseName() : tr("KTL rig");
+    saveRigReport(m_page, m_controller, title);
 }
 
 } // namespace ktl

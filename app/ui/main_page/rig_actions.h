@@ -37,6 +37,8 @@ public:
     void saveRig();
     void writeRig();
     void coordinate();
+    // The coordination report of the connected units, to a PDF file the user picks.
+    void report();
     // Stops comparing with the rig.
     void closeRig();
 

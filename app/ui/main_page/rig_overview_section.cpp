@@ -121,6 +121,9 @@ QWidget *RigOverviewSection::headerLine()
            tr("Save every connected unit as it was read to a rig file"), &RigActions::saveRig);
     button("coordinateButton", tr("Coordinate\u2026"),
            tr("Plan clean frequencies for every connected unit"), &RigActions::coordinate);
+    button("reportButton", tr("Report\u2026"),
+           tr("Write a coordination report of every connected unit to a PDF file"),
+           &RigActions::report);
     m_writeRig =
         button("writeRigButton", tr("Write rig"),
                tr("Write each unit of the rig its own settings and name"), &RigActions::writeRig);
