@@ -36,13 +36,7 @@ int CliSession::reportRig()
         content.title = "KTL rig";
     content.units = reportUnits(entries);
 
-    // The scan is measured against the span of the units' ranges, as a coordination does.
-    std::optional<FrequencyRange> band;
-    for (const ReportUnit &unit : content.units)
-        if (unit.range)
-            band = FrequencyRange{
-                std::min(band ? band->lowKhz : unit.range->lowKhz, unit.range->lowKhz),
-                std::max(band ? band->highKhz : unit.range->highKhz, unit.range->highKhz)};
+    const std::optional<FrequencyRange> band = reportBand(content.units);
     const AirInputs air = airInputs(band);
     content.date = reportDateNow();
     content.rules = m_request.rules;

@@ -91,6 +91,17 @@ void checkReportContent(ReportContent &content)
     content.check = checkCarriers(content.carriers, 0, content.rules, content.air);
 }
 
+std::optional<FrequencyRange> reportBand(const std::vector<ReportUnit> &units)
+{
+    std::optional<FrequencyRange> band;
+    for (const ReportUnit &unit : units)
+        if (unit.range)
+            band = FrequencyRange{
+                std::min(band ? band->lowKhz : unit.range->lowKhz, unit.range->lowKhz),
+                std::max(band ? band->highKhz : unit.range->highKhz, unit.range->highKhz)};
+    return band;
+}
+
 std::string reportDateNow()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();

@@ -60,6 +60,10 @@ std::vector<ReportUnit> reportUnits(const UnitRoster &roster, const WorkingSetti
 // Every enabled channel of the units, labelled "Stage Left ch 1", in the units' order.
 std::vector<TunedChannel> reportCarriers(const std::vector<ReportUnit> &units);
 
+// The span of the units' tuning ranges, from the lowest end to the highest; none without a range.
+// A scan is summed up over it, as a coordination does.
+std::optional<FrequencyRange> reportBand(const std::vector<ReportUnit> &units);
+
 // The check over the units' enabled channels under the rules and the air.
 void checkReportContent(ReportContent &content);
 

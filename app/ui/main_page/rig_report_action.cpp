@@ -63,12 +63,7 @@ void saveRigReport(QWidget *page, AppController &controller, const QString &titl
     content.rules = rules.rules();
     content.air = rules.airContext();
     content.units = reportUnits(roster, controller.editor().working());
-    std::optional<FrequencyRange> band;
-    for (const ReportUnit &unit : content.units)
-        if (unit.range)
-            band = FrequencyRange{
-                std::min(band ? band->lowKhz : unit.range->lowKhz, unit.range->lowKhz),
-                std::max(band ? band->highKhz : unit.range->highKhz, unit.range->highKhz)};
+    const std::optional<FrequencyRange> band = reportBand(content.units);
     if (band)
         content.scanSummary = rules.air().scanSummary(*band, content.rules.spacingKhz);
     content.scan = rules.air().scanReadings();
