@@ -4,6 +4,7 @@
 // every channel enabled on frequencies of their own. Beside it, in the same run, what each edit
 // cost when the channel table and the rig overview each gathered and checked the carriers
 // themselves; the goal is 10 ms an edit.
+#include "bench_rig.h"
 #include "frequency_model.h"
 #include "sample_settings.h"
 #include "settings_editor.h"
@@ -24,13 +25,6 @@ namespace {
 
 constexpr std::size_t kUnits = 64;
 constexpr double kGoalSeconds = 0.010;
-constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 6> kBands{{{470000, 542000},
-                                                                         {518000, 584000},
-                                                                         {470000, 608000},
-                                                                         {536000, 608000},
-                                                                         {500000, 560000},
-                                                                         {530000, 600000}}};
-constexpr std::array<int, 5> kChannelCounts{10, 6, 8, 4, 10};
 
 struct Rig {
     UnitRoster roster{test::sampleSettings()};
@@ -45,10 +39,13 @@ std::unique_ptr<Rig> makeRig()
     std::vector<UnitInfo> units;
     std::uint64_t state = 41;
     for (std::size_t u = 0; u < kUnits; ++u) {
-        const auto [low, high] = kBands[u % kBands.size()];
+        const auto [low, high] = bench::kSimulatedBands[u % bench::kSimulatedBands.size()];
         const std::string number = std::to_string(u + 1);
-        UnitSettings s = test::sampleSettings("Unit " + number,
-                                              kChannelCounts[u % kChannelCounts.size()], low, high);
+        UnitSettings s = test::sampleSettings(
+            "Unit " + number,
+            static_cast<int>(
+                bench::kSimulatedChannelCounts[u % bench::kSimulatedChannelCounts.size()]),
+            low, high);
         for (ChannelSettings &c : s.channels) {
             state = state * 6364136223846793005ull + 1442695040888963407ull;
             c.frequency =

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "bench_rig.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -23,42 +25,25 @@ constexpr double kGoalSeconds = 1.0;
 // The simulated units' bands and channel counts, every channel spread over its band.
 ReportContent reportOf64()
 {
-    constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 6> bands{{{470000, 542000},
-                                                                            {518000, 584000},
-                                                                            {470000, 608000},
-                                                                            {536000, 608000},
-                                                                            {500000, 560000},
-                                                                            {530000, 600000}}};
-    constexpr std::array<std::size_t, 5> counts{10, 6, 8, 4, 10};
     ReportContent content;
     content.title = "64 units";
     content.date = "2027-01-04 21:50";
     content.air.excluded = {{482000, 488000}};
     content.spares = {505125, 575250};
     for (std::size_t u = 0; u < 64; ++u) {
-        const auto [low, high] = bands[u % bands.size()];
+        const auto [low, high] = bench::kSimulatedBands[u % bench::kSimulatedBands.size()];
         ReportUnit unit{"KTL-" + std::to_string(1000 + u),
                         "Unit " + std::to_string(u + 1),
                         std::uint32_t(21000 + u),
                         FrequencyRange{low, high},
                         {}};
-        const std::size_t n = counts[u % counts.size()];
-        const std::uint32_t shift = static_cast<std::uint32_t>((u * 7) % 11) * 150;
+        const std::size_t n =
+            bench::kSimulatedChannelCounts[u % bench::kSimulatedChannelCounts.size()];
         for (std::size_t c = 0; c < n; ++c)
-            unit.channels.push_back(
-                {c + 1,
-                 (low + shift + static_cast<std::uint32_t>((high - low - shift) * c / n)) / 25 * 25,
-                 true});
+            unit.channels.push_back({c + 1, bench::spreadFrequency(u, c, n), true});
         content.units.push_back(std::move(unit));
     }
     return content;
-}
-
-void setGoalShare(benchmark::State &state, std::chrono::steady_clock::duration elapsed)
-{
-    const double seconds = std::chrono::duration<double>(elapsed).count();
-    state.counters["percent_of_1s"] =
-        seconds / static_cast<double>(state.iterations()) / kGoalSeconds * 100.0;
 }
 
 void BM_ReportBaselinePage(benchmark::State &state)
@@ -75,7 +60,8 @@ void BM_ReportBaselinePage(benchmark::State &state)
         }
         benchmark::DoNotOptimize(bytes.size());
     }
-    setGoalShare(state, std::chrono::steady_clock::now() - start);
+    bench::setGoalShare(state, std::chrono::steady_clock::now() - start, kGoalSeconds,
+                        "percent_of_1s");
 }
 BENCHMARK(BM_ReportBaselinePage)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +77,8 @@ void BM_ReportOf64Units(benchmark::State &state)
         benchmark::DoNotOptimize(document.pdf().size());
         pages = document.pageCount();
     }
-    setGoalShare(state, std::chrono::steady_clock::now() - start);
+    bench::setGoalShare(state, std::chrono::steady_clock::now() - start, kGoalSeconds,
+                        "percent_of_1s");
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_ReportOf64Units)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench_rig.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,24 +39,15 @@ const Rig &rigOf64()
 {
     static const Rig rig = [] {
         Rig r;
-        constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 6> bands{{{470000, 542000},
-                                                                                {518000, 584000},
-                                                                                {470000, 608000},
-                                                                                {536000, 608000},
-                                                                                {500000, 560000},
-                                                                                {530000, 600000}}};
-        constexpr std::array<std::size_t, 5> counts{10, 6, 8, 4, 10};
         for (std::size_t u = 0; u < 64; ++u) {
-            const auto [low, high] = bands[u % bands.size()];
+            const auto [low, high] = bench::kSimulatedBands[u % bench::kSimulatedBands.size()];
             const std::string uuid = "KTL-" + std::to_string(1000 + u);
             const std::string name = "Unit " + std::to_string(u + 1);
             r.units.push_back({uuid, name, {low, high}});
-            const std::size_t n = counts[u % counts.size()];
-            const std::uint32_t shift = static_cast<std::uint32_t>((u * 7) % 11) * 150;
+            const std::size_t n =
+                bench::kSimulatedChannelCounts[u % bench::kSimulatedChannelCounts.size()];
             for (std::size_t c = 0; c < n; ++c) {
-                const std::uint32_t kHz =
-                    (low + shift + static_cast<std::uint32_t>((high - low - shift) * c / n)) / 25 *
-                    25;
+                const std::uint32_t kHz = bench::spreadFrequency(u, c, n);
                 const std::string label = name + " ch " + std::to_string(c + 1);
                 r.carriers.push_back({kHz, label, uuid, c});
             }
@@ -67,13 +60,6 @@ const Rig &rigOf64()
         return r;
     }();
     return rig;
-}
-
-void setGoalShare(benchmark::State &state, std::chrono::steady_clock::duration elapsed)
-{
-    const double seconds = std::chrono::duration<double>(elapsed).count();
-    state.counters["percent_of_4ms"] =
-        seconds / static_cast<double>(state.iterations()) / kGoalSeconds * 100.0;
 }
 
 template <typename Step> void paintFrames(benchmark::State &state, Step step)
@@ -91,7 +77,8 @@ template <typename Step> void paintFrames(benchmark::State &state, Step step)
         painter.paint(p, QRectF(QPointF(0, 0), QSizeF(kSize)), window);
         benchmark::DoNotOptimize(image.constBits());
     }
-    setGoalShare(state, std::chrono::steady_clock::now() - begin);
+    bench::setGoalShare(state, std::chrono::steady_clock::now() - begin, kGoalSeconds,
+                        "percent_of_4ms");
     state.counters["carriers"] = static_cast<double>(rigOf64().carriers.size());
 }
 
@@ -104,7 +91,8 @@ void BM_SpectrumBaselineFill(benchmark::State &state)
         image.fill(Qt::black);
         benchmark::DoNotOptimize(image.constBits());
     }
-    setGoalShare(state, std::chrono::steady_clock::now() - begin);
+    bench::setGoalShare(state, std::chrono::steady_clock::now() - begin, kGoalSeconds,
+                        "percent_of_4ms");
 }
 BENCHMARK(BM_SpectrumBaselineFill)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -142,7 +130,8 @@ void BM_SpectrumSceneBuild(benchmark::State &state)
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(spectrumScene(rigOf64().input));
-    setGoalShare(state, std::chrono::steady_clock::now() - begin);
+    bench::setGoalShare(state, std::chrono::steady_clock::now() - begin, kGoalSeconds,
+                        "percent_of_4ms");
 }
 BENCHMARK(BM_SpectrumSceneBuild)->Unit(benchmark::kMillisecond);
 
