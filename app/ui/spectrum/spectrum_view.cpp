@@ -296,7 +296,7 @@ void SpectrumView::moveCurrent(int step)
     if (carrierCount() == 0)
         return;
     if (!m_current) {
-        if (const std::optional<std::size_t> middle = carrierNearMiddle())
+        if (const std::optional<std::size_t> middle = firstCarrierInView())
             setCurrentCarrier(*middle);
         return;
     }
@@ -322,23 +322,19 @@ void SpectrumView::revealCurrent()
         pan(kHz + margin - m_window.highKhz);
 }
 
-std::optional<std::size_t> SpectrumView::carrierNearMiddle() const
+std::optional<std::size_t> SpectrumView::firstCarrierInView() const
 {
     const std::vector<SpectrumCarrier> &carriers = scene().carriers;
     if (carriers.empty())
         return std::nullopt;
-    const double middle = (m_window.lowKhz + m_window.highKhz) / 2;
-    const auto next =
-        std::lower_bound(carriers.begin(), carriers.end(), middle,
+    const auto first =
+        std::lower_bound(carriers.begin(), carriers.end(), m_window.lowKhz,
                          [](const SpectrumCarrier &c, double kHz) { return c.kHz < kHz; });
-    std::size_t best = static_cast<std::size_t>(next - carriers.begin());
-    if (best == carriers.size() ||
-        (best > 0 && middle - carriers[best - 1].kHz <= carriers[best].kHz - middle))
-        --best;
-    // The first carrier of its frequency, so Left from there leaves the frequency.
-    while (best > 0 && carriers[best - 1].kHz == carriers[best].kHz)
-        --best;
-    return best;
+    // None in view: the last one below it.
+    if (first == carriers.end() || first->kHz > m_window.highKhz)
+        return first == carriers.begin() ? 0
+                                         : static_cast<std::size_t>(first - carriers.begin()) - 1;
+    return static_cast<std::size_t>(first - carriers.begin());
 }
 
 void SpectrumView::mousePressEvent(QMouseEvent *event)
@@ -414,7 +410,7 @@ void SpectrumView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     if (!m_current)
-        m_current = carrierNearMiddle();
+        m_current = firstCarrierInView();
     update();
     // After the focus event Qt sends for the view itself, so the carrier is read last.
     QTimer::singleShot(0, this, &SpectrumView::announceCurrent);

@@ -76,8 +76,8 @@ private:
     void moveCurrent(int step);
     // Pans just enough to bring the current carrier into view.
     void revealCurrent();
-    // The carrier nearest the middle of the window, for a marker that has none.
-    std::optional<std::size_t> carrierNearMiddle() const;
+    // Where a marker that has none starts: the lowest carrier in view.
+    std::optional<std::size_t> firstCarrierInView() const;
     void drawFocusMarker(QPainter &painter) const;
     // Tells screen readers the focus is on the current carrier.
     void announceCurrent();
