@@ -10,6 +10,7 @@
 #include "outside_file.h"
 #include "scan_file.h"
 #include "shared_carriers.h"
+#include "tv_channels.h"
 
 #include <algorithm>
 #include <chrono>
@@ -201,6 +202,8 @@ CliSession::Carriers CliSession::unitCarriers()
 std::vector<FrequencyRange> CliSession::AirInputs::ranges() const
 {
     std::vector<FrequencyRange> all = excluded;
+    const std::vector<FrequencyRange> tvChannels = tvRanges(tv);
+    all.insert(all.end(), tvChannels.begin(), tvChannels.end());
     all.insert(all.end(), scanned.begin(), scanned.end());
     return mergedRanges(std::move(all));
 }
@@ -217,6 +220,7 @@ CliSession::AirInputs CliSession::airInputs(std::optional<FrequencyRange> band)
 {
     AirInputs inputs;
     inputs.excluded = mergedRanges(m_request.excluded);
+    inputs.tv = m_request.tv.channels();
     if (m_request.fixedFile)
         inputs.fixed = fileCarriers(*m_request.fixedFile);
     if (!m_request.scanFile)
@@ -295,19 +299,24 @@ int CliSession::checkFrequencies()
     auto excludedJson = nlohmann::ordered_json::array();
     for (const TunedChannel &channel : channels) {
         const FrequencyRange *range = rangeHolding(air.excluded, channel.kHz);
-        const FrequencyRange *scanned = range ? nullptr : rangeHolding(air.scanned, channel.kHz);
-        if (!range && !scanned)
+        const TvChannel *tv = range ? nullptr : tvChannelHolding(air.tv, channel.kHz);
+        const FrequencyRange *scanned =
+            range || tv ? nullptr : rangeHolding(air.scanned, channel.kHz);
+        if (!range && !tv && !scanned)
             continue;
         excludedLines.push_back(
             printableText(channel.label) + " (" + mhzText(channel.kHz) + " MHz): " +
             (range ? "inside the excluded range " + rangeText(*range)
+             : tv  ? "inside " + tvChannelText(*tv)
                    : "inside " + rangeText(*scanned) + ", kept clear of a signal the scan found"));
-        const FrequencyRange &held = range ? *range : *scanned;
+        const FrequencyRange &held = range ? *range : tv ? tv->range : *scanned;
         excludedJson.push_back({{"label", channel.label},
                                 {"frequency", channel.kHz},
                                 {"low", held.lowKhz},
                                 {"high", held.highKhz},
-                                {"scan", range == nullptr}});
+                                {"scan", scanned != nullptr}});
+        if (tv)
+            excludedJson.back()["tvChannel"] = tv->number;
     }
     if (m_request.json) {
         nlohmann::ordered_json document = checkDocument(channels, shared, check, inConflict);

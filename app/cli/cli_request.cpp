@@ -96,8 +96,40 @@ void readRules(const QCommandLineParser &parser, CliRequest &request)
 
 QString fileOption(const QCommandLineParser &parser, const char *name);
 
-// What is already on the air: --exclude LOW-HIGH (repeatable, MHz), --scan FILE and
-// --scan-threshold DBM.
+// --tv-region us|eu|jp with --exclude-tv LIST (repeatable): the numbers are of the region's
+// table, so neither goes without the other.
+void readTvChannels(const QCommandLineParser &parser, CliRequest &request)
+{
+    const QStringList regions = parser.values("tv-region");
+    const QStringList lists = parser.values("exclude-tv");
+    if (regions.isEmpty() && lists.isEmpty())
+        return;
+    if (regions.isEmpty())
+        throw UsageError("--exclude-tv goes with --tv-region us, eu or jp: the table its channel "
+                         "numbers are of.");
+    if (regions.size() > 1)
+        throw UsageError("--tv-region can be given once.");
+    const std::optional<TvRegion> region =
+        tvRegionNamed(regions.front().trimmed().toLower().toStdString());
+    if (!region)
+        throw UsageError("--tv-region takes us, eu or jp, not \"" + text(regions.front()) + "\".");
+    if (lists.isEmpty())
+        throw UsageError("--tv-region goes with --exclude-tv LIST: the TV channels to exclude, "
+                         "e.g. 21-24.");
+    request.tv = {*region, {}};
+    for (const QString &list : lists) {
+        std::string problem;
+        const std::optional<std::vector<unsigned>> numbers =
+            readTvChannelNumbers(*region, list.toStdString(), problem);
+        if (!numbers)
+            throw UsageError("--exclude-tv \"" + text(list) + "\": " + problem);
+        joinTvExclusions(request.tv, {*region, *numbers}); // one region: never refused
+    }
+}
+
+// What is already on the air: --exclude LOW-HIGH (repeatable, MHz), --tv-region with
+// --exclude-tv, --scan FILE and --scan-threshold DBM. Every command that weighs what is on the
+// air reads it here.
 void readAirInputs(const QCommandLineParser &parser, CliRequest &request)
 {
     for (const QString &value : parser.values("exclude")) {
@@ -108,6 +140,7 @@ void readAirInputs(const QCommandLineParser &parser, CliRequest &request)
             throw UsageError("--exclude \"" + text(value) + "\": " + problem);
         request.excluded.push_back(*range);
     }
+    readTvChannels(parser, request);
     if (parser.isSet("scan"))
         request.scanFile = fileOption(parser, "scan");
     if (parser.isSet("scan-threshold")) {
@@ -221,7 +254,7 @@ void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, C
                          "\".");
     request.rigFile = rest[1];
     if (what == "save")
-        readAirInputs(parser, request); // the excluded ranges kept with the rig
+        readAirInputs(parser, request); // the excluded ranges and TV channels kept with the rig
     request.dryRun = what == "write" && parser.isSet("dry-run");
 }
 
@@ -263,8 +296,10 @@ Commands:
       [--replace]               already is imported as "NAME (2)" unless --replace is given
   rig save FILE                 saves every connected unit to a rig file: serial number, uuid,
       [--exclude LOW-HIGH]...   name, channel count, tuning range and settings (the presets
-                                file's "ktl" form), as read from the unit, and the excluded
-                                ranges given, which rig coordinate --rig keeps out of
+      [--tv-region REGION]      file's "ktl" form), as read from the unit, and the excluded
+      [--exclude-tv LIST]...    ranges and TV channels given, which rig coordinate --rig keeps
+                                out of; saved over a rig file, it keeps the file's ones unless
+                                others are given
   rig verify FILE               compares the connected units with a rig file, unit by unit (by
                                 serial number, else by uuid): "matches", or "differs" with
                                 what a write of the rig would change; entries whose unit is not
@@ -283,13 +318,14 @@ Commands:
       [--rig FILE] [--all]      --all: for every enabled channel) of the connected units, or of
       [--fixed FILE]            the units of a rig file, each inside its unit's tuning range:
       [--exclude LOW-HIGH]...   clean channels stay, channels of several units on one frequency
-      [--scan FILE]             move together, the frequencies of FIXED (a frequency list: other
-      [--scan-threshold DBM]    systems) are avoided and never moved, a channel inside an
-                                excluded range moves out of it; the frequency rules below
-                                apply. The plan goes to --out as a rig file, for rig write; exit 1
-                                when some channel could not be placed (named; it keeps its
-                                frequency in the plan); the rig file's excluded ranges hold
-                                beside --exclude, and the plan keeps them all
+      [--tv-region REGION]      move together, the frequencies of FIXED (a frequency list: other
+      [--exclude-tv LIST]...    systems) are avoided and never moved, a channel inside an
+      [--scan FILE]             excluded range or TV channel moves out of it; the frequency
+      [--scan-threshold DBM]    rules below apply. The plan goes to --out as a rig file, for rig
+                                write; exit 1 when some channel could not be placed (named; it
+                                keeps its frequency in the plan); the rig file's excluded ranges
+                                and TV channels hold beside --exclude and --exclude-tv (of the
+                                same --tv-region), and the plan keeps them all
   frequencies check             checks every enabled channel of every connected unit, or the
       [--file FILE]             frequencies of FILE, for channels too close together and for
                                 intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3);
@@ -308,6 +344,13 @@ Commands:
                                 channel conflicts with one of them
       --exclude LOW-HIGH        a range in MHz never to use (e.g. 482-488), repeatable; check
                                 fails when a channel lies inside one
+      --tv-region REGION        the table of --exclude-tv's numbers: us (6 MHz, channels 14-36,
+                                14 at 470-476 MHz), eu (8 MHz, 21-69, 21 at 470-478 MHz) or jp
+                                (6 MHz, 13-52, 13 at 470-476 MHz)
+      --exclude-tv LIST         TV channels never to use, by number: 30, 21-24 or "21-24, 30",
+                                repeatable; a channel is excluded with both its ends, as a range
+                                is, and check fails when a channel lies inside one. A number
+                                outside the table is refused (exit 2)
       --scan FILE               a scanner's file of frequency (MHz) and level (dBm) a line; the
                                 readings above --scan-threshold are kept clear of by the spacing
                                 rule, as excluded ranges are; what was read and how much it
@@ -382,6 +425,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"fixed", "", "FILE"},
         {"out", "", "FILE"},
         {"exclude", "", "LOW-HIGH"},
+        {"tv-region", "", "REGION"},
+        {"exclude-tv", "", "LIST"},
         {"scan", "", "FILE"},
         {"scan-threshold", "", "DBM"},
     });
@@ -433,7 +478,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         for (const char *option : {"fixed", "scan", "scan-threshold"})
             refuseOption(parser, option, "frequencies and rig coordinate");
         if (!isRig("save"))
-            refuseOption(parser, "exclude", "frequencies, rig coordinate and rig save");
+            for (const char *option : {"exclude", "tv-region", "exclude-tv"})
+                refuseOption(parser, option, "frequencies, rig coordinate and rig save");
     }
     if (!isFind) {
         for (const char *option : {"count", "range", "step"})

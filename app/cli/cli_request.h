@@ -5,6 +5,7 @@
 
 #include "frequency_check.h"
 #include "scan_file.h"
+#include "tv_channels.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,9 +75,11 @@ struct CliRequest {
     // frequencies check and find: the rules, and what find looks for. A frequency file is `file`
     // (for find: fixedFile, as for rig coordinate).
     FrequencyRules rules;
-    // frequencies check, find and rig coordinate: what is already on the air. Ranges never to
-    // use, and a scanner's file whose readings above the threshold are kept clear of.
+    // frequencies check, find and rig coordinate: what is already on the air (readAirInputs).
+    // Ranges and TV channels never to use, and a scanner's file whose readings above the
+    // threshold are kept clear of.
     std::vector<FrequencyRange> excluded;
+    TvExclusion tv; // --tv-region with --exclude-tv
     std::optional<QString> scanFile;
     double scanThresholdDbm = kDefaultScanThresholdDbm;
     std::size_t count = 0;

@@ -158,20 +158,27 @@ int CliSession::saveRig()
     refuseSaveTarget(m_request.rigFile);
     const std::vector<RigEntry> entries = connectedRigEntries();
     const std::string file = m_request.rigFile.toStdString();
-    // Saving a rig again keeps the ranges it keeps out of, unless --exclude gives others.
+    // Saving a rig again keeps the ranges and TV channels it keeps out of, unless --exclude or
+    // --exclude-tv gives others.
     const bool keptExcluded = m_request.excluded.empty();
-    if (keptExcluded) {
+    const bool keptTv = m_request.tv.empty();
+    if (keptExcluded || keptTv) {
         try {
-            m_request.excluded = excludedRangesToKeep(m_request.rigFile);
+            const RigFile kept = rigFileToKeep(m_request.rigFile);
+            if (keptExcluded)
+                m_request.excluded = kept.excluded;
+            if (keptTv)
+                m_request.tv = kept.tv;
         } catch (const RigFileError &e) {
-            m_err << printableText(e.what())
-                  << "\nThe rig was not saved: its excluded ranges would be lost (--exclude "
-                     "gives the ranges to save instead).\n";
+            m_err
+                << printableText(e.what())
+                << "\nThe rig was not saved: its excluded ranges and TV channels would be lost "
+                   "(--exclude, and --tv-region with --exclude-tv, give those to save instead).\n";
             return kExitFailed;
         }
     }
     try {
-        writeRigFile(m_request.rigFile, entries, m_request.excluded);
+        writeRigFile(m_request.rigFile, entries, m_request.excluded, m_request.tv);
     } catch (const PresetStoreError &e) {
         m_err << printableText(e.what()) << "\nThe rig was not saved.\n";
         return kExitFailed;
@@ -183,10 +190,16 @@ int CliSession::saveRig()
         auto excluded = nlohmann::ordered_json::array();
         for (const FrequencyRange &range : mergedRanges(m_request.excluded))
             excluded.push_back({{"frequencyMin", range.lowKhz}, {"frequencyMax", range.highKhz}});
+        nlohmann::ordered_json tv; // null without TV channels
+        if (!m_request.tv.empty())
+            tv = {{"region", tvRegionName(m_request.tv.region)},
+                  {"channels", m_request.tv.numbers}};
         print({{"file", file},
                {"units", std::move(list)},
                {"excluded", std::move(excluded)},
-               {"excludedKept", keptExcluded && !m_request.excluded.empty()}});
+               {"excludedKept", keptExcluded && !m_request.excluded.empty()},
+               {"tv", std::move(tv)},
+               {"tvKept", keptTv && !m_request.tv.empty()}});
         return kExitDone;
     }
     std::vector<std::string> names;
@@ -201,6 +214,8 @@ int CliSession::saveRig()
             ranges.push_back(mhzText(range.lowKhz) + "–" + mhzText(range.highKhz) + " MHz");
         text += "Kept the excluded ranges it had: " + joinedTexts(ranges, ", ") + ".\n";
     }
+    if (keptTv && !m_request.tv.empty())
+        text += "Kept the TV channels it had: " + tvExclusionText(m_request.tv) + ".\n";
     printText(text);
     return kExitDone;
 }

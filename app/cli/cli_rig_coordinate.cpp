@@ -18,12 +18,20 @@ int CliSession::coordinateRigUnits()
 {
     refuseSaveTarget(m_request.outFile);
     std::vector<RigEntry> entries;
-    // The rig's own excluded ranges hold beside those given here, and the plan keeps them all.
+    // The rig's own excluded ranges and TV channels hold beside those given here, and the plan
+    // keeps them all.
     std::vector<FrequencyRange> excluded = m_request.excluded;
+    TvExclusion tv = m_request.tv;
     if (m_request.rigFile.isEmpty()) {
         entries = connectedRigEntries();
     } else {
         RigFile rig = requestedRig(true);
+        if (joinTvExclusions(tv, rig.tv))
+            throw UsageError("--tv-region " + tvRegionName(m_request.tv.region) +
+                             " does not go with " + printableText(m_request.rigFile.toStdString()) +
+                             ", which keeps out of TV channels " + tvExclusionText(rig.tv) +
+                             ": give --exclude-tv numbers of its table, --tv-region " +
+                             tvRegionName(rig.tv.region) + ".");
         refuseUnusableEntries(rig, "Nothing was coordinated");
         entries = std::move(rig.entries);
         excluded.insert(excluded.end(), rig.excluded.begin(), rig.excluded.end());
@@ -39,6 +47,7 @@ int CliSession::coordinateRigUnits()
                 std::max(band ? band->highKhz : *entry.frequencyMax, *entry.frequencyMax)};
     AirInputs air = airInputs(band);
     air.excluded = excluded;
+    air.tv = tv.channels();
     RigEntryCoordination result;
     try {
         result = coordinateRigEntries(std::move(entries), air.fixedKhz(), air.ranges(),
@@ -50,7 +59,7 @@ int CliSession::coordinateRigUnits()
     entries = std::move(result.planned);
     const std::string out = m_request.outFile.toStdString();
     try {
-        writeRigFile(m_request.outFile, entries, excluded);
+        writeRigFile(m_request.outFile, entries, excluded, tv);
     } catch (const PresetStoreError &e) {
         m_err << printableText(e.what()) << "\nThe plan was not saved.\n";
         return kExitFailed;

@@ -56,9 +56,10 @@ int CliSession::writeRigUnits()
     std::vector<RigWriteItem> &items = selection.items;
 
     AppController &controller = *m_controller;
-    // A channel the write would leave inside one of the rig's excluded ranges is warned of.
+    // A channel the write would leave inside one of the rig's excluded ranges or TV channels is
+    // warned of.
     const WriteReview review = reviewRigWrite(controller.roster(), items, m_request.rules,
-                                              AirContext{rig.excluded, {}, {}});
+                                              AirContext{rig.excluded, {}, {}, rig.tv.channels()});
     const ReviewOutput output = reviewOutput(review);
     // What the checks refuse of any unit stops the whole write before anything is sent, as a
     // refused value stops write: a rig half written is no rig.

@@ -126,13 +126,14 @@ private:
     QByteArray outsideFileBytes(const QString &path, std::size_t most, const std::string &what);
     Carriers fileCarriers(const QString &path);
     Carriers unitCarriers();
-    // What is already on the air: the ranges never to use (the user's; those a scan keeps
-    // clear of), and other systems' frequencies. The scan's summary goes to standard error,
-    // measured against band (without one, against the scan's own span).
+    // What is already on the air: the ranges never to use (the user's; the TV channels'; those
+    // a scan keeps clear of), and other systems' frequencies. The scan's summary goes to standard
+    // error, measured against band (without one, against the scan's own span).
     struct AirInputs {
         std::vector<FrequencyRange> excluded;
         std::vector<FrequencyRange> scanned;
         Carriers fixed;
+        std::vector<TvChannel> tv = {};
 
         std::vector<FrequencyRange> ranges() const;
         std::vector<std::uint32_t> fixedKhz() const;

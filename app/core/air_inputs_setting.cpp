@@ -49,6 +49,25 @@ void AirInputsSetting::addExcluded(const std::vector<FrequencyRange> &ranges)
     setExcluded(std::move(all));
 }
 
+void AirInputsSetting::setTv(TvExclusion tv)
+{
+    std::sort(tv.numbers.begin(), tv.numbers.end());
+    tv.numbers.erase(std::unique(tv.numbers.begin(), tv.numbers.end()), tv.numbers.end());
+    if (tv == m_tv)
+        return;
+    m_tv = std::move(tv);
+    changed();
+}
+
+std::optional<std::string> AirInputsSetting::addTv(const TvExclusion &tv)
+{
+    TvExclusion joined = m_tv;
+    if (std::optional<std::string> problem = joinTvExclusions(joined, tv))
+        return problem;
+    setTv(std::move(joined));
+    return std::nullopt;
+}
+
 std::optional<std::string> AirInputsSetting::loadOtherSystems(const QString &path)
 {
     const OutsideFile file = readOutsideFile(path, kMaxFrequencyListBytes, "a frequency list");
@@ -112,6 +131,8 @@ void AirInputsSetting::setScanThresholdDbm(double dBm)
 std::vector<FrequencyRange> AirInputsSetting::rangesToAvoid(std::uint32_t spacingKhz) const
 {
     std::vector<FrequencyRange> all = m_excluded;
+    const std::vector<FrequencyRange> tv = tvRanges(m_tv.channels());
+    all.insert(all.end(), tv.begin(), tv.end());
     if (!m_scan.empty()) {
         const std::vector<FrequencyRange> scanned =
             scanExclusions(m_scan, m_thresholdDbm, spacingKhz);
@@ -123,7 +144,7 @@ std::vector<FrequencyRange> AirInputsSetting::rangesToAvoid(std::uint32_t spacin
 const AirContext &AirInputsSetting::context(std::uint32_t spacingKhz) const
 {
     if (m_contextSpacing != spacingKhz) {
-        m_context = {m_excluded, {}, m_otherKhz};
+        m_context = {m_excluded, {}, m_otherKhz, m_tv.channels()};
         if (!m_scan.empty())
             m_context.scanned = scanExclusions(m_scan, m_thresholdDbm, spacingKhz);
         m_contextSpacing = spacingKhz;

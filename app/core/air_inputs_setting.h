@@ -1,14 +1,15 @@
 // What is already on the air where the rig plays: ranges the user excludes (a TV station, a band
-// that is not allowed), other systems' frequencies from a list (intercom, another crew's
-// microphones) and a scanner's readings. They hold while the tool runs; the excluded ranges are
-// also kept in rig files. The window's find and coordination read them here, and whoever shows
-// them follows their changes.
+// that is not allowed), TV channels excluded by number, other systems' frequencies from a list
+// (intercom, another crew's microphones) and a scanner's readings. They hold while the tool runs;
+// the excluded ranges and TV channels are also kept in rig files. The window's find and
+// coordination read them here, and whoever shows them follows their changes.
 #pragma once
 
 #include "change_notifier.h"
 #include "frequency_carriers.h"
 #include "frequency_range.h"
 #include "scan_file.h"
+#include "tv_channels.h"
 
 #include <QString>
 
@@ -31,6 +32,14 @@ public:
     // Adds to the ranges there (a rig file's, a range typed by the user).
     void addExcluded(const std::vector<FrequencyRange> &ranges);
 
+    // The TV channels excluded, and the table they are numbered in (kept with none excluded, as
+    // the table the user picked).
+    const TvExclusion &tv() const { return m_tv; }
+    void setTv(TvExclusion tv);
+    // Adds a rig file's channels to those there; refused (nothing changes) when both have
+    // channels of different tables.
+    std::optional<std::string> addTv(const TvExclusion &tv);
+
     // Other systems' frequencies: counted by the check and avoided, never written to a unit.
     const std::vector<std::uint32_t> &otherKhz() const { return m_otherKhz; }
     const QString &otherSource() const { return m_otherSource; } // the file's name
@@ -49,7 +58,8 @@ public:
     double scanThresholdDbm() const { return m_thresholdDbm; }
     void setScanThresholdDbm(double dBm);
 
-    // The user's ranges and those the scan keeps clear of (by the spacing rule), merged.
+    // The user's ranges, the TV channels' and those the scan keeps clear of (by the spacing
+    // rule), merged.
     std::vector<FrequencyRange> rangesToAvoid(std::uint32_t spacingKhz) const;
     // What the check weighs beside the units' channels; kept until the next change, as the check
     // asks for it on every refresh.
@@ -62,6 +72,7 @@ private:
     void changed();
 
     std::vector<FrequencyRange> m_excluded;
+    TvExclusion m_tv;
     std::vector<std::uint32_t> m_otherKhz;
     QString m_otherSource;
     std::vector<ScanReading> m_scan;

@@ -153,6 +153,8 @@ FrequencyReport checkCarriers(const std::vector<TunedChannel> &carriers,
     for (std::size_t t = 0; t < unitCarriers; ++t) {
         if (const FrequencyRange *range = rangeHolding(air.excluded, shared.kHz[t]))
             rangeLines[t] = "inside the excluded range " + rangeText(*range);
+        else if (const TvChannel *channel = tvChannelHolding(air.tv, shared.kHz[t]))
+            rangeLines[t] = "inside " + tvChannelText(*channel);
         else if (const FrequencyRange *kept = rangeHolding(air.scanned, shared.kHz[t]))
             rangeLines[t] =
                 "inside " + rangeText(*kept) + ", kept clear of a signal the scan found";

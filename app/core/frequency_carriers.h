@@ -8,6 +8,7 @@
 #include "frequency_check.h"
 #include "frequency_range.h"
 #include "shared_carriers.h"
+#include "tv_channels.h"
 #include "unit_roster.h"
 #include "working_settings.h"
 
@@ -57,18 +58,20 @@ struct FrequencyReport {
 
 // What is already on the air where the rig plays, as the check weighs it beside the units'
 // channels: other systems' carriers conflict with a channel as a unit's would (their conflicts
-// among themselves are none of the units' business), and a channel inside an excluded range, or
-// in the room kept clear of a strong signal a scan found, must move.
+// among themselves are none of the units' business), and a channel inside an excluded range or
+// an excluded TV channel, or in the room kept clear of a strong signal a scan found, must move.
 struct AirContext {
     std::vector<FrequencyRange> excluded;
     std::vector<FrequencyRange> scanned;
     std::vector<std::uint32_t> otherKhz;
+    std::vector<TvChannel> tv = {}; // the TV channels excluded
 
     bool operator==(const AirContext &) const = default;
 };
 
 // A carrier inside a range of air gets the range's line first: "inside the excluded range
-// 482.000–488.000 MHz" or "inside 499.650–500.350 MHz, kept clear of a signal the scan found";
+// 482.000–488.000 MHz", "inside TV channel 21 (470.000–478.000 MHz)" or "inside
+// 499.650–500.350 MHz, kept clear of a signal the scan found";
 // other systems are named "other system" in the conflicts' words.
 FrequencyReport checkCarriers(const std::vector<TunedChannel> &carriers,
                               std::size_t workingChannelCount, const FrequencyRules &rules,

@@ -166,16 +166,19 @@ FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings 
     const std::vector<FrequencyRange> excluded = mergedRanges(request.excluded);
     const std::vector<FrequencyRange> scanned = mergedRanges(request.scanned);
     std::vector<FrequencyRange> avoided = excluded;
+    const std::vector<FrequencyRange> tv = tvRanges(request.tv);
+    avoided.insert(avoided.end(), tv.begin(), tv.end());
     avoided.insert(avoided.end(), scanned.begin(), scanned.end());
     search.excluded = mergedRanges(std::move(avoided));
     fill.otherSystems = request.otherKhz.size();
     fill.excludedRanges = excluded.size();
+    fill.tvChannels = request.tv.size();
     fill.scannedRanges = scanned.size();
     if (request.count && *request.count < fill.channels.size())
         fill.channels.resize(*request.count);
 
     // What the check line shows now, and with the frequencies found, on the same air.
-    const AirContext air{request.excluded, request.scanned, request.otherKhz};
+    const AirContext air{request.excluded, request.scanned, request.otherKhz, request.tv};
     FrequencyReport now;
     fill.inConflictBefore = channelsInConflict(roster, working, rules, air, &now);
     if (!fill.channels.empty() && fill.lowKhz <= fill.highKhz && fill.twinUnits == 0 &&
@@ -215,6 +218,8 @@ std::string keptClearOf(const FrequencyFill &fill)
     std::vector<std::string> parts;
     if (fill.excludedRanges > 0)
         parts.push_back(counted(fill.excludedRanges, "excluded range", "excluded ranges"));
+    if (fill.tvChannels > 0)
+        parts.push_back(counted(fill.tvChannels, "TV channel", "TV channels"));
     if (fill.scannedRanges > 0)
         parts.push_back(counted(fill.scannedRanges, "range of strong signals from the scan",
                                 "ranges of strong signals from the scan"));

@@ -8,6 +8,7 @@
 
 #include "frequency_check.h"
 #include "frequency_range.h"
+#include "tv_channels.h"
 #include "unit_roster.h"
 #include "working_settings.h"
 
@@ -29,6 +30,7 @@ struct FillRequest {
     std::vector<FrequencyRange> excluded; // never used
     std::vector<FrequencyRange> scanned;  // kept clear of strong signals a scan found; never used
     std::vector<std::uint32_t> otherKhz;  // other systems: avoided, counted, never written
+    std::vector<TvChannel> tv = {};       // TV channels excluded: never used
 };
 
 struct FrequencyFill {
@@ -50,6 +52,7 @@ struct FrequencyFill {
     std::size_t unreadUnits = 0;
     // What the frequencies were kept clear of, for the message.
     std::size_t excludedRanges = 0;
+    std::size_t tvChannels = 0;
     std::size_t scannedRanges = 0;
     std::size_t otherSystems = 0;
     // Channels in conflict as the frequency check line counts them, with what is on the air the
@@ -79,7 +82,8 @@ bool frequencyFillNeedsConsent(const FrequencyFill &fill);
 // "Placed 6 clean frequencies." or "Placed 4 of 6 frequencies: no more clean frequencies fit in
 // 470.000–542.000 MHz. Channels 5 and 6 keep their frequencies (…), and the new ones are clean
 // beside them.", followed by what they keep clear of when there is any: " Kept clear of 2
-// excluded ranges, 4 ranges of strong signals from the scan and 3 other systems' frequencies."
+// excluded ranges, 1 TV channel, 4 ranges of strong signals from the scan and 3 other systems'
+// frequencies."
 // With keptOldSet: "Kept the old frequencies: …".
 std::string frequencyFillMessage(const FrequencyFill &fill);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -23,6 +24,9 @@ constexpr const char *kVersionKey = "version";
 constexpr const char *kUnitsKey = "units";
 constexpr const char *kSavedAtKey = "savedAt";
 constexpr const char *kExcludedKey = "excluded";
+constexpr const char *kTvKey = "tv";
+constexpr const char *kRegionKey = "region";
+constexpr const char *kChannelsKey = "channels";
 constexpr const char *kSerialKey = "serial";
 constexpr const char *kUuidKey = "uuid";
 constexpr const char *kNameKey = "name";
@@ -127,6 +131,42 @@ std::vector<FrequencyRange> excludedRanges(const PresetValues &document, const s
     return mergedRanges(std::move(ranges));
 }
 
+// "tv": {"region": "eu", "channels": [21, 22, 23]}.
+TvExclusion tvExclusion(const PresetValues &document, const std::string &source)
+{
+    const auto tv = document.find(kTvKey);
+    if (tv == document.end())
+        return {};
+    if (!tv->is_object())
+        unreadableExcluded(source, "its \"tv\" member is not an object");
+    const auto region = tv->find(kRegionKey);
+    const std::optional<TvRegion> named = region != tv->end() && region->is_string()
+                                              ? tvRegionNamed(region->get<std::string>())
+                                              : std::nullopt;
+    if (!named)
+        unreadableExcluded(source, "its \"tv\" member needs a \"region\" of \"us\", \"eu\" or "
+                                   "\"jp\"");
+    const auto channels = tv->find(kChannelsKey);
+    if (channels == tv->end() || !channels->is_array())
+        unreadableExcluded(source, "its \"tv\" member needs a \"channels\" list");
+    TvExclusion read{*named, {}};
+    for (const PresetValues &channel : *channels) {
+        const std::optional<std::uint32_t> number = wholeNumber(channel);
+        if (!number || !tvChannel(*named, *number)) {
+            const TvTable table = tvTable(*named);
+            unreadableExcluded(source, "its \"tv\" channels list " + channel.dump() +
+                                           ", which is no channel of the " +
+                                           tvRegionName(*named) + " table (" +
+                                           std::to_string(table.firstNumber) + "–" +
+                                           std::to_string(table.lastNumber) + ")");
+        }
+        read.numbers.push_back(*number);
+    }
+    std::sort(read.numbers.begin(), read.numbers.end());
+    read.numbers.erase(std::unique(read.numbers.begin(), read.numbers.end()), read.numbers.end());
+    return read;
+}
+
 // A member that must be a whole number when present; a problem is added when it is not.
 std::optional<std::uint32_t> optionalNumber(const PresetValues &element, const char *key,
                                             std::vector<std::string> &problems)
@@ -223,7 +263,7 @@ RigEntry rigEntryOf(const UnitInfo &unit, bool showRfMode)
 }
 
 std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view savedAt,
-                          const std::vector<FrequencyRange> &excluded)
+                          const std::vector<FrequencyRange> &excluded, const TvExclusion &tv)
 {
     PresetValues units = PresetValues::array();
     for (const RigEntry &entry : entries) {
@@ -251,6 +291,8 @@ std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view
             ranges.push_back({{kFrequencyMinKey, range.lowKhz}, {kFrequencyMaxKey, range.highKhz}});
         document[kExcludedKey] = std::move(ranges);
     }
+    if (!tv.empty())
+        document[kTvKey] = {{kRegionKey, tvRegionName(tv.region)}, {kChannelsKey, tv.numbers}};
     // Names come from units and need not be UTF-8; they are written with replacement characters
     // rather than failing the save.
     return document.dump(2, ' ', false, PresetValues::error_handler_t::replace) + "\n";
@@ -266,6 +308,7 @@ RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfM
 
     RigFile rig;
     rig.excluded = excludedRanges(*document, source);
+    rig.tv = tvExclusion(*document, source);
     if (const auto savedAt = document->find(kSavedAtKey);
         savedAt != document->end() && savedAt->is_string())
         rig.savedAt = savedAt->get<std::string>();
@@ -306,20 +349,19 @@ RigFile readRigFile(const QString &path, bool rfModeShown)
         nativePath(path), rfModeShown);
 }
 
-std::vector<FrequencyRange> excludedRangesToKeep(const QString &path)
+RigFile rigFileToKeep(const QString &path)
 {
     const RegularFileText file = readRegularFile(path);
     if (file.state == RegularFileText::State::Missing)
         return {};
     if (file.state == RegularFileText::State::Unreadable)
-        throw RigFileError(
-            "Could not read " + nativePath(path) +
-            " for the excluded ranges a save over it keeps: " + file.reason.toStdString() + ".");
+        throw RigFileError("Could not read " + nativePath(path) +
+                           " for the excluded ranges and TV channels a save over it keeps: " +
+                           file.reason.toStdString() + ".");
     try {
         return decodeRigFile(std::string_view(file.bytes.constData(),
                                               static_cast<std::size_t>(file.bytes.size())),
-                             nativePath(path), true)
-            .excluded;
+                             nativePath(path), true);
     } catch (const RigExcludedRangeError &) {
         throw;
     } catch (const RigFileError &) {
@@ -328,11 +370,11 @@ std::vector<FrequencyRange> excludedRangesToKeep(const QString &path)
 }
 
 void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,
-                  const std::vector<FrequencyRange> &excluded)
+                  const std::vector<FrequencyRange> &excluded, const TvExclusion &tv)
 {
     if (path.isEmpty())
         throw PresetStoreError("No file to save the rig to");
-    SafeFileWriter::saveUserFile(path, encodeRigFile(entries, lastUpdatedNow(), excluded));
+    SafeFileWriter::saveUserFile(path, encodeRigFile(entries, lastUpdatedNow(), excluded, tv));
 }
 
 } // namespace ktl

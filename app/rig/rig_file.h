@@ -6,6 +6,7 @@
 
 #include "frequency_range.h"
 #include "preset_values.h"
+#include "tv_channels.h"
 #include "unit_info.h"
 
 #include <QString>
@@ -59,22 +60,25 @@ struct RigFile {
     // Ranges the rig's frequencies keep out of (a TV station in the venue), merged.
     std::vector<FrequencyRange> excluded;
     std::vector<UnusableRigEntry> unusable; // the entries left out, in file order
+    TvExclusion tv = {};                    // the TV channels it keeps out of
 };
 
 // A connected unit whose settings have been read, as the rig file keeps it; rfMode only while
 // the device library shows it.
 RigEntry rigEntryOf(const UnitInfo &unit, bool showRfMode);
 
-// The file's text: "format", "version", "units", "savedAt", and "excluded" when there are
-// excluded ranges ([{"frequencyMin": 482000, "frequencyMax": 488000}], kHz), indented by two
-// spaces.
+// The file's text: "format", "version", "units", "savedAt", "excluded" when there are
+// excluded ranges ([{"frequencyMin": 482000, "frequencyMax": 488000}], kHz) and "tv" when there
+// are TV channels ({"region": "eu", "channels": [21, 22, 23]}), indented by two spaces.
 std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view savedAt,
-                          const std::vector<FrequencyRange> &excluded = {});
+                          const std::vector<FrequencyRange> &excluded = {},
+                          const TvExclusion &tv = {});
 
 // The rig file of a text; source names it in messages. Throws RigFileError when the text is not
-// a rig file of a known version, or when its "excluded" list holds a range that cannot be read
-// or lies outside the frequencies the tool reads (1,000 to 10,000,000 kHz): dropping it would let
-// a frequency into a range the rig keeps out of. Entries that cannot be used are left out and
+// a rig file of a known version, when its "excluded" list holds a range that cannot be read or
+// lies outside the frequencies the tool reads (1,000 to 10,000,000 kHz), or when its "tv" member
+// is not a known region with whole channel numbers of its table: dropping either would let a
+// frequency into a range the rig keeps out of. Entries that cannot be used are left out and
 // named in refused: a serial or uuid missing or of the wrong type, a model fact that is not a
 // whole number, a tuning range end outside those frequencies, a serial already taken by an
 // earlier entry, and every value of "ktl" that unusablePresetValues names (with rfModeShown:
@@ -84,16 +88,17 @@ RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfM
 // cannot be read.
 RigFile readRigFile(const QString &path, bool rfModeShown);
 
-// The excluded ranges of the file at path, which a save over it keeps unless it is given others:
-// none when there is no file there or it is no rig file. Throws RigFileError naming the file
-// when it cannot be read, or is a rig file whose excluded ranges cannot be read.
-std::vector<FrequencyRange> excludedRangesToKeep(const QString &path);
+// The rig file at path, whose excluded ranges and TV channels a save over it keeps unless it is
+// given others: an empty one when there is no file there or it is no rig file. Throws
+// RigFileError naming the file when it cannot be read, or is a rig file whose excluded ranges or
+// TV channels cannot be read.
+RigFile rigFileToKeep(const QString &path);
 
 // Writes the entries to path through the presets file's safe save (lock, temporary file,
 // flush, rename; a link stays a link), with the current time, creating missing folders. Throws
 // SaveTargetError when path is no place for a rig (see checkedUserFileTarget), PresetStoreError
 // naming the step that failed; the file at path is then unchanged.
 void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,
-                  const std::vector<FrequencyRange> &excluded = {});
+                  const std::vector<FrequencyRange> &excluded = {}, const TvExclusion &tv = {});
 
 } // namespace ktl

@@ -11,8 +11,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A rig file whose "excluded" list cannot be read: unlike other faults of a file, one that a
-// save over the file must not pass over, as it would lose the ranges.
+// A rig file whose "excluded" list or "tv" member cannot be read: unlike other faults of a file,
+// one that a save over the file must not pass over, as it would lose the ranges.
 class RigExcludedRangeError : public RigFileError {
 public:
     using RigFileError::RigFileError;

@@ -52,6 +52,49 @@ const QStringList kCheck = {"frequencies", "check"};
 
 } // namespace
 
+// A TV channel excluded by number is kept out of with both its ends, as an excluded range is,
+// and named where the check names excluded ranges.
+TEST_F(CliFrequenciesTest, ExcludedTvChannelsAreAvoidedAndNamed)
+{
+    const QStringList tv = {"--tv-region", "eu", "--exclude-tv", "22", "--exclude-tv", "24-25"};
+    // eu 22 is 478-486 MHz, 24 and 25 are 494-510 MHz.
+    ASSERT_EQ(CliRunTest::run(QStringList{"frequencies", "find", "--count", "12", "--range",
+                                          "476-512", "--json"} +
+                              tv),
+              kExitDone)
+        << err.str();
+    const auto found = nlohmann::json::parse(out.str())["found"].get<std::vector<std::uint32_t>>();
+    ASSERT_EQ(found.size(), 12u);
+    for (const std::uint32_t f : found) {
+        EXPECT_FALSE(f >= 478'000 && f <= 486'000) << f;
+        EXPECT_FALSE(f >= 494'000 && f <= 510'000) << f;
+    }
+
+    EXPECT_EQ(run("Vox;486\nBand;490\nKeys;510\n", kCheck + tv), kExitFailed);
+    EXPECT_EQ(out.str(), "Vox (486.000 MHz): inside TV channel 22 (478.000–486.000 MHz)\n"
+                         "Keys (510.000 MHz): inside TV channel 25 (502.000–510.000 MHz)\n"
+                         "Frequency check: no conflicts among 3 channels\n");
+    // An excluded range that holds the channel too is named instead.
+    EXPECT_EQ(
+        run("Vox;486\nBand;490\n", kCheck + tv + QStringList{"--exclude", "485-487", "--json"}),
+        kExitFailed);
+    EXPECT_EQ(nlohmann::json::parse(out.str())["excludedChannels"],
+              nlohmann::json::parse(R"([{"label": "Vox", "frequency": 486000, "low": 485000,
+                                         "high": 487000, "scan": false}])"));
+    EXPECT_EQ(run("Keys;510\n", kCheck + tv + QStringList{"--json"}), kExitFailed);
+    EXPECT_EQ(nlohmann::json::parse(out.str())["excludedChannels"],
+              nlohmann::json::parse(R"([{"label": "Keys", "frequency": 510000, "low": 502000,
+                                         "high": 510000, "scan": false, "tvChannel": 25}])"));
+    EXPECT_EQ(run("Band;490\n", kCheck + tv), kExitDone) << out.str();
+
+    // A number outside the table is refused before anything is checked.
+    EXPECT_EQ(run("Band;490\n", kCheck + QStringList{"--tv-region", "us", "--exclude-tv", "37"}),
+              kExitUsage);
+    EXPECT_EQ(err.str(), "--exclude-tv \"37\": Channel 37 is not in the us table, which has "
+                         "channels 14–36.\n");
+    EXPECT_TRUE(out.str().empty());
+}
+
 TEST_F(CliFrequenciesTest, ListsThatSayNothingOrSayItWronglyAreRefusedNamingTheFileOrLine)
 {
     struct Case {
@@ -176,7 +219,7 @@ TEST_F(CliFrequenciesTest, AFrequencyListedTwiceIsOneCarrierNamedByBothLabels)
                          "Vox (470.040 MHz):\n"
                          "  2 × 478.000 − 486.000 = 470.000 MHz, 0.040 MHz from this channel "
                          "(IEM 1, Spare, IEM 2)\n"
-                         "Frequency check: 2 channels in conflict\n");
+                         "Frequency check: no conflicts among 3 channels\n");
 
     EXPECT_EQ(run(list, im3Only + QStringList{"--json"}), kExitFailed);
     const auto document = nlohmann::json::parse(out.str());

@@ -147,7 +147,9 @@ TEST_F(CliProgram, UsageErrorsEndWithCode2)
 {
     for (const QStringList &arguments :
          {QStringList{"frobnicate"}, QStringList{"read", "Nobody", "--simulate"},
-          QStringList{"write", "1", "--simulate", "--set", "delayMs=soon"}}) {
+          QStringList{"write", "1", "--simulate", "--set", "delayMs=soon"},
+          QStringList{"frequencies", "check", "--simulate", "--tv-region", "eu", "--exclude-tv",
+                      "70"}}) {
         const Finished finished = run(arguments);
         EXPECT_EQ(finished.code, 2) << arguments.join(' ').toStdString();
         EXPECT_FALSE(finished.err.isEmpty());

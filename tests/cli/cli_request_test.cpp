@@ -69,6 +69,24 @@ TEST(CommandLine, ReadsEachCommand)
     EXPECT_EQ(find.rules.spacingKhz, 400u);
 }
 
+TEST(CommandLine, TvChannelsAreNumbersOfTheTableOfTheirRegion)
+{
+    // Repeated lists join, in order and each once; every command that weighs the air takes them.
+    for (const QStringList &command :
+         {QStringList{"frequencies", "check"},
+          QStringList{"frequencies", "find", "--count", "2", "--range", "470-480"},
+          QStringList{"rig", "coordinate", "--out", "plan.json"},
+          QStringList{"rig", "save", "r.json"}}) {
+        const CliRequest request = parsed(command + QStringList{"--tv-region", "eu", "--exclude-tv",
+                                                                "30,21-23", "--exclude-tv", "22"});
+        EXPECT_EQ(request.tv, (TvExclusion{TvRegion::Eu, {21, 22, 23, 30}}))
+            << command.join(' ').toStdString();
+    }
+    EXPECT_EQ(parsed({"frequencies", "check", "--tv-region", "JP", "--exclude-tv", "13"}).tv,
+              (TvExclusion{TvRegion::Jp, {13}}));
+    EXPECT_TRUE(parsed({"frequencies", "check"}).tv.empty());
+}
+
 TEST(CommandLine, HelpListsEveryCommandAndVersionNamesTheProgram)
 {
     const CommandLine help = parseCommandLine({"--help"});
@@ -142,4 +160,26 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{{"frequencies", "check", "--exclude", "488-482"},
                 "--exclude \"488-482\": Not a range: the low end comes first (488 is above 482)."},
         Mistake{{"frequencies", "check", "--exclude", "482-20000.5"},
-                "--exclude \"482-20000.5\": Not a range: 20000.5 is outside 1\u201310,000 MHz."}));
+                "--exclude \"482-20000.5\": Not a range: 20000.5 is outside 1\u201310,000 MHz."},
+        // TV channels: numbers of the region's table only, and never without it.
+        Mistake{{"frequencies", "check", "--exclude-tv", "21"},
+                "--exclude-tv goes with --tv-region us, eu or jp"},
+        Mistake{{"frequencies", "check", "--tv-region", "eu"},
+                "--tv-region goes with --exclude-tv LIST"},
+        Mistake{{"frequencies", "check", "--tv-region", "uk", "--exclude-tv", "21"},
+                "--tv-region takes us, eu or jp, not \"uk\"."},
+        Mistake{{"frequencies", "check", "--tv-region", "eu", "--tv-region", "us", "--exclude-tv",
+                 "21"},
+                "--tv-region can be given once."},
+        Mistake{{"frequencies", "check", "--tv-region", "us", "--exclude-tv", "21-40"},
+                "--exclude-tv \"21-40\": Channel 40 is not in the us table, which has channels "
+                "14\u201336."},
+        Mistake{{"frequencies", "check", "--tv-region", "eu", "--exclude-tv", "24-21"},
+                "--exclude-tv \"24-21\": 24-21 is not a range"},
+        Mistake{{"frequencies", "check", "--tv-region", "eu", "--exclude-tv", "21", "--exclude-tv",
+                 "x"},
+                "--exclude-tv \"x\": \"x\" is not a TV channel number"},
+        Mistake{{"units", "--tv-region", "eu", "--exclude-tv", "21"},
+                "--tv-region only goes with frequencies, rig coordinate and rig save"},
+        Mistake{{"rig", "verify", "r.json", "--exclude-tv", "21"},
+                "--exclude-tv only goes with frequencies, rig coordinate and rig save"}));

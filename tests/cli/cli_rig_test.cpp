@@ -167,6 +167,42 @@ TEST_F(CliRig, SavingARigAgainKeepsItsExcludedRanges)
     EXPECT_EQ(readRig(), broken);
 }
 
+// So do its TV channels, unless --exclude-tv gives others.
+TEST_F(CliRig, SavingARigAgainKeepsItsTvChannels)
+{
+    const QStringList save{"rig", "save", rigPath(), "--simulate"};
+    ASSERT_EQ(run(save + QStringList{"--tv-region", "us", "--exclude-tv", "30-32, 14"}).code, 0);
+    const auto tv =
+        nlohmann::ordered_json::parse(R"({"region": "us", "channels": [14, 30, 31, 32]})");
+    EXPECT_EQ(readRig()["tv"], tv);
+    const CliFinished again = run(save + QStringList{"--exclude", "600-610"});
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_THAT(again.out.toStdString(),
+                HasSubstr("\nKept the TV channels it had: 14, 30-32 (us).\n"));
+    EXPECT_EQ(readRig()["tv"], tv);
+    const auto json =
+        nlohmann::ordered_json::parse(run(save + QStringList{"--json"}).out.toStdString());
+    EXPECT_EQ(json["tv"], tv);
+    EXPECT_EQ(json["tvKept"], true);
+
+    ASSERT_EQ(run(save + QStringList{"--tv-region", "jp", "--exclude-tv", "13"}).code, 0);
+    EXPECT_EQ(readRig()["tv"],
+              nlohmann::ordered_json::parse(R"({"region": "jp", "channels": [13]})"));
+    // Refused: a number outside the table, and a file whose TV channels cannot be read.
+    const CliFinished outside = run(save + QStringList{"--tv-region", "jp", "--exclude-tv", "53"});
+    EXPECT_EQ(outside.code, 2);
+    EXPECT_THAT(outside.err.toStdString(),
+                HasSubstr("Channel 53 is not in the jp table, which has channels 13–52."));
+    nlohmann::ordered_json broken = readRig();
+    broken["tv"]["region"] = "mars";
+    writeRig(broken.dump(2));
+    const CliFinished refused = run(save);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("its \"tv\" member needs a \"region\""));
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("The rig was not saved"));
+    EXPECT_EQ(readRig(), broken);
+}
+
 // As rig save saves no rig of no unit, no command takes one as done.
 TEST_F(CliRig, ARigOfNoUnitIsRefused)
 {

@@ -129,6 +129,59 @@ TEST_F(CliRigWrite, ARefusedValueOfOneUnitStopsTheWholeWrite)
     expectCode({"rig", "verify", path("rig.json"), "--simulate"}, 0);
 }
 
+// TV channels excluded by number hold for a coordination as excluded ranges do: the channels
+// inside them move out, the plan keeps them, and a later coordination of the plan keeps out of
+// them without being told, but refuses numbers of another table beside them.
+TEST_F(CliRigWrite, ACoordinationKeepsOutOfExcludedTvChannels)
+{
+    expectCode({"rig", "save", path("rig.json"), "--simulate"}, 0);
+    const QStringList tv = {"--tv-region", "eu", "--exclude-tv", "21-23"}; // 470-494 MHz
+    const auto outsideTv = [](const nlohmann::ordered_json &plan) {
+        for (const auto &unit : plan["units"])
+            for (const auto &channel : unit["ktl"]["channels"])
+                if (channel["channelEnable"] == true) {
+                    EXPECT_GT(channel["frequency"].get<std::uint32_t>(), 494'000u) << unit["name"];
+                }
+    };
+    const CliFinished moved = expectCode(
+        QStringList{"rig", "coordinate", "--rig", path("rig.json"), "--out", path("tv.json")} + tv,
+        0);
+    EXPECT_THAT(moved.out.toStdString(), Not(HasSubstr("Moved 0 of ")));
+    const nlohmann::ordered_json plan = readJson("tv.json");
+    outsideTv(plan);
+    EXPECT_EQ(plan["tv"],
+              nlohmann::ordered_json::parse(R"({"region": "eu", "channels": [21, 22, 23]})"));
+
+    expectCode({"rig", "coordinate", "--rig", path("tv.json"), "--all", "--out", path("all.json")},
+               0);
+    outsideTv(readJson("all.json"));
+    EXPECT_EQ(readJson("all.json")["tv"], plan["tv"]);
+    // More channels of the same table join the file's.
+    expectCode({"rig", "coordinate", "--rig", path("tv.json"), "--tv-region", "eu", "--exclude-tv",
+                "30", "--out", path("more.json")},
+               0);
+    EXPECT_EQ(readJson("more.json")["tv"]["channels"],
+              nlohmann::ordered_json::parse("[21, 22, 23, 30]"));
+
+    const CliFinished otherTable =
+        expectCode({"rig", "coordinate", "--rig", path("tv.json"), "--tv-region", "us",
+                    "--exclude-tv", "30", "--out", path("never.json")},
+                   2);
+    EXPECT_THAT(otherTable.err.toStdString(),
+                HasSubstr("--tv-region us does not go with " + path("tv.json").toStdString() +
+                          ", which keeps out of TV channels 21-23 (eu)"));
+    EXPECT_FALSE(QFile::exists(path("never.json")));
+
+    // A write that would put a channel inside one is warned of before it is made.
+    nlohmann::ordered_json inside = plan;
+    inside["units"][0]["ktl"]["channels"][0]["channelEnable"] = true;
+    inside["units"][0]["ktl"]["channels"][0]["frequency"] = 480'000;
+    writeJson("inside.json", inside);
+    const CliFinished warned =
+        expectCode({"rig", "write", path("inside.json"), "--simulate", "--dry-run"}, 0);
+    EXPECT_THAT(warned.out.toStdString(), HasSubstr("inside TV channel 22 (478.000–486.000 MHz)"));
+}
+
 TEST_F(CliRigWrite, ACoordinatedPlanWrittenToTheRigChecksClean)
 {
     // The simulated rig starts with channels in conflict.

@@ -204,6 +204,29 @@ TEST(FrequencyCarriersTest, WhatIsOnTheAirIsWeighedBesideTheChannels)
     EXPECT_EQ(checkCarriers(carriers, 4, spacingOnly).carriersInConflict, 0u);
 }
 
+TEST(FrequencyCarriersTest, AChannelInsideAnExcludedTvChannelMustMove)
+{
+    // The channel's ends are inside it; an excluded range that holds the carrier too is named
+    // instead, as it was given by frequency.
+    const std::vector<TunedChannel> carriers = {{470000, "A ch 1", "A", 0, 0},
+                                                {486000, "A ch 2", "A", 1, 1},
+                                                {492000, "A ch 3", "A", 2, 2},
+                                                {494350, "A ch 4", "A", 3, 3}};
+    AirContext air;
+    air.tv = tvChannels(TvRegion::Eu, {21, 22, 23});
+    air.excluded = {{491000, 493000}};
+    const FrequencyReport report = checkCarriers(carriers, 4, {350, 0, 0, 0}, air);
+    EXPECT_EQ(report.carriersInConflict, 3u);
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(report.channelConflicts[0],
+              (Lines{"inside TV channel 21 (470.000\u2013478.000 MHz)"}));
+    EXPECT_EQ(report.channelConflicts[1],
+              (Lines{"inside TV channel 22 (478.000\u2013486.000 MHz)"}));
+    EXPECT_EQ(report.channelConflicts[2],
+              (Lines{"inside the excluded range 491.000\u2013493.000 MHz"}));
+    EXPECT_TRUE(report.channelConflicts[3].empty()); // 494.350: past channel 23's 494.000
+}
+
 TEST(FrequencyCarriersTest, AUnitsChannelOnTheFrequencyOfAnEarlierOneIsARepeat)
 {
     // Working channels 1 and 3 on one frequency, on one unit or on two edited together.

@@ -78,6 +78,23 @@ TEST(RigFile, TextsThatAreNoRigFileAreOneErrorNamingTheFile)
          0, "frequencyMax": 4294967295}]})",
          "rig.json is not a rig file: excluded range 1: frequencyMin 0 is outside "
          "1000–10000000 kHz."},
+        // So would a TV channel dropped.
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": [21]})",
+         "rig.json is not a rig file: its \"tv\" member is not an object."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": {"region": "uk",
+         "channels": [21]}})",
+         "rig.json is not a rig file: its \"tv\" member needs a \"region\" of \"us\", \"eu\" or "
+         "\"jp\"."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": {"region": "eu"}})",
+         "rig.json is not a rig file: its \"tv\" member needs a \"channels\" list."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": {"region": "eu",
+         "channels": [21, 70]}})",
+         "rig.json is not a rig file: its \"tv\" channels list 70, which is no channel of the eu "
+         "table (21–69)."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": {"region": "us",
+         "channels": ["21"]}})",
+         "rig.json is not a rig file: its \"tv\" channels list \"21\", which is no channel of the "
+         "us table (14–36)."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(messageOf(c.text), c.message) << c.text;
@@ -160,11 +177,13 @@ TEST(RigFile, SavedUnitsReadBackAsTheyWere)
     const std::vector<RigEntry> saved = {rigEntryOf(unitInfo("uuid-a", left), true),
                                          rigEntryOf(unitInfo("uuid-b", right), true)};
     const std::string text = encodeRigFile(saved, "2026-01-02T03:04:05.678",
-                                           {{490000, 491000}, {482000, 488000}, {487000, 489000}});
+                                           {{490000, 491000}, {482000, 488000}, {487000, 489000}},
+                                           {TvRegion::Eu, {21, 22, 30}});
 
     const RigFile read = decodeRigFile(text, "rig.json", true);
     EXPECT_TRUE(read.refused.empty());
     EXPECT_EQ(read.excluded, (std::vector<FrequencyRange>{{482000, 489000}, {490000, 491000}}));
+    EXPECT_EQ(read.tv, (TvExclusion{TvRegion::Eu, {21, 22, 30}}));
     EXPECT_EQ(read.savedAt, "2026-01-02T03:04:05.678");
     ASSERT_EQ(read.entries.size(), 2u);
     for (std::size_t i = 0; i < saved.size(); ++i) {
@@ -187,8 +206,13 @@ TEST(RigFile, SavedUnitsReadBackAsTheyWere)
     EXPECT_EQ(json["units"][1]["ktl"]["channels"].size(), 12u);
     EXPECT_EQ(json["excluded"][0]["frequencyMin"], 482000);
     EXPECT_EQ(json["excluded"][0]["frequencyMax"], 489000);
-    // Without excluded ranges the member is left out.
-    EXPECT_FALSE(nlohmann::ordered_json::parse(encodeRigFile(saved, "")).contains("excluded"));
+    EXPECT_EQ(json["tv"], nlohmann::ordered_json::parse(R"({"region": "eu", "channels": [21, 22,
+                                                            30]})"));
+    // Without excluded ranges or TV channels the members are left out.
+    const auto bare =
+        nlohmann::ordered_json::parse(encodeRigFile(saved, "", {}, TvExclusion{TvRegion::Jp, {}}));
+    EXPECT_FALSE(bare.contains("excluded"));
+    EXPECT_FALSE(bare.contains("tv"));
 }
 
 TEST(RigFile, ANameThatIsNotUtf8IsSavedWithReplacementCharacters)

@@ -346,10 +346,11 @@ TEST_F(FindFrequenciesTest, EveryControlIsReachedByTabInOrderAndNamed)
         QTest::mouseClick(buttonWithText(dialog, "Cancel"), Qt::LeftButton);
     });
     // The buttons that have nothing to act on yet (Remove, Clear) are disabled and passed over.
-    EXPECT_EQ(names, (QStringList{"Frequencies to find", "From (MHz)", "To (MHz)",
-                                  "Excluded ranges", "Range to exclude", "Add the excluded range",
-                                  "Choose a list of other systems' frequencies", "Scan threshold",
-                                  "Choose a scan file", "Cancel", "Find"}));
+    EXPECT_EQ(names,
+              (QStringList{"Frequencies to find", "From (MHz)", "To (MHz)", "Excluded ranges",
+                           "Range to exclude", "Add the excluded range", "TV channel table",
+                           "Excluded TV channels", "Choose a list of other systems' frequencies",
+                           "Scan threshold", "Choose a scan file", "Cancel", "Find"}));
 }
 
 TEST_F(FindFrequenciesTest, WithNoEnabledChannelTheFindSaysSoWithoutTheDialog)

@@ -6,6 +6,7 @@
 #include "info_dialog.h"
 #include "labels.h"
 #include "theme.h"
+#include "tv_channels_field.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,6 +73,8 @@ AirInputsPanel::AirInputsPanel(AirInputsSetting &air, QWidget *parent) : QWidget
     setTextColour(m_rangeProblem, QColor::fromRgb(kInvalidColour));
     m_rangeProblem->hide();
 
+    m_tv = new TvChannelsField(m_air, this);
+
     m_otherLabel = plainLabel(QString(), this);
     m_otherLabel->setObjectName(QStringLiteral("otherSystems"));
     m_otherLabel->setWordWrap(true);
@@ -117,6 +120,8 @@ AirInputsPanel::AirInputsPanel(AirInputsSetting &air, QWidget *parent) : QWidget
     layout->addWidget(m_ranges);
     layout->addLayout(typeLine);
     layout->addWidget(m_rangeProblem);
+    layout->addSpacing(fontMetrics().height() / 2);
+    layout->addWidget(m_tv);
     layout->addSpacing(fontMetrics().height() / 2);
     layout->addLayout(otherLine);
     layout->addSpacing(fontMetrics().height() / 2);

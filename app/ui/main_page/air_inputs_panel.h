@@ -1,7 +1,7 @@
 // What is already on the air, edited in place where a find or a coordination is set up: the
-// excluded ranges (typed as "482-488"), the other systems' frequency list and a scanner's file
-// with its threshold. It follows the setting, so that every panel on it and every other change
-// (a rig file's ranges) show alike.
+// excluded ranges (typed as "482-488"), the TV channels excluded, the other systems' frequency
+// list and a scanner's file with its threshold. It follows the setting, so that every panel on it
+// and every other change (a rig file's ranges) show alike.
 #pragma once
 
 #include "frequency_range.h"
@@ -20,6 +20,7 @@ class QSpinBox;
 namespace ktl {
 
 class AirInputsSetting;
+class TvChannelsField;
 
 class AirInputsPanel : public QWidget {
     Q_OBJECT
@@ -41,6 +42,7 @@ public:
     QListWidget *rangeList() const { return m_ranges; }
     QLineEdit *rangeEdit() const { return m_rangeEdit; }
     QLabel *rangeProblem() const { return m_rangeProblem; }
+    TvChannelsField *tvChannels() const { return m_tv; }
     QLabel *otherLabel() const { return m_otherLabel; }
     QLabel *scanLabel() const { return m_scanLabel; }
     QSpinBox *threshold() const { return m_threshold; }
@@ -64,6 +66,7 @@ private:
     QPushButton *m_add;
     QPushButton *m_remove;
     QLabel *m_rangeProblem;
+    TvChannelsField *m_tv;
     QLabel *m_otherLabel;
     QPushButton *m_chooseOther;
     QPushButton *m_clearOther;

@@ -5,6 +5,7 @@
 #include "labels.h"
 #include "mhz_text.h"
 #include "theme.h"
+#include "tv_channels_field.h"
 #include "typed_frequency.h"
 
 #include <QGridLayout>
@@ -189,6 +190,11 @@ std::optional<FrequencyRange> FindFrequenciesDialog::typedRange(bool show)
 
 void FindFrequenciesDialog::find()
 {
+    // TV channels typed and not yet taken count, or say why they cannot.
+    if (!m_air->tvChannels()->applyTyped()) {
+        m_air->tvChannels()->edit()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     m_range = typedRange(true);
     if (m_range)
         accept();
@@ -201,6 +207,7 @@ FillRequest FindFrequenciesDialog::request() const
     request.range = m_range;
     const AirContext &air = m_setting.context(m_spacingKhz);
     request.excluded = air.excluded;
+    request.tv = air.tv;
     request.scanned = air.scanned;
     request.otherKhz = m_setting.otherKhz();
     return request;

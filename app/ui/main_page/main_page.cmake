@@ -1,7 +1,7 @@
 # The main page and its panels: connection panel, status banner, button bar with the "Write KTL"
 # and "Read KTL" handlers, the general settings panel with its rows, drop-downs and switches, and the
 # channel table with its rows, frequency cells and switches, the frequency check's line with its
-# find and rules dialogs and the panel of what is already on the air, the rig overview with a row per unit and its rig actions (open, save, write, coordinate), and the review shown before a write.
+# find and rules dialogs and the panel of what is already on the air (with its TV channels field), the rig overview with a row per unit and its rig actions (open, save, write, coordinate), and the review shown before a write.
 target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/air_inputs_panel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/air_inputs_panel.h
@@ -57,6 +57,8 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/setting_switch.h
     ${CMAKE_CURRENT_LIST_DIR}/status_banner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_banner.h
+    ${CMAKE_CURRENT_LIST_DIR}/tv_channels_field.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tv_channels_field.h
     ${CMAKE_CURRENT_LIST_DIR}/write_button_handler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/write_button_handler.h
     ${CMAKE_CURRENT_LIST_DIR}/write_review_dialog.cpp

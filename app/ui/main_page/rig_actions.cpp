@@ -81,16 +81,26 @@ void RigActions::openRig()
         return;
     }
     const std::vector<std::string> refused = rig.refused;
-    // The rig's excluded ranges join the user's: a find or a coordination keeps out of both.
+    // The rig's excluded ranges and TV channels join the user's: a find or a coordination keeps
+    // out of both.
     m_rules.air().addExcluded(rig.excluded);
+    const std::optional<std::string> tvProblem = m_rules.air().addTv(rig.tv);
+    const std::string rigTv = tvExclusionText(rig.tv);
     compareWith(std::move(rig), QFileInfo(path).fileName());
+    QStringList lines;
     if (!refused.empty()) {
-        QStringList lines{tr("These entries of %1 cannot be used; they are not compared and "
-                             "the rig cannot be written until they are mended:")
-                              .arg(QDir::toNativeSeparators(path))};
+        lines.append(tr("These entries of %1 cannot be used; they are not compared and "
+                        "the rig cannot be written until they are mended:")
+                         .arg(QDir::toNativeSeparators(path)));
         lines.append(toStringList(refused));
-        showInfoDialog(m_page, title, lines);
     }
+    if (tvProblem)
+        lines.append({qs(*tvProblem),
+                      tr("The rig's TV channels %1 are not kept out of: clear the TV channels "
+                         "of a find or a coordination, then open the rig again to take them.")
+                          .arg(qs(rigTv))});
+    if (!lines.isEmpty())
+        showInfoDialog(m_page, title, lines);
 }
 
 bool RigActions::connectedEntries(const QString &title, std::vector<RigEntry> &entries)
@@ -134,7 +144,7 @@ void RigActions::saveEntries(const QString &title, const std::vector<RigEntry> &
         return;
     const QString shown = QDir::toNativeSeparators(path);
     try {
-        writeRigFile(path, entries, m_rules.air().excluded());
+        writeRigFile(path, entries, m_rules.air().excluded(), m_rules.air().tv());
         // What is compared from now on is what the file holds.
         compareWith(readRigFile(path, m_controller.editor().showRfMode()),
                     QFileInfo(path).fileName());

@@ -6,6 +6,7 @@
 #include "mhz_text.h"
 #include "rig_file_error.h"
 #include "theme.h"
+#include "tv_channels_field.h"
 #include "typed_frequency.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -101,8 +103,8 @@ RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> en
         button->setAccessibleName(button->text());
     applyPrimaryStyle(write);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, [this] { done(SaveRig); });
-    connect(write, &QPushButton::clicked, this, [this] { done(WriteRig); });
+    connect(save, &QPushButton::clicked, this, [this] { finish(SaveRig); });
+    connect(write, &QPushButton::clicked, this, [this] { finish(WriteRig); });
     m_save = save;
     m_write = write;
     auto *buttons = new QHBoxLayout;
@@ -129,6 +131,18 @@ RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> en
     cancel->setDefault(true);
     cancel->setFocus();
     makePlan();
+}
+
+void RigCoordinateDialog::finish(int choice)
+{
+    // TV channels typed and not yet taken are taken first; a plan they change is shown before
+    // it is saved or written.
+    const TvExclusion before = m_air.tv();
+    if (!m_airPanel->tvChannels()->applyTyped() || m_air.tv() != before) {
+        m_airPanel->tvChannels()->edit()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    done(choice);
 }
 
 void RigCoordinateDialog::makePlan()

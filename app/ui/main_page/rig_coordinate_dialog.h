@@ -45,6 +45,7 @@ public:
 
 private:
     void makePlan();
+    void finish(int choice);
     void showPlan();
 
     std::vector<RigEntry> m_entries;
