@@ -20,13 +20,13 @@ struct FillCarriers {
 };
 
 // The channels to fill and the twins.
-FrequencyFill fillTargets(const UnitRoster &roster, const WorkingSettings &working,
+FrequencyFill fillTargets(const UnitRoster &roster, const std::vector<TunedChannel> &onAir,
                           const FrequencyRules &rules, FillCarriers &carriers)
 {
     FrequencyFill fill;
     fill.lowKhz = roster.commonFrequencyMin();
     fill.highKhz = roster.commonFrequencyMax();
-    for (const TunedChannel &carrier : frequencyCarriers(roster, working)) {
+    for (const TunedChannel &carrier : onAir) {
         const TunedChannel tuned{carrier.kHz, {}, carrier.unit, carrier.channel};
         if (!carrier.workingChannel) {
             carriers.others.push_back(tuned);
@@ -77,16 +77,10 @@ std::vector<std::size_t> givingWayLast(const std::vector<std::size_t> &asked,
     return order;
 }
 
-std::size_t channelsInConflict(const UnitRoster &roster, const WorkingSettings &working,
-                               const FrequencyRules &rules, const AirContext &air,
-                               FrequencyReport *report = nullptr)
+FrequencyReport checkedAfter(const UnitRoster &roster, const WorkingSettings &working,
+                             const FrequencyRules &rules, const AirContext &air)
 {
-    FrequencyReport checked =
-        checkCarriers(frequencyCarriers(roster, working), working.channels.size(), rules, air);
-    const std::size_t count = checked.carriersInConflict;
-    if (report)
-        *report = std::move(checked);
-    return count;
+    return checkCarriers(frequencyCarriers(roster, working), working.channels.size(), rules, air);
 }
 
 // Places the asked channels, fewer each round while the ones left over join the fixed carriers,
@@ -125,8 +119,8 @@ void weighResult(FrequencyFill &fill, const UnitRoster &roster, const WorkingSet
         fill.unchanged += working.channels[fill.channels[i]].frequency == fill.found[i] ? 1 : 0;
     WorkingSettings after = working;
     applyFrequencyFill(fill, after);
-    FrequencyReport report;
-    fill.inConflictAfter = channelsInConflict(roster, after, rules, air, &report);
+    const FrequencyReport report = checkedAfter(roster, after, rules, air);
+    fill.inConflictAfter = report.carriersInConflict;
     const bool placedInConflict = std::any_of(
         fill.channels.begin(), fill.channels.begin() + std::ptrdiff_t(fill.found.size()),
         [&](std::size_t c) { return !report.channelConflicts[c].empty(); });
@@ -142,18 +136,20 @@ void weighResult(FrequencyFill &fill, const UnitRoster &roster, const WorkingSet
 
 } // namespace
 
-FrequencyFill frequencyFillTargets(const UnitRoster &roster, const WorkingSettings &working,
+FrequencyFill frequencyFillTargets(const UnitRoster &roster,
+                                   const std::vector<TunedChannel> &carriers,
                                    const FrequencyRules &rules)
 {
-    FillCarriers carriers;
-    return fillTargets(roster, working, rules, carriers);
+    FillCarriers sorted;
+    return fillTargets(roster, carriers, rules, sorted);
 }
 
 FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings &working,
-                                const FrequencyRules &rules, const FillRequest &request)
+                                const std::vector<TunedChannel> &onAir, const FrequencyRules &rules,
+                                const FillRequest &request, const FrequencyReport *known)
 {
     FillCarriers carriers;
-    FrequencyFill fill = fillTargets(roster, working, rules, carriers);
+    FrequencyFill fill = fillTargets(roster, onAir, rules, carriers);
     if (request.range) {
         fill.lowKhz = std::max(fill.lowKhz, request.range->lowKhz);
         fill.highKhz = std::min(fill.highKhz, request.range->highKhz);
@@ -179,8 +175,9 @@ FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings 
 
     // What the check line shows now, and with the frequencies found, on the same air.
     const AirContext air{request.excluded, request.scanned, request.otherKhz, request.tv};
-    FrequencyReport now;
-    fill.inConflictBefore = channelsInConflict(roster, working, rules, air, &now);
+    const FrequencyReport now =
+        known ? *known : checkCarriers(onAir, working.channels.size(), rules, air);
+    fill.inConflictBefore = now.carriersInConflict;
     if (!fill.channels.empty() && fill.lowKhz <= fill.highKhz && fill.twinUnits == 0 &&
         fill.unreadUnits == 0)
         placeAround(fill, search, carriers, rules, request.otherKhz, now);

@@ -6,6 +6,7 @@
 // now is not offered.
 #pragma once
 
+#include "frequency_carriers.h"
 #include "frequency_check.h"
 #include "frequency_range.h"
 #include "tv_channels.h"
@@ -64,12 +65,18 @@ struct FrequencyFill {
     bool keptOldSet = false;
 };
 
+// carriers: what is on the air now, frequencyCarriers(roster, working). now: their check under
+// these rules and the request's air, when it is known already (the window's frequency model has
+// it); without it the find checks them itself.
 FrequencyFill planFrequencyFill(const UnitRoster &roster, const WorkingSettings &working,
-                                const FrequencyRules &rules, const FillRequest &request = {});
+                                const std::vector<TunedChannel> &carriers,
+                                const FrequencyRules &rules, const FillRequest &request = {},
+                                const FrequencyReport *now = nullptr);
 
 // The same without the search: the channels a find would fill and the common range, for asking
 // the user how many and where before searching.
-FrequencyFill frequencyFillTargets(const UnitRoster &roster, const WorkingSettings &working,
+FrequencyFill frequencyFillTargets(const UnitRoster &roster,
+                                   const std::vector<TunedChannel> &carriers,
                                    const FrequencyRules &rules);
 
 // Puts the found frequencies into their channels.

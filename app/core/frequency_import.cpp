@@ -1,6 +1,5 @@
 #include "frequency_import.h"
 
-#include "frequency_carriers.h"
 #include "mhz_text.h"
 
 #include <algorithm>
@@ -109,10 +108,10 @@ std::vector<std::string> frequencyImportReport(const FrequencyImport &import)
     return lines;
 }
 
-std::string frequencyExportText(const UnitRoster &roster, const WorkingSettings &working)
+std::string frequencyExportText(const std::vector<TunedChannel> &carriers)
 {
     std::string text;
-    for (const TunedChannel &carrier : frequencyCarriers(roster, working))
+    for (const TunedChannel &carrier : carriers)
         if (carrier.workingChannel)
             text += carrier.label + ";" + mhz(carrier.kHz) + "\n";
     return text;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "frequency_list.h"
+#include "shared_carriers.h"
 #include "unit_roster.h"
 #include "working_settings.h"
 
@@ -45,8 +46,9 @@ void applyFrequencyImport(const FrequencyImport &import, WorkingSettings &workin
 // taken:" and the lines that were not; "No frequency was taken." when none was.
 std::vector<std::string> frequencyImportReport(const FrequencyImport &import);
 
-// The enabled channels of the units being edited, one line each: "Stage Left ch 1;470.125\n".
-// Empty when no such channel is enabled.
-std::string frequencyExportText(const UnitRoster &roster, const WorkingSettings &working);
+// The enabled channels of the units being edited among the carriers on the air
+// (frequencyCarriers), one line each: "Stage Left ch 1;470.125\n". Empty when no such channel is
+// enabled.
+std::string frequencyExportText(const std::vector<TunedChannel> &carriers);
 
 } // namespace ktl

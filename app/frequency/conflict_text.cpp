@@ -6,61 +6,84 @@ namespace ktl {
 
 namespace {
 
-constexpr const char *kTimes = "\u00d7";
-constexpr const char *kMinus = "\u2212";
+constexpr const char *kTimes = " \u00d7 ";
+constexpr const char *kMinus = " \u2212 ";
 
-std::string frequencyOf(std::size_t index, std::span<const std::uint32_t> carriers)
+void appendFrequency(std::string &text, std::size_t index, std::span<const std::uint32_t> carriers)
 {
-    return index < carriers.size() ? mhzText(carriers[index]) : std::string("?");
+    text += index < carriers.size() ? mhzText(carriers[index]) : std::string("?");
+}
+
+void appendSource(std::string &text, const Conflict &conflict, std::size_t i,
+                  std::span<const std::uint32_t> carriers)
+{
+    if (i < conflict.sources.size())
+        appendFrequency(text, conflict.sources[i], carriers);
+    else
+        text += '?';
 }
 
 // A carrier without a label is named by its frequency.
-std::string labelOf(std::size_t index, std::span<const std::uint32_t> carriers,
-                    std::span<const std::string> labels)
+void appendLabel(std::string &text, std::size_t index, std::span<const std::uint32_t> carriers,
+                 std::span<const std::string> labels)
 {
-    if (index < labels.size() && !labels[index].empty())
-        return labels[index];
-    return frequencyOf(index, carriers) + " MHz";
-}
-
-std::string source(const Conflict &conflict, std::size_t i, std::span<const std::uint32_t> carriers)
-{
-    return i < conflict.sources.size() ? frequencyOf(conflict.sources[i], carriers)
-                                       : std::string("?");
+    if (index < labels.size() && !labels[index].empty()) {
+        text += labels[index];
+        return;
+    }
+    appendFrequency(text, index, carriers);
+    text += " MHz";
 }
 
 } // namespace
 
+// Made by appending to one string: the window's check makes thousands of these on every change.
 std::string conflictText(const Conflict &conflict, std::span<const std::uint32_t> carriersKhz,
                          std::span<const std::string> labels)
 {
-    const std::string minus = std::string(" ") + kMinus + " ";
-    const std::string times = std::string(" ") + kTimes + " ";
     std::string text;
+    text.reserve(128);
     switch (conflict.kind) {
     case ConflictKind::Spacing:
         break;
     case ConflictKind::Im3:
-        text = "2" + times + source(conflict, 0, carriersKhz) + minus +
-               source(conflict, 1, carriersKhz) + " = ";
+        text += '2';
+        text += kTimes;
+        appendSource(text, conflict, 0, carriersKhz);
+        text += kMinus;
+        appendSource(text, conflict, 1, carriersKhz);
+        text += " = ";
         break;
     case ConflictKind::Im5:
-        text = "3" + times + source(conflict, 0, carriersKhz) + minus + "2" + times +
-               source(conflict, 1, carriersKhz) + " = ";
+        text += '3';
+        text += kTimes;
+        appendSource(text, conflict, 0, carriersKhz);
+        text += kMinus;
+        text += '2';
+        text += kTimes;
+        appendSource(text, conflict, 1, carriersKhz);
+        text += " = ";
         break;
     case ConflictKind::Im3x3:
-        text = source(conflict, 0, carriersKhz) + " + " + source(conflict, 1, carriersKhz) + minus +
-               source(conflict, 2, carriersKhz) + " = ";
+        appendSource(text, conflict, 0, carriersKhz);
+        text += " + ";
+        appendSource(text, conflict, 1, carriersKhz);
+        text += kMinus;
+        appendSource(text, conflict, 2, carriersKhz);
+        text += " = ";
         break;
     }
-    text += mhzText(conflict.productKhz) + " MHz, " + mhzText(conflict.offsetKhz) +
-            " MHz from this channel (";
+    text += mhzText(conflict.productKhz);
+    text += " MHz, ";
+    text += mhzText(conflict.offsetKhz);
+    text += " MHz from this channel (";
     for (std::size_t i = 0; i < conflict.sources.size(); ++i) {
         if (i > 0)
             text += ", ";
-        text += labelOf(conflict.sources[i], carriersKhz, labels);
+        appendLabel(text, conflict.sources[i], carriersKhz, labels);
     }
-    return text + ")";
+    text += ')';
+    return text;
 }
 
 } // namespace ktl

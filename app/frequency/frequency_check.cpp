@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -36,15 +38,15 @@ struct Found {
     std::uint32_t offset;
 };
 
-bool nearer(const Found &x, const Found &y)
-{
+// Function objects rather than functions, so that the searches and sorts that take them inline
+// them: they run for every conflict offered.
+constexpr auto nearer = [](const Found &x, const Found &y) {
     return std::tie(x.offset, x.kind, x.sources) < std::tie(y.offset, y.kind, y.sources);
-}
+};
 
-bool inCheckOrder(const Found &x, const Found &y)
-{
+constexpr auto inCheckOrder = [](const Found &x, const Found &y) {
     return std::tie(x.hit, x.kind, x.sources) < std::tie(y.hit, y.kind, y.sources);
-}
+};
 
 struct PairSum {
     std::int64_t sum;
@@ -81,6 +83,18 @@ public:
         list.insert(std::upper_bound(list.begin(), list.end(), found, nearer), found);
     }
 
+    // The same for conflicts that come in no particular order: of those at the same offset, the
+    // first by kind and sources stay, as they would had they come in that order.
+    void offerInAnyOrder(const Found &found)
+    {
+        std::vector<Found> &list = m_lists[found.hit];
+        if (list.size() == m_keep && !nearer(found, list.back()))
+            return;
+        if (list.size() == m_keep)
+            list.pop_back();
+        list.insert(std::upper_bound(list.begin(), list.end(), found, nearer), found);
+    }
+
     std::vector<std::vector<Found>> &lists() { return m_lists; }
 
 private:
@@ -103,19 +117,28 @@ public:
             sortPairSums();
     }
 
-    // Every conflict that hits each carrier, counted without forming them.
-    std::vector<std::uint64_t> count() const
+    // Every conflict that hits each carrier, counted without forming them; given nearest, the
+    // nearest conflicts of each carrier too. Spacing and three-carrier products are found by
+    // walking outwards from the carrier or the pair sum; two-carrier products (few per carrier)
+    // are offered all, on the pass that counts them. They are offered kind by kind, spacing
+    // first, so that of conflicts at the same offset those found first stay.
+    std::vector<std::uint64_t> count(Nearest *nearest = nullptr) const
     {
         std::vector<std::uint64_t> counts(m_f.size(), 0);
         const std::int64_t reach = spacingReach();
         for (std::uint32_t hit = 0; hit < m_f.size(); ++hit)
             counts[hit] += within(m_f[hit] - reach, m_f[hit] + reach) - 1;
+        if (nearest)
+            nearestSpacing(*nearest);
         if (m_rules.im3Khz > 0)
-            countTwoCarrier(counts, 2, 1, m_rules.im3Khz);
+            countTwoCarrier(counts, ConflictKind::Im3, 2, 1, m_rules.im3Khz, nearest);
         if (m_rules.im5Khz > 0)
-            countTwoCarrier(counts, 3, 2, m_rules.im5Khz);
-        if (m_rules.im3x3Khz > 0)
+            countTwoCarrier(counts, ConflictKind::Im5, 3, 2, m_rules.im5Khz, nearest);
+        if (m_rules.im3x3Khz > 0) {
             countThreeCarrier(counts);
+            if (nearest)
+                nearestThreeCarrier(*nearest);
+        }
         return counts;
     }
 
@@ -143,9 +166,7 @@ public:
         }
     }
 
-    // The nearest conflicts of each carrier: spacing and three-carrier products by walking
-    // outwards from the carrier or the pair sum, two-carrier products (few per carrier) all.
-    void findNearest(Nearest &nearest) const
+    void nearestSpacing(Nearest &nearest) const
     {
         const std::int64_t reach = spacingReach();
         for (std::uint32_t hit = 0; hit < m_f.size(); ++hit) {
@@ -161,9 +182,10 @@ public:
                 return true;
             });
         }
-        forEachTwoCarrier([&](const Found &found) { nearest.offer(found); });
-        if (m_rules.im3x3Khz == 0)
-            return;
+    }
+
+    void nearestThreeCarrier(Nearest &nearest) const
+    {
         for (std::size_t at = 0; at < m_pairs.size(); ++at) {
             const PairSum &q = m_pairs[at];
             std::size_t steps = 0;
@@ -222,11 +244,11 @@ private:
     // Visits the positions of a sorted list around [left, right) by growing distance from the
     // value there, up to reach, while visit says to go on.
     template <typename List, typename Visit>
-    static void walkOutwards(const std::vector<List> &list, std::size_t left, std::size_t right,
+    static void walkOutwards(const List &list, std::size_t left, std::size_t right,
                              std::int64_t reach, Visit &&visit)
     {
         const auto value = [&](std::size_t p) {
-            if constexpr (std::is_same_v<List, PairSum>)
+            if constexpr (std::is_same_v<std::decay_t<decltype(list[p])>, PairSum>)
                 return list[p].sum;
             else
                 return list[p];
@@ -251,24 +273,53 @@ private:
         }
     }
 
+    // Every ordered pair of carriers a, b on different frequencies whose product
+    // m1·f[a] − m2·f[b] lies within reach of a carrier, given to each(a, b, product, begin, end)
+    // with the positions in the sorted list of the carriers within reach (as near() gives them).
+    // Taken by frequency, the products of one a only fall, so both ends only move down: one sweep
+    // for each a instead of a search for each pair.
+    template <typename Each>
+    void twoCarrierRuns(std::int64_t m1, std::int64_t m2, std::int64_t reach, Each &&each) const
+    {
+        const std::size_t n = m_sorted.size();
+        if (n == 0)
+            return;
+        for (std::uint32_t a = 0; a < n; ++a) {
+            std::size_t begin = n; // carriers below product − reach
+            std::size_t end = n;   // carriers up to product + reach
+            for (std::size_t q = 0; q < n; ++q) {
+                const std::int64_t product = m1 * m_f[a] - m2 * m_sorted[q];
+                // The products of a wide band mostly lie beyond its carriers, first above them,
+                // then below.
+                if (product - reach > m_sorted[n - 1])
+                    continue;
+                if (product + reach < m_sorted[0])
+                    break;
+                while (begin > 0 && m_sorted[begin - 1] >= product - reach)
+                    --begin;
+                while (end > 0 && m_sorted[end - 1] > product + reach)
+                    --end;
+                if (begin != end && m_sorted[q] != m_f[a])
+                    each(a, m_order[q], product, begin, end);
+            }
+        }
+    }
+
     // m·f1 − (m − 1)·f2 for every ordered pair of carriers on different frequencies.
     template <typename Visit>
     void twoCarrier(ConflictKind kind, std::int64_t m1, std::int64_t m2, std::uint32_t reach,
                     Visit &&visit) const
     {
-        for (std::uint32_t a = 0; a < m_f.size(); ++a) {
-            for (std::uint32_t b = 0; b < m_f.size(); ++b) {
-                if (m_f[a] == m_f[b])
-                    continue;
-                const std::int64_t product = m1 * m_f[a] - m2 * m_f[b];
-                const auto [begin, end] = near(product - reach, product + reach);
+        twoCarrierRuns(
+            m1, m2, reach,
+            [&](std::uint32_t a, std::uint32_t b, std::int64_t product, std::size_t begin,
+                std::size_t end) {
                 for (std::size_t p = begin; p < end; ++p) {
                     const std::uint32_t hit = m_order[p];
                     if (hit != a && hit != b)
                         visit(Found{hit, kind, packSources(a, b), distance(product, m_sorted[p])});
                 }
-            }
-        }
+            });
     }
 
     template <typename Visit> void forEachTwoCarrier(Visit &&visit) const
@@ -280,24 +331,30 @@ private:
     }
 
     // The carriers near each product, less the product's own sources: each product adds one to
-    // a run of the sorted carriers, kept as the run's two ends and summed at the end.
-    void countTwoCarrier(std::vector<std::uint64_t> &counts, std::int64_t m1, std::int64_t m2,
-                         std::uint32_t reach) const
+    // a run of the sorted carriers, kept as the run's two ends and summed at the end. Given
+    // nearest, each conflict is offered to it; the pairs come by frequency, so it keeps the
+    // nearest by their whole order.
+    void countTwoCarrier(std::vector<std::uint64_t> &counts, ConflictKind kind, std::int64_t m1,
+                         std::int64_t m2, std::uint32_t reach, Nearest *nearest) const
     {
         std::vector<std::int64_t> steps(m_f.size() + 1, 0);
-        for (std::uint32_t a = 0; a < m_f.size(); ++a) {
-            for (std::uint32_t b = 0; b < m_f.size(); ++b) {
-                if (m_f[a] == m_f[b])
-                    continue;
-                const std::int64_t product = m1 * m_f[a] - m2 * m_f[b];
-                const auto [begin, end] = near(product - reach, product + reach);
-                ++steps[begin];
-                --steps[end];
-                for (const std::uint32_t source : {a, b})
-                    if (distance(product, m_f[source]) <= reach)
-                        --counts[source];
-            }
-        }
+        twoCarrierRuns(m1, m2, reach,
+                       [&](std::uint32_t a, std::uint32_t b, std::int64_t product,
+                           std::size_t begin, std::size_t end) {
+                           ++steps[begin];
+                           --steps[end];
+                           if (nearest)
+                               for (std::size_t p = begin; p < end; ++p) {
+                                   const std::uint32_t hit = m_order[p];
+                                   if (hit != a && hit != b)
+                                       nearest->offerInAnyOrder(
+                                           Found{hit, kind, packSources(a, b),
+                                                 distance(product, m_sorted[p])});
+                               }
+                           for (const std::uint32_t source : {a, b})
+                               if (distance(product, m_f[source]) <= reach)
+                                   --counts[source];
+                       });
         std::int64_t run = 0;
         for (std::size_t p = 0; p < m_f.size(); ++p) {
             run += steps[p];
@@ -305,18 +362,55 @@ private:
         }
     }
 
+    // Every pair a < b with its sum, in the order of (sum, a, b). Made in the order of (a, b),
+    // so a stable sort by the sum alone gives that order: a radix sort by the digits of the sum
+    // above the least, the first pass making the pairs, instead of n² log n comparisons.
     void sortPairSums()
     {
         const std::size_t n = m_f.size();
         if (n < 2)
             return;
-        m_pairs.reserve(n * (n - 1) / 2);
+        const std::size_t count = n * (n - 1) / 2;
+        const std::int64_t least = m_sorted[0] + m_sorted[1];
+        const auto span = static_cast<std::uint64_t>(m_sorted[n - 1] + m_sorted[n - 2] - least);
+        constexpr unsigned kDigitBits = 11;
+        constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+        std::vector<unsigned> shifts;
+        for (unsigned shift = 0; shift < 64 && (span >> shift) > 0; shift += kDigitBits)
+            shifts.push_back(shift);
+        const auto digit = [&](std::int64_t sum, std::size_t pass) {
+            return (static_cast<std::uint64_t>(sum - least) >> shifts[pass]) & (kDigits - 1);
+        };
+        // Where each digit's pairs start, for every pass, from one count over all sums.
+        std::vector<std::size_t> starts(shifts.size() * (kDigits + 1), 0);
+        const auto startsOf = [&](std::size_t pass) { return &starts[pass * (kDigits + 1)]; };
         for (std::uint32_t a = 0; a < n; ++a)
             for (std::uint32_t b = a + 1; b < n; ++b)
-                m_pairs.push_back({m_f[a] + m_f[b], a, b});
-        std::sort(m_pairs.begin(), m_pairs.end(), [](const PairSum &x, const PairSum &y) {
-            return std::tie(x.sum, x.a, x.b) < std::tie(y.sum, y.a, y.b);
-        });
+                for (std::size_t pass = 0; pass < shifts.size(); ++pass)
+                    ++startsOf(pass)[digit(m_f[a] + m_f[b], pass) + 1];
+        for (std::size_t pass = 0; pass < shifts.size(); ++pass)
+            std::partial_sum(startsOf(pass), startsOf(pass) + kDigits + 1, startsOf(pass));
+
+        // Not zeroed first: every pair is written before it is read.
+        m_pairStore = std::make_unique_for_overwrite<PairSum[]>(count);
+        std::unique_ptr<PairSum[]> other;
+        if (shifts.size() > 1)
+            other = std::make_unique_for_overwrite<PairSum[]>(count);
+        // The passes alternate between the two stores and end in m_pairStore.
+        PairSum *to = other && shifts.size() % 2 == 0 ? other.get() : m_pairStore.get();
+        std::size_t made = 0;
+        for (std::uint32_t a = 0; a < n; ++a)
+            for (std::uint32_t b = a + 1; b < n; ++b) {
+                const PairSum pair{m_f[a] + m_f[b], a, b};
+                to[shifts.empty() ? made++ : startsOf(0)[digit(pair.sum, 0)]++] = pair;
+            }
+        for (std::size_t pass = 1; pass < shifts.size(); ++pass) {
+            const PairSum *from = to;
+            to = to == other.get() ? m_pairStore.get() : other.get();
+            for (std::size_t i = 0; i < count; ++i)
+                to[startsOf(pass)[digit(from[i].sum, pass)]++] = from[i];
+        }
+        m_pairs = std::span<const PairSum>(m_pairStore.get(), count);
     }
 
     // f1 + f2 − f3 ≈ h  ⇔  f1 + f2 ≈ f3 + h: two disjoint pairs whose sums lie within the
@@ -379,7 +473,8 @@ private:
     FrequencyRules m_rules;
     std::vector<std::uint32_t> m_order; // indices by frequency
     std::vector<std::int64_t> m_sorted; // frequencies by frequency
-    std::vector<PairSum> m_pairs;       // by sum
+    std::unique_ptr<PairSum[]> m_pairStore;
+    std::span<const PairSum> m_pairs; // by sum, in m_pairStore
 };
 
 // Full lists compare this many pairs of pair sums at most, whatever they find.
@@ -427,18 +522,19 @@ FrequencyCheck checkFrequencies(std::span<const std::uint32_t> carriersKhz,
         throw std::length_error("too many carriers to check");
     const Checker checker(carriersKhz, rules);
     FrequencyCheck check;
-    check.conflictCounts = checker.count();
+    std::optional<Nearest> nearest;
+    if (limits.nearestPerCarrier > 0)
+        nearest.emplace(n, limits.nearestPerCarrier);
+    check.conflictCounts = checker.count(nearest ? &*nearest : nullptr);
     for (const std::uint64_t count : check.conflictCounts) {
         check.conflictCount += count;
         check.carriersInConflict += count > 0 ? 1 : 0;
     }
 
-    if (limits.nearestPerCarrier > 0) {
-        Nearest nearest(n, limits.nearestPerCarrier);
-        checker.findNearest(nearest);
+    if (nearest) {
         check.nearest.resize(n);
         for (std::size_t hit = 0; hit < n; ++hit)
-            for (const Found &found : nearest.lists()[hit])
+            for (const Found &found : nearest->lists()[hit])
                 check.nearest[hit].push_back(record(found, carriersKhz));
     }
 

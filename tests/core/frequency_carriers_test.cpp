@@ -299,7 +299,8 @@ TEST(FrequencyFillTest, FillsTheEditedChannelsAroundTheOthersWithinTheRange)
     WorkingSettings working = WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
     working.channels[1].channelEnable = false; // keeps its frequency
 
-    const FrequencyFill fill = planFrequencyFill(roster, working, FrequencyRules{});
+    const FrequencyFill fill =
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), FrequencyRules{});
     EXPECT_EQ(fill.channels, (std::vector<std::size_t>{0, 2}));
     ASSERT_EQ(fill.found.size(), 2u);
     EXPECT_EQ(fill.lowKhz, 470000u);
@@ -313,7 +314,10 @@ TEST(FrequencyFillTest, FillsTheEditedChannelsAroundTheOthersWithinTheRange)
         EXPECT_EQ(f % kFillStepKhz, 0u);
     EXPECT_EQ(frequencyFillMessage(fill), "Placed 2 clean frequencies.");
     // The same question, the same answer.
-    EXPECT_EQ(planFrequencyFill(roster, working, FrequencyRules{}).found.size(), 2u);
+    EXPECT_EQ(
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), FrequencyRules{})
+            .found.size(),
+        2u);
 }
 
 TEST(FrequencyFillTest, UnderAllUnitsTheFillAndTheCheckAgreeUnderEitherRule)
@@ -330,7 +334,8 @@ TEST(FrequencyFillTest, UnderAllUnitsTheFillAndTheCheckAgreeUnderEitherRule)
 
     // Shared: the table is one set of transmitters, placed clean once for every unit.
     WorkingSettings working = before;
-    const FrequencyFill fill = planFrequencyFill(roster, working, FrequencyRules{});
+    const FrequencyFill fill =
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), FrequencyRules{});
     ASSERT_EQ(fill.found.size(), 4u);
     applyFrequencyFill(fill, working);
     EXPECT_EQ(frequencyFillMessage(fill), "Placed 4 clean frequencies.");
@@ -343,7 +348,8 @@ TEST(FrequencyFillTest, UnderAllUnitsTheFillAndTheCheckAgreeUnderEitherRule)
     FrequencyRules separate;
     separate.separateUnits = true;
     working = before;
-    const FrequencyFill refused = planFrequencyFill(roster, working, separate);
+    const FrequencyFill refused =
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), separate);
     EXPECT_TRUE(refused.found.empty());
     EXPECT_EQ(refused.twinUnits, 3u);
     EXPECT_EQ(frequencyFillMessage(refused),
@@ -358,7 +364,8 @@ TEST(FrequencyFillTest, UnderAllUnitsTheFillAndTheCheckAgreeUnderEitherRule)
 
     // One unit edited at a time, the fill places clean ones under this rule too.
     ASSERT_TRUE(roster.select("U1"));
-    const FrequencyFill one = planFrequencyFill(roster, working, separate);
+    const FrequencyFill one =
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), separate);
     ASSERT_EQ(one.found.size(), 4u);
     applyFrequencyFill(one, working);
     const FrequencyReport single =
@@ -381,7 +388,8 @@ TEST(FrequencyFillTest, ACountARangeExcludedRangesAndOtherSystemsAreKept)
     request.otherKhz = {489000, 494000};
     request.scanned = {{492000, 493000}};
 
-    const FrequencyFill fill = planFrequencyFill(roster, before, FrequencyRules{}, request);
+    const FrequencyFill fill = planFrequencyFill(roster, before, frequencyCarriers(roster, before),
+                                                 FrequencyRules{}, request);
     EXPECT_EQ(fill.channels, (std::vector<std::size_t>{0, 1, 2}));
     ASSERT_EQ(fill.found.size(), 3u);
     WorkingSettings working = before;
@@ -403,14 +411,16 @@ TEST(FrequencyFillTest, ACountARangeExcludedRangesAndOtherSystemsAreKept)
 
     // A range outside the units' own finds nothing and says where it looked.
     request.range = FrequencyRange{400000, 469000};
-    const FrequencyFill none = planFrequencyFill(roster, before, FrequencyRules{}, request);
+    const FrequencyFill none = planFrequencyFill(roster, before, frequencyCarriers(roster, before),
+                                                 FrequencyRules{}, request);
     EXPECT_TRUE(none.found.empty());
     request.excluded.clear();
     request.scanned.clear();
     request.otherKhz = {489000};
     request.range = FrequencyRange{480000, 480000};
     request.count = 2;
-    EXPECT_EQ(frequencyFillMessage(planFrequencyFill(roster, before, FrequencyRules{}, request)),
+    EXPECT_EQ(frequencyFillMessage(planFrequencyFill(
+                  roster, before, frequencyCarriers(roster, before), FrequencyRules{}, request)),
               "Placed 1 of 2 frequencies: no more clean frequencies fit in "
               "480.000–480.000 MHz. Channel 2 keeps its frequency (606.025 MHz), and the new "
               "ones are clean beside it. Kept clear of 1 other system's frequency.");
@@ -448,7 +458,8 @@ TEST(FrequencyFillTest, ChannelsThatKeepTheirFrequencyAreCarriersTheNewOnesKeepC
         request.count = c.count;
         request.range = FrequencyRange{480000, 481000};
 
-        const FrequencyFill fill = planFrequencyFill(roster, before, FrequencyRules{}, request);
+        const FrequencyFill fill = planFrequencyFill(
+            roster, before, frequencyCarriers(roster, before), FrequencyRules{}, request);
         EXPECT_FALSE(fill.keptOldSet);
         EXPECT_EQ(fill.inConflictBefore, 0u);
         EXPECT_EQ(fill.inConflictAfter, 0u);
@@ -468,8 +479,9 @@ TEST(FrequencyFillTest, ChannelsThatKeepTheirFrequencyAreCarriersTheNewOnesKeepC
     ASSERT_TRUE(roster.select("U1"));
     FillRequest request;
     request.range = FrequencyRange{480000, 481000};
-    const FrequencyFill fill = planFrequencyFill(
-        roster, WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings), {}, request);
+    const WorkingSettings working = WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
+    const FrequencyFill fill =
+        planFrequencyFill(roster, working, frequencyCarriers(roster, working), {}, request);
     ASSERT_EQ(fill.found.size(), 2u);
     EXPECT_EQ(fill.channels, (std::vector<std::size_t>{0, 1, 2, 3}));
     EXPECT_EQ(fill.keptKhz, (std::vector<std::uint32_t>{655000, 480500}));
@@ -490,7 +502,8 @@ TEST(FrequencyFillTest, ConflictsLeftAmongOtherUnitsAreCountedBeforeAndAfter)
                       unitInfo("U3", withFrequencies("Side", {478000}))});
     ASSERT_TRUE(roster.select("U1"));
     const WorkingSettings before = WorkingSettings::fromUnitSettings(*roster.unit("U1")->settings);
-    const FrequencyFill fill = planFrequencyFill(roster, before, FrequencyRules{});
+    const FrequencyFill fill =
+        planFrequencyFill(roster, before, frequencyCarriers(roster, before), FrequencyRules{});
     ASSERT_EQ(fill.found.size(), 3u);
     EXPECT_EQ(fill.inConflictBefore, 5u);
     EXPECT_EQ(fill.inConflictAfter, 2u);

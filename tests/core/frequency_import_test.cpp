@@ -1,3 +1,4 @@
+#include "frequency_carriers.h"
 #include "frequency_import.h"
 #include "sample_settings.h"
 
@@ -118,7 +119,7 @@ TEST(FrequencyExportTest, WritesTheEnabledEditedChannelsAndReadsBackTheSame)
     ASSERT_TRUE(roster.select("U1"));
     const WorkingSettings working = WorkingSettings::fromUnitSettings(left);
 
-    const std::string text = frequencyExportText(roster, working);
+    const std::string text = frequencyExportText(frequencyCarriers(roster, working));
     // The other unit's channels are not the edited unit's, and a label may hold the separator.
     EXPECT_EQ(text, "Left; FOH ch 1;470.125\nLeft; FOH ch 3;606.050\n");
     const FrequencyList back = parseFrequencyList(text);
@@ -129,7 +130,7 @@ TEST(FrequencyExportTest, WritesTheEnabledEditedChannelsAndReadsBackTheSame)
     WorkingSettings none = working;
     for (ChannelSettings &c : none.channels)
         c.channelEnable = false;
-    EXPECT_EQ(frequencyExportText(roster, none), "");
+    EXPECT_EQ(frequencyExportText(frequencyCarriers(roster, none)), "");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // copy, and how a row selects its unit with the mouse or the keyboard alone.
 #include "main_page.h"
 
+#include "channel_table.h"
+#include "frequency_check_line.h"
 #include "main_window_fixture.h"
 #include "rig_overview_section.h"
 #include "theme.h"
@@ -113,6 +115,49 @@ TEST_F(RigOverviewSectionTest, TheEditedUnitShowsWhatTheWriteWouldChangeMarkedUn
     deliver(DisconnectedEvent{"U3", "Cable pulled"}, {rig()[0], rig()[1]});
     EXPECT_EQ(overview->rowCount(), 2);
     EXPECT_FALSE(overview->row(2)->isVisibleTo(page.get()));
+}
+
+// The channel table, its check line and the rig overview all show the controller's one frequency
+// model: an edit of a frequency runs the check once for all of them, and every input of the check
+// redraws each of them.
+TEST_F(RigOverviewSectionTest, EveryViewShowsTheOneCheckRunOncePerEdit)
+{
+    start(rig());
+    auto *table = page->findChild<ChannelTable *>("channelTable");
+    ASSERT_NE(table, nullptr);
+    const QLabel *line = table->checkLine()->summary();
+    const auto marked = [&] { return table->row(0)->conflictMark()->isVisibleTo(page.get()); };
+    const FrequencyModel &model = controller->frequencies();
+    EXPECT_EQ(line->text(), "Frequency check: 2 channels in conflict");
+    EXPECT_TRUE(marked());
+
+    std::uint64_t runs = model.checkRuns();
+    controller->editor().update([](WorkingSettings &w) { w.channels[0].frequency = 537000; });
+    EXPECT_EQ(model.checkRuns(), runs + 1);
+    EXPECT_EQ(line->text(), "Frequency check: no conflicts among 5 channels");
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(overview->summary()->text(),
+              "3 units, no frequency conflict, 1 with unwritten changes");
+
+    // A delay leaves the air as it was: no check, and the views still agree.
+    runs = model.checkRuns();
+    controller->editor().update([](WorkingSettings &w) { w.delayMs = 40; });
+    EXPECT_EQ(model.checkRuns(), runs);
+    EXPECT_EQ(line->text(), "Frequency check: no conflicts among 5 channels");
+
+    // An excluded range over Charlie's channel, then the rules, redraw every view.
+    controller->frequencies().rules().air().addExcluded({{592000, 594000}});
+    EXPECT_EQ(model.checkRuns(), runs + 1);
+    EXPECT_EQ(line->text(), "Frequency check: 1 channel in conflict");
+    EXPECT_EQ(frequencyTexts(2), (QStringList{"593.000⚠"}));
+    FrequencyRules wide = model.rules().rules();
+    wide.spacingKhz = 40000;
+    controller->frequencies().rules().setRules(wide);
+    EXPECT_EQ(model.checkRuns(), runs + 2);
+    EXPECT_TRUE(marked());
+    EXPECT_EQ(line->text().toStdString(), frequencyReportLine(model.report()));
+    EXPECT_EQ(overview->summary()->text(),
+              "3 units, 3 in frequency conflict, 1 with unwritten changes");
 }
 
 // A unit's name is drawn as it is on the load button: an "&" in it is no shortcut.

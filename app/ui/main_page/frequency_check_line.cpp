@@ -98,7 +98,7 @@ void FrequencyCheckLine::showReport(const FrequencyReport &report)
 void FrequencyCheckLine::findFrequencies()
 {
     const FrequencyRules rules = m_rules.rules();
-    const FrequencyFill fillable = frequencyFillTargets(m_roster, m_editor.working(), rules);
+    const FrequencyFill fillable = frequencyFillTargets(m_roster, m_frequencies.carriers(), rules);
     const FrequencyRange common{m_roster.commonFrequencyMin(), m_roster.commonFrequencyMax()};
     std::optional<FillRequest> request;
     // With nothing the dialog could change, the find says why at once.
@@ -114,7 +114,13 @@ void FrequencyCheckLine::findFrequencies()
     }
     // Bounded work (about a second for many channels): the wait is shown, not hidden.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FrequencyFill fill = planFrequencyFill(m_roster, m_editor.working(), rules, *request);
+    // The air the request names is most often the one the model checked: its report is the
+    // find's starting point then.
+    const AirContext air{request->excluded, request->scanned, request->otherKhz, request->tv};
+    const bool checked = rules == m_rules.rules() && air == m_rules.airContext();
+    const FrequencyFill fill =
+        planFrequencyFill(m_roster, m_editor.working(), m_frequencies.carriers(), rules, *request,
+                          checked ? &m_frequencies.report() : nullptr);
     QApplication::restoreOverrideCursor();
     QStringList lines{QString::fromStdString(frequencyFillMessage(fill))};
     if (!frequencyFillNeedsConsent(fill)) {
@@ -127,11 +133,11 @@ void FrequencyCheckLine::findFrequencies()
     // while the question is open (a unit's settings arrive); a plan for other channels is not
     // taken.
     lines.append(QString::fromStdString(frequencyFillConflictText(fill)));
-    const std::vector<TunedChannel> planned = frequencyCarriers(m_roster, m_editor.working());
+    const std::vector<TunedChannel> planned = m_frequencies.carriers();
     QPointer<FrequencyCheckLine> alive(this);
     if (!FindResultDialog::askToTake(this, lines) || !alive)
         return;
-    if (frequencyCarriers(m_roster, m_editor.working()) != planned) {
+    if (m_frequencies.carriers() != planned) {
         showInfoDialog(this, tr("Find frequencies"),
                        {tr("Nothing was taken: the channels changed while the question was "
                            "open. Find again to place frequencies around them as they are now.")});
@@ -185,7 +191,7 @@ void FrequencyCheckLine::exportFrequencies()
     const auto noChannels = [&] {
         showInfoDialog(this, title, {tr("No enabled channels to export.")});
     };
-    if (frequencyExportText(m_roster, m_editor.working()).empty())
+    if (frequencyExportText(m_frequencies.carriers()).empty())
         return noChannels();
     QPointer<FrequencyCheckLine> alive(this);
     const QString path = pickFile(
@@ -193,7 +199,7 @@ void FrequencyCheckLine::exportFrequencies()
     if (!alive || path.isEmpty())
         return;
     // The units may have changed while the file was being chosen: the list is taken now.
-    const std::string text = frequencyExportText(m_roster, m_editor.working());
+    const std::string text = frequencyExportText(m_frequencies.carriers());
     if (text.empty())
         return noChannels();
     const QString shown = QDir::toNativeSeparators(path);
