@@ -155,9 +155,8 @@ TvExclusion tvExclusion(const PresetValues &document, const std::string &source)
         if (!number || !tvChannel(*named, *number)) {
             const TvTable table = tvTable(*named);
             unreadableExcluded(source, "its \"tv\" channels list " + channel.dump() +
-                                           ", which is no channel of the " +
-                                           tvRegionName(*named) + " table (" +
-                                           std::to_string(table.firstNumber) + "–" +
+                                           ", which is no channel of the " + tvRegionName(*named) +
+                                           " table (" + std::to_string(table.firstNumber) + "–" +
                                            std::to_string(table.lastNumber) + ")");
         }
         read.numbers.push_back(*number);
@@ -359,9 +358,9 @@ RigFile rigFileToKeep(const QString &path)
                            " for the excluded ranges and TV channels a save over it keeps: " +
                            file.reason.toStdString() + ".");
     try {
-        return decodeRigFile(std::string_view(file.bytes.constData(),
-                                              static_cast<std::size_t>(file.bytes.size())),
-                             nativePath(path), true);
+        return decodeRigFile(
+            std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
+            nativePath(path), true);
     } catch (const RigExcludedRangeError &) {
         throw;
     } catch (const RigFileError &) {

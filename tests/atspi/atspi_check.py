@@ -362,13 +362,38 @@ def check_find(program_path, _closer):
                  lambda: find_in(ranges, "list item", "482.000\u2013488.000 MHz"),
                  seen=lambda: [item.get_name() for item in all_in(ranges, "list item")])
 
+        # The TV channels: the table read with its entry and chosen by keyboard, the numbers
+        # typed, and what is wrong with them heard with the field.
+        table = program.wait_for("combo box", "TV channel table")
+        wait_until_reads(table, "TV channel table", "US (6 MHz, channels 14\u201336)")
+        choose_next_entry(table)
+        wait_until_reads(table, "TV channel table", "Europe (8 MHz, channels 21\u201369)")
+        tv = program.wait_for("text", "Excluded TV channels")
+        if not tv.get_component_iface().grab_focus():
+            raise Failure("'Excluded TV channels' took no focus")
+        wait_for("the TV channels field to take the focus",
+                 lambda: tv.get_state_set().contains(Atspi.StateType.FOCUSED))
+        subprocess.run(["xdotool", "type", "--delay", "10", "21-22, 70"], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        refused = "Channel 70 is not in the eu table, which has channels 21\u201369."
+        wait_for("the field to say why", lambda: tv.get_description() == refused,
+                 seen=lambda: (reading(tv), tv.get_description()))
+        subprocess.run(["xdotool", "key", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                        "Return"], check=True)
+        wait_for("the field to read the channels",
+                 lambda: (reading(tv), tv.get_description()) ==
+                 ("21-22", "Kept out of: 470.000\u2013486.000 MHz"),
+                 seen=lambda: (reading(tv), tv.get_description()))
+
         do_action(program.wait_for("push button", "Find"), "Press")
         wait_for("the find's message",
-                 lambda: find_named(program.app, "label", "Kept clear of 1 excluded range."),
+                 lambda: find_named(program.app, "label",
+                                    "Kept clear of 1 excluded range and 2 TV channels."),
                  seen=lambda: [label.get_name() for label in all_in(program.app, "label")])
     finally:
         program.end()
-    print("the find dialog's fields, the excluded ranges and the find's message read over AT-SPI")
+    print("the find dialog's fields, the excluded ranges, the TV channels and the find's message "
+          "read over AT-SPI")
 
 
 def label_names(program):

@@ -219,7 +219,7 @@ TEST_F(CliFrequenciesTest, AFrequencyListedTwiceIsOneCarrierNamedByBothLabels)
                          "Vox (470.040 MHz):\n"
                          "  2 × 478.000 − 486.000 = 470.000 MHz, 0.040 MHz from this channel "
                          "(IEM 1, Spare, IEM 2)\n"
-                         "Frequency check: no conflicts among 3 channels\n");
+                         "Frequency check: 2 channels in conflict\n");
 
     EXPECT_EQ(run(list, im3Only + QStringList{"--json"}), kExitFailed);
     const auto document = nlohmann::json::parse(out.str());

@@ -7,7 +7,9 @@
 #include "find_frequencies_dialog.h"
 #include "frequency_check_line.h"
 #include "frequency_rules_setting.h"
+#include "page_dropdown.h"
 #include "settings_editor_fixture.h"
+#include "tv_channels_field.h"
 
 #include <QFile>
 #include <QLabel>
@@ -153,6 +155,35 @@ TEST_F(FindFrequenciesTest, OnlyTheCountIsFilledInsideTheRangeAndOutsideTheExclu
     }
     // The range holds for the next find and the coordination.
     EXPECT_EQ(rules->air().excluded(), (std::vector<FrequencyRange>{{481500, 488000}}));
+}
+
+// TV channels typed and not yet taken count when Find is pressed; numbers the table lacks keep
+// the dialog open on the field.
+TEST_F(FindFrequenciesTest, TheTvChannelsTypedAreKeptOutOf)
+{
+    const auto seen = find([](FindFrequenciesDialog *dialog) {
+        TvChannelsField *tv = dialog->airInputs()->tvChannels();
+        tv->region()->setCurrentIndex(1); // eu
+        dialog->count()->setValue(3);
+        typeInto(dialog->to(), "500");
+        typeInto(tv->edit(), "21-22, 70");
+        QTest::mouseClick(buttonWithText(dialog, "Find"), Qt::LeftButton);
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->focusWidget(), tv->edit());
+        EXPECT_EQ(tv->problem()->text(), "Channel 70 is not in the eu table, which has channels "
+                                         "21\u201369.");
+        typeInto(tv->edit(), "21-22, 24"); // 470-486 and 494-502 MHz
+        QTest::keyClick(dialog->count(), Qt::Key_Return);
+    });
+    ASSERT_FALSE(seen.empty());
+    EXPECT_THAT(seen.back().texts.join("|").toStdString(),
+                HasSubstr("Placed 3 clean frequencies. Kept clear of 3 TV channels."));
+    EXPECT_EQ(rules->air().tv(), (TvExclusion{TvRegion::Eu, {21, 22, 24}}));
+    const std::vector<std::uint32_t> after = alpha();
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_GT(after[i], 486000u) << i;
+        EXPECT_LT(after[i], 494000u) << i;
+    }
 }
 
 // Alpha's last three channels stay crowded together when only three are found: the result

@@ -6,9 +6,11 @@
 #include "air_inputs_panel.h"
 #include "file_picker_fixture.h"
 #include "main_window_fixture.h"
+#include "page_dropdown.h"
 #include "rig_actions.h"
 #include "rig_coordinate_dialog.h"
 #include "rig_overview_section.h"
+#include "tv_channels_field.h"
 
 #include <QFile>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QTableWidget>
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 namespace ktl::test {
 namespace {
@@ -303,6 +306,75 @@ TEST_F(RigActionsTest, CoordinatePlansAgainAroundARangeAddedInItsPanel)
     EXPECT_EQ(rangesSecondTime, 2);
     // Cancel drops the plan: nothing is written.
     EXPECT_TRUE(fake.writeUnits.empty());
+}
+
+// TV channels typed in the coordination are planned around before anything is saved, the rig
+// keeps them, and a rig opened with channels of another table is named and changes nothing.
+TEST_F(RigActionsTest, TvChannelsAreCoordinatedAroundSavedAndOpenedWithTheRig)
+{
+    start(rig()); // every channel clean where it is
+    ScopedFilePicker picker(path("tv.json"));
+    std::optional<RigEntryCoordination> plan;
+    bool stayedOpen = false;
+    QStringList shownLater;
+    std::vector<DialogSeen> infos;
+    {
+        ModalAnswerer answer([&](QWidget *dialog) {
+            auto *coordinate = qobject_cast<RigCoordinateDialog *>(dialog);
+            if (!coordinate) {
+                infos.push_back(dialogSeen(dialog));
+                QTest::mouseClick(buttonWithText(dialog, "OK"), Qt::LeftButton);
+                return;
+            }
+            TvChannelsField *tv = coordinate->airInputs()->tvChannels();
+            if (plan) { // opened again after the rig files
+                shownLater = {tv->region()->currentText(), tv->edit()->text()};
+                QTest::mouseClick(buttonWithText(dialog, "Cancel"), Qt::LeftButton);
+                return;
+            }
+            // us 19 is 500-506 MHz, where Alpha's first channel is; it is typed, not yet taken.
+            tv->edit()->setFocus();
+            QTest::keyClicks(tv->edit(), "19");
+            QAbstractButton *save = buttonWithText(dialog, "Save rig\u2026");
+            save->click();
+            stayedOpen = coordinate->isVisible();
+            plan = coordinate->plan();
+            save->click();
+        });
+        overview->actions()->coordinate();
+        ASSERT_TRUE(stayedOpen);
+        ASSERT_TRUE(plan.has_value());
+        ASSERT_EQ(plan->moved(), 1u);
+        for (const auto &moves : plan->moves)
+            for (const ChannelPlan &move : moves) {
+                EXPECT_EQ(move.oldKhz, 500000u);
+                EXPECT_FALSE(move.newKhz >= 500000 && move.newKhz <= 506000) << move.newKhz;
+            }
+        QFile saved(path("tv.json"));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        auto json = nlohmann::ordered_json::parse(saved.readAll().toStdString());
+        EXPECT_EQ(json["tv"],
+                  nlohmann::ordered_json::parse(R"({"region": "us", "channels": [19]})"));
+
+        // The same rig with channels of the eu table.
+        json["tv"] = nlohmann::ordered_json::parse(R"({"region": "eu", "channels": [30]})");
+        QFile eu(path("eu.json"));
+        ASSERT_TRUE(eu.open(QIODevice::WriteOnly));
+        eu.write(QByteArray::fromStdString(json.dump(2)));
+        eu.close();
+        picker.answer(path("eu.json"));
+        overview->actions()->openRig();
+        overview->actions()->coordinate();
+        ASSERT_TRUE(answer.waitForDialogs(3));
+    }
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].title, "Open rig");
+    EXPECT_THAT(infos[0].texts.join("|").toStdString(),
+                HasSubstr("The TV channels 19 of the us table and 30 of the eu table cannot be "
+                          "excluded together"));
+    EXPECT_THAT(infos[0].texts.join("|").toStdString(),
+                HasSubstr("The rig's TV channels 30 (eu) are not kept out of"));
+    EXPECT_EQ(shownLater, (QStringList{"US (6 MHz, channels 14\u201336)", "19"}));
 }
 
 } // namespace
