@@ -114,9 +114,9 @@ void SpectrumSection::refresh()
     // the spares tell when it is worth building again.
     model.report(); // brings the check up to date, if it is not yet
     SceneInputs inputs{model.checkRuns(), model.rules().revision(), units, model.spares()};
-    if (m_built && inputs == m_lastInputs)
+    if (m_scenesBuilt > 0 && inputs == m_lastInputs)
         return;
-    m_built = true;
+    ++m_scenesBuilt;
     m_lastInputs = std::move(inputs);
 
     const AirInputsSetting &air = model.rules().air();
@@ -125,6 +125,10 @@ void SpectrumSection::refresh()
     input.carriers = model.carriers();
     input.report = &model.report();
     input.air = model.rules().airContext();
+    std::vector<SpectrumTvChannelInput> tv;
+    for (const TvChannel &channel : input.air.tv)
+        tv.push_back({channel.number, channel.range});
+    input.tvChannels = tv;
     input.scan = air.scanReadings();
     input.scanThresholdDbm = air.scanThresholdDbm();
     input.spares = model.spares();

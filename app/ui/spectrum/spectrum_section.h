@@ -40,6 +40,8 @@ public:
     QToolButton *toggle() const { return m_toggle; }
     QLabel *summary() const { return m_summary; }
     SpectrumView *view() const { return m_view; }
+    // Rises with every scene built.
+    std::uint64_t scenesBuilt() const { return m_scenesBuilt; }
 
 signals:
     // A unit's channel chosen in the picture, once its unit is selected: the editor shows it.
@@ -66,7 +68,7 @@ private:
     };
 
     AppController &m_controller;
-    bool m_built = false;
+    std::uint64_t m_scenesBuilt = 0;
     SceneInputs m_lastInputs;
     QToolButton *m_toggle = nullptr;
     QLabel *m_summary = nullptr;
