@@ -1,5 +1,6 @@
 #include "spectrum_view.h"
 
+#include "focus_ring_style.h"
 #include "spectrum_accessible.h"
 
 #include <QAccessible>
@@ -8,8 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -203,14 +202,19 @@ void SpectrumView::paintEvent(QPaintEvent *)
 
 void SpectrumView::drawFocusMarker(QPainter &painter) const
 {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.backgroundColor = palette().color(QPalette::Window);
-    option.rect = m_current ? carrierRect(*m_current) : QRect();
-    // Without a carrier in view the whole picture shows the focus.
-    if (option.rect.isEmpty())
-        option.rect = rect().adjusted(1, 1, -1, -1);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    // The ring the theme draws around a focused button, around the marked carrier's line, or
+    // around the whole picture while no carrier is in view. Drawn whatever gave the focus: it
+    // also says which carrier Left, Right and Return act on.
+    QRect marked = m_current ? carrierRect(*m_current) : QRect();
+    const int ring = FocusRingStyle::ringWidth(fontMetrics());
+    marked = marked.isEmpty() ? rect() : marked.adjusted(-ring, -ring, ring, ring);
+    const qreal half = ring / 2.0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), ring));
+    painter.drawRect(QRectF(marked).adjusted(half, half, -half, -half));
+    painter.restore();
 }
 
 void SpectrumView::keyPressEvent(QKeyEvent *event)
