@@ -228,7 +228,7 @@ TEST_F(SpectrumTest, TheWheelZoomsAtThePointerAndADragOrShiftWheelPans)
     EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U1"));
 }
 
-TEST_F(SpectrumTest, TheTipNamesTheCarrierUnderThePointerAndItsConflicts)
+TEST_F(SpectrumTest, TheTipNamesTheCarrierUnderThePointerAndItsConflictsOrTellsTheKeys)
 {
     start(rig());
     const QString tip = tipAt(pointOf(571000));
@@ -238,8 +238,9 @@ TEST_F(SpectrumTest, TheTipNamesTheCarrierUnderThePointerAndItsConflicts)
     const QString inConflict = tipAt(pointOf(500100));
     EXPECT_THAT(inConflict.toStdString(), StartsWith("500.100 MHz, Bravo, channel 1, 1 conflict"));
     EXPECT_THAT(inConflict.toStdString(), HasSubstr("(Alpha ch 1)"));
-    // Outside the plot nothing is named.
+    // Outside the plot nothing is named: the tip tells the keys.
     EXPECT_EQ(view->textAt(QPoint(1, 1)), QString());
+    EXPECT_THAT(tipAt(QPoint(1, 1)).toStdString(), HasSubstr("Shift+Left"));
 }
 
 TEST_F(SpectrumTest, AClickedCarrierSelectsItsUnitAndPutsTheFocusOnItsFrequency)

@@ -186,6 +186,13 @@ QString SpectrumView::textAt(const QPoint &point) const
                        "\n");
 }
 
+QString SpectrumView::keysText()
+{
+    return tr("Wheel, + and \u2212: zoom. Home: the whole band. Drag, Shift+wheel, Shift+Left and "
+              "Shift+Right, Page Up and Page Down: pan. Left and Right: the previous or next "
+              "carrier. Return or a click: its channel in the editor.");
+}
+
 QString SpectrumView::summaryText() const
 {
     return QString::fromStdString(spectrumSummary(scene()));
@@ -440,15 +447,11 @@ bool SpectrumView::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QString text = textAt(help->pos());
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-            event->ignore();
-        } else {
-            // The tip goes once the pointer leaves what it names.
-            const int reach = fontMetrics().averageCharWidth();
-            QToolTip::showText(help->globalPos(), text, this,
-                               QRect(help->pos() - QPoint(reach, reach), QSize(2, 2) * reach));
-        }
+        // The tip goes once the pointer leaves what it names; away from the plot it tells the
+        // keys.
+        const int reach = fontMetrics().averageCharWidth();
+        QToolTip::showText(help->globalPos(), text.isEmpty() ? keysText() : text, this,
+                           QRect(help->pos() - QPoint(reach, reach), QSize(2, 2) * reach));
         return true;
     }
     if (event->type() == QEvent::FontChange) {

@@ -49,6 +49,8 @@ public:
     QRect carrierRect(std::size_t index) const;
     // What lies at a point, one thing a line; empty away from the plot.
     QString textAt(const QPoint &point) const;
+    // The tip away from the plot: what the keys and the mouse do.
+    static QString keysText();
     // "11 carriers, 3 in conflict, 2 excluded ranges, 1 TV channel"
     QString summaryText() const;
 
