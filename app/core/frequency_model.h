@@ -3,7 +3,7 @@
 // the frequency check's report over them. Every view that shows the air reads it here, so the
 // check, the costliest thing a refresh does, runs once per change however many views read it: on
 // the first read after a change of what it runs over, and not at all for a change that leaves the
-// carriers, the rules and the air as they were (a delay, a rename of nothing on the air).
+// carriers, the rules and the air as they were (a delay, a channel's delay switch).
 #pragma once
 
 #include "change_notifier.h"

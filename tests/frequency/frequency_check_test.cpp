@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ktl {
@@ -158,6 +159,38 @@ TEST(FrequencyCheck, theBoundedCheckCountsEveryConflictAndKeepsTheNearest)
             }
         }
     }
+}
+
+// Of two-carrier products at the same offset, the nearest lists keep the first by kind and
+// sources, however the check comes upon them: the window shows the same lines on every run.
+TEST(FrequencyCheck, nearestTwoCarrierProductsAtOneOffsetAreKeptInTheirOrder)
+{
+    const std::vector<RandomSet> sets = {{"twins", 3, 24, 470'000, 470'500, 50, {}},
+                                         {"crowded span", 2, 30, 470'000, 476'000, 25, {}},
+                                         {"stage", 7, 60, 470'000, 608'000, 25, {}}};
+    for (const RandomSet &set : sets)
+        for (const FrequencyRules &rules :
+             {FrequencyRules{0, 100, 50, 0}, FrequencyRules{0, 100, 0, 0},
+              FrequencyRules{0, 0, 200, 0}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << set.name << " with rules " << rules.im3Khz << "/" << rules.im5Khz);
+            const std::vector<std::uint32_t> carriers = carriersOf(set);
+            std::vector<std::vector<Conflict>> ofCarrier(carriers.size());
+            for (const Conflict &c : test::referenceCheck(carriers, rules))
+                ofCarrier[c.hit].push_back(c);
+            for (const std::size_t keep : {1u, 3u, 12u}) {
+                const FrequencyCheck check = checkFrequencies(carriers, rules, {keep, 0});
+                for (std::size_t hit = 0; hit < carriers.size(); ++hit) {
+                    std::vector<Conflict> all = ofCarrier[hit];
+                    std::sort(all.begin(), all.end(), [](const Conflict &x, const Conflict &y) {
+                        return std::tie(x.offsetKhz, x.kind, x.sources) <
+                               std::tie(y.offsetKhz, y.kind, y.sources);
+                    });
+                    all.resize(std::min(keep, all.size()));
+                    EXPECT_EQ(check.nearest[hit], all) << "carrier " << hit << ", " << keep;
+                }
+            }
+        }
 }
 
 // The distances' edges: whether the last carrier is hit in this way.
