@@ -242,6 +242,7 @@ CliSession::AirInputs CliSession::airInputs(std::optional<FrequencyRange> band)
     if (scan.readings.empty())
         throw UsageError(shown + " holds no reading.");
     const double threshold = m_request.scanThresholdDbm;
+    inputs.readings = scan.readings;
     inputs.scanned = scanExclusions(scan.readings, threshold, m_request.rules.spacingKhz);
     const auto above = std::count_if(scan.readings.begin(), scan.readings.end(),
                                      [&](const ScanReading &r) { return r.dBm > threshold; });

@@ -1,14 +1,15 @@
 // morvel-ktl-cli: the tool without its window, for scripts and terminals.
 #include "bridge.h"
+#include "cli_application.h"
 #include "cli_interrupt.h"
 #include "cli_request.h"
 #include "cli_session.h"
 #include "descriptor_output.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 
 #include <iostream>
+#include <memory>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,11 +26,11 @@ int main(int argc, char *argv[])
     // Descriptor 1 is standard output on every system.
     ktl::DescriptorOutput standardOutput(1);
     std::ostream out(&standardOutput);
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = ktl::cliApplication(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ktl::CommandLine commandLine;
     try {
-        commandLine = ktl::parseCommandLine(app.arguments().mid(1));
+        commandLine = ktl::parseCommandLine(app->arguments().mid(1));
     } catch (const ktl::UsageError &e) {
         std::cerr << e.what() << "\n";
         return ktl::kExitUsage;

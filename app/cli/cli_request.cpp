@@ -158,12 +158,55 @@ void readAirInputs(const QCommandLineParser &parser, CliRequest &request)
     }
 }
 
+// A whole number of pixels from least to most.
+int pixelOption(const QCommandLineParser &parser, const char *name, int fallback, int least,
+                int most)
+{
+    const QString option = QString::fromLatin1(name);
+    if (!parser.isSet(option))
+        return fallback;
+    if (parser.values(option).size() > 1)
+        throw UsageError(std::string("--") + name + " can be given once.");
+    bool ok = false;
+    const int value = parser.value(option).trimmed().toInt(&ok);
+    if (!ok || value < least || value > most)
+        throw UsageError(std::string("--") + name + " takes a whole number of pixels from " +
+                         std::to_string(least) + " to " + std::to_string(most) + ", not \"" +
+                         text(parser.value(option)) + "\".");
+    return value;
+}
+
+// frequencies plot --out FILE.png [--file FILE | --rig FILE] [--range LOW-HIGH] [--width W]
+// [--height H]; the rules and the air are read with every frequencies command.
+void readPlotRequest(const QCommandLineParser &parser, CliRequest &request)
+{
+    request.command = CliCommand::FrequenciesPlot;
+    if (!parser.isSet("out"))
+        throw UsageError("frequencies plot needs --out FILE.png for the picture.");
+    request.outFile = fileOption(parser, "out");
+    // The file is always a PNG; a name that says otherwise would mislead whoever opens it.
+    if (!request.outFile.endsWith(".png", Qt::CaseInsensitive))
+        throw UsageError("frequencies plot writes a PNG picture: --out takes a name ending in "
+                         ".png, not \"" +
+                         text(request.outFile) + "\".");
+    if (parser.isSet("rig"))
+        request.rigFile = fileOption(parser, "rig");
+    if (request.file && !request.rigFile.isEmpty())
+        throw UsageError("frequencies plot draws the frequencies of --file or the units of --rig, "
+                         "not both.");
+    if (parser.isSet("range"))
+        readRange(parser.value("range"), request);
+    request.plotWidth = pixelOption(parser, "width", request.plotWidth, 200, 8000);
+    request.plotHeight = pixelOption(parser, "height", request.plotHeight, 150, 4000);
+}
+
 void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &rest,
                           CliRequest &request)
 {
     const QString what = rest.isEmpty() ? QString() : rest.front();
     expectArguments(rest, 1, 1,
-                    "frequencies check [--file FILE] | find --count N --range LOW-HIGH");
+                    "frequencies check [--file FILE] | find --count N --range LOW-HIGH | plot "
+                    "--out FILE.png");
     readRules(parser, request);
     readAirInputs(parser, request);
     if (parser.isSet("file"))
@@ -174,8 +217,13 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
         request.command = CliCommand::FrequenciesCheck;
         return;
     }
+    if (what == "plot") {
+        readPlotRequest(parser, request);
+        return;
+    }
     if (what != "find")
-        throw UsageError("Unknown frequencies command \"" + text(what) + "\": use check or find.");
+        throw UsageError("Unknown frequencies command \"" + text(what) +
+                         "\": use check, find or plot.");
     request.command = CliCommand::FrequenciesFind;
     // For find, --file has always named the frequencies to keep clear of, as --fixed does.
     if (request.file && request.fixedFile)
@@ -338,7 +386,16 @@ Commands:
       --range LOW-HIGH          --step grid (kHz, default 25), free of conflict with each other
       [--fixed FILE]            and with the frequencies of FIXED (--file FIXED is the same)
       [--step KHZ]
-    what is already on the air, for check, find and rig coordinate:
+  frequencies plot --out FILE   draws the spectrum into FILE, a PNG picture: the enabled channels
+      [--file FILE]             of the connected units (or the frequencies of FILE, or the units
+      [--rig FILE]              of a rig file) as lines in their unit's colour over --range (by
+      [--range LOW-HIGH]        default the units' tuning ranges), channels in conflict marked,
+      [--width PIXELS]          the third- and fifth-order products under the axis, excluded
+      [--height PIXELS]         ranges and the scan's kept-clear ranges shaded, other systems in
+                                grey and a scan as a trace with its threshold; 1600 x 600 pixels
+                                unless --width (200-8000) and --height (150-4000) say otherwise.
+                                Conflicts do not fail it: exit 0 once the picture is saved
+    what is already on the air, for check, find, plot and rig coordinate:
       --fixed FILE              other systems' frequencies (a frequency list): counted by the
                                 check and avoided, never written to a unit; check fails when a
                                 channel conflicts with one of them
@@ -384,17 +441,19 @@ value of the wrong type or outside its range, or a channel out of its place is n
 ("channels.3.frequency: not a whole number of kHz") and nothing is written.
 
 Exit codes: 0 when everything asked was done (for a write: every unit confirmed; for a check: no
-conflict or repeat; for find: all N found). 1 when what the command was given was refused by the
-units or by files: a write was refused, failed, not confirmed in time or would leave out enabled
-channels, an import refused a preset or could not be saved, the unit list or the presets file was
-not complete within --timeout, the output could not be written, a check found conflicts or
-repeats or find found fewer than N. 2 for a usage error: anything given to the command (an
-option, a unit, a preset, a --set value or a value of a --file or preset) that is not acceptable,
-wherever it is found, and nothing was written. 3 when the device library cannot be started. 130
-after Ctrl-C and 143 after SIGTERM (while a write waits for its confirmations, the first one ends
-the wait with 1, naming the units that had not confirmed).
+conflict or repeat; for find: all N found; for plot: the picture saved). 1 when what the command
+was given was refused by the units or by files: a write was refused, failed, not confirmed in time
+or would leave out enabled channels, an import refused a preset or could not be saved, the unit
+list or the presets file was not complete within --timeout, the output could not be written, a
+check found conflicts or repeats or find found fewer than N. 2 for a usage error: anything given to
+the command (an option, a unit, a preset, a --set value or a value of a --file or preset) that is
+not acceptable, wherever it is found, and nothing was written. 3 when the device library cannot be
+started. 130 after Ctrl-C and 143 after SIGTERM (while a write waits for its confirmations, the
+first one ends the wait with 1, naming the units that had not confirmed).
 )help";
 }
+
+bool commandDraws(CliCommand command) { return command == CliCommand::FrequenciesPlot; }
 
 CommandLine parseCommandLine(const QStringList &arguments)
 {
@@ -429,6 +488,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"exclude-tv", "", "LIST"},
         {"scan", "", "FILE"},
         {"scan-threshold", "", "DBM"},
+        {"width", "", "PIXELS"},
+        {"height", "", "PIXELS"},
     });
     if (!parser.parse(QStringList{kProgram} + arguments))
         throw UsageError(text(parser.errorText()) + ". See " + kProgram + " --help.");
@@ -470,9 +531,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
         for (const char *option : {"spacing", "im3", "im5", "im3x3", "separate-units"})
             refuseOption(parser, option, "frequencies and rig coordinate");
     }
-    if (!isRig("coordinate")) {
+    const bool isPlot = command == "frequencies" && !rest.isEmpty() && rest.front() == "plot";
+    if (!isRig("coordinate") && !isPlot) {
         for (const char *option : {"rig", "out"})
-            refuseOption(parser, option, "rig coordinate");
+            refuseOption(parser, option, "rig coordinate and frequencies plot");
+    }
+    if (!isPlot) {
+        for (const char *option : {"width", "height"})
+            refuseOption(parser, option, "frequencies plot");
     }
     if (command != "frequencies" && !isRig("coordinate")) {
         for (const char *option : {"fixed", "scan", "scan-threshold"})
@@ -482,8 +548,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 refuseOption(parser, option, "frequencies, rig coordinate and rig save");
     }
     if (!isFind) {
-        for (const char *option : {"count", "range", "step"})
+        for (const char *option : {"count", "step"})
             refuseOption(parser, option, "frequencies find");
+        if (!isPlot)
+            refuseOption(parser, "range", "frequencies find and plot");
     }
     const bool isImport = command == "presets" && !rest.isEmpty() && rest.front() == "import";
     if (!isImport)

@@ -32,6 +32,7 @@ enum class CliCommand {
     PresetsImport,
     FrequenciesCheck,
     FrequenciesFind,
+    FrequenciesPlot,
     RigSave,
     RigVerify,
     RigWrite,
@@ -86,7 +87,17 @@ struct CliRequest {
     std::uint32_t lowKhz = 0;
     std::uint32_t highKhz = 0;
     std::uint32_t stepKhz = 25;
+
+    // frequencies plot: the picture's size in pixels, the file it goes to (outFile), its band
+    // (lowKhz, highKhz; both 0 for the units' ranges) and its carriers (file, rigFile or the
+    // connected units).
+    int plotWidth = 1600;
+    int plotHeight = 600;
 };
+
+// Whether the command draws a picture, so that the run needs a GUI application object (fonts,
+// images) while it shows no window.
+bool commandDraws(CliCommand command);
 
 // Either a request to carry out, or a text to print and leave (help, version).
 struct CommandLine {

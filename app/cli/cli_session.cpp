@@ -101,6 +101,8 @@ int CliSession::carryOut()
         return checkFrequencies();
     case CliCommand::FrequenciesFind:
         return findFrequencies();
+    case CliCommand::FrequenciesPlot:
+        return plotFrequencies();
     case CliCommand::RigSave:
         return saveRig();
     case CliCommand::RigVerify:

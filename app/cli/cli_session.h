@@ -30,6 +30,7 @@ class BridgeDeviceLibrary;
 class PresetStore;
 struct ReviewOutput;
 struct RigWriteSelection;
+struct SpectrumScene;
 
 // How the command line ends.
 enum ExitCode : int {
@@ -133,6 +134,7 @@ private:
         std::vector<FrequencyRange> excluded;
         std::vector<FrequencyRange> scanned;
         Carriers fixed;
+        std::vector<ScanReading> readings; // the scan's, as read
         std::vector<TvChannel> tv = {};
 
         std::vector<FrequencyRange> ranges() const;
@@ -141,6 +143,11 @@ private:
     AirInputs airInputs(std::optional<FrequencyRange> band);
     int checkFrequencies();
     int findFrequencies();
+    // The picture of the air the request asks for: the carriers of --file, of the units of
+    // --rig or of the connected units, checked under the request's rules, with what is on the
+    // air and the request's band (--range, else the units' ranges).
+    SpectrumScene requestedSpectrum();
+    int plotFrequencies();
 
     void print(const nlohmann::ordered_json &document);
     void printText(const std::string &text);

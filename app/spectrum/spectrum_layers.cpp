@@ -130,6 +130,25 @@ std::string bandText(const SpectrumBand &band)
     return "excluded range " + rangeText(band.range);
 }
 
+void shadeBand(QPainter &p, const SpectrumStyle &style, SpectrumBandKind kind, const QRectF &area)
+{
+    QColor shade = style.excluded;
+    Qt::BrushStyle hatch = Qt::BDiagPattern;
+    if (kind == SpectrumBandKind::TvChannel) {
+        shade = style.tv;
+        hatch = Qt::NoBrush;
+    } else if (kind == SpectrumBandKind::ScanClear) {
+        shade = style.scanClear;
+        hatch = Qt::FDiagPattern;
+    }
+    p.fillRect(area, shade);
+    if (hatch != Qt::NoBrush) {
+        QColor lines = shade;
+        lines.setAlphaF(std::min(1.0F, shade.alphaF() * 2));
+        p.fillRect(area, QBrush(lines, hatch));
+    }
+}
+
 void drawBands(const SpectrumFrame &f)
 {
     const QRectF &plot = f.layout.plot;
@@ -146,27 +165,15 @@ void drawBands(const SpectrumFrame &f)
         const double x1 =
             std::max(spectrumX(plot, f.window, band.range.highKhz + 1.0), x0 + f.layout.thin);
         const QRectF area(x0, plot.top(), x1 - x0, plot.height());
-        QColor shade = f.style.excluded;
-        Qt::BrushStyle hatch = Qt::BDiagPattern;
-        if (band.kind == SpectrumBandKind::TvChannel) {
-            shade = f.style.tv;
-            hatch = Qt::NoBrush;
-        } else if (band.kind == SpectrumBandKind::ScanClear) {
-            shade = f.style.scanClear;
-            hatch = Qt::FDiagPattern;
-        }
-        p.fillRect(area, shade);
-        if (hatch != Qt::NoBrush) {
-            QColor lines = shade;
-            lines.setAlphaF(std::min(1.0F, shade.alphaF() * 2));
-            p.fillRect(area, QBrush(lines, hatch));
-        }
+        shadeBand(p, f.style, band.kind, area);
+        // Labelled on the part in view.
+        const QRectF shown = area.intersected(plot);
         const QString label = QString::fromStdString(band.label);
-        if (metrics.horizontalAdvance(label) + f.layout.pad <= area.width()) {
+        if (metrics.horizontalAdvance(label) + f.layout.pad <= shown.width()) {
             p.setPen(f.style.text);
-            p.drawText(
-                QPointF(x0 + f.layout.pad / 2, plot.top() + f.layout.markerRoom + f.layout.ascent),
-                label);
+            p.drawText(QPointF(shown.left() + f.layout.pad / 2,
+                               plot.top() + f.layout.markerRoom + f.layout.ascent),
+                       label);
             p.setPen(Qt::NoPen);
         }
     }
@@ -298,10 +305,13 @@ void drawTvAxis(const SpectrumFrame &f)
         const double x1 = spectrumX(plot, f.window, band.range.highKhz + 1.0);
         edges << QLineF(x0, axis.bottom(), x0, axis.bottom() - f.layout.line * 0.4)
               << QLineF(x1, axis.bottom(), x1, axis.bottom() - f.layout.line * 0.4);
+        // Numbered over the part in view.
+        const double left = std::max(x0, plot.left());
+        const double right = std::min(x1, plot.right());
         const QString number = QString::number(band.tvNumber);
         const double width = metrics.horizontalAdvance(number);
-        if (width + f.layout.pad / 2 <= x1 - x0)
-            p.drawText(QPointF((x0 + x1 - width) / 2, axis.top() + f.layout.ascent), number);
+        if (width + f.layout.pad / 2 <= right - left)
+            p.drawText(QPointF((left + right - width) / 2, axis.top() + f.layout.ascent), number);
     }
     p.setPen(QPen(f.style.text, f.layout.thin));
     p.drawLines(edges);

@@ -52,6 +52,11 @@ std::optional<double> scanLevelNear(const SpectrumScene &scene, double kHz, doub
 // "TV channel 21, 470.000–478.000 MHz"
 std::string bandText(const SpectrumBand &band);
 
+// A band's area shaded as its kind is: hatched one way for an excluded range, the other way for
+// a range kept clear of the scan, plain for a TV channel.
+void shadeBand(QPainter &painter, const SpectrumStyle &style, SpectrumBandKind kind,
+               const QRectF &area);
+
 void drawBands(const SpectrumFrame &frame);
 void drawScan(const SpectrumFrame &frame);
 void drawAxis(const SpectrumFrame &frame);

@@ -17,86 +17,117 @@ using Kind = SpectrumLegendEntry::Kind;
 // counted in its last entry.
 constexpr double kLegendShare = 0.3;
 
+// The units first, then the key to the other marks shown.
 std::vector<SpectrumLegendEntry> legendEntries(const SpectrumScene &scene)
 {
     std::vector<SpectrumLegendEntry> entries;
     for (std::size_t i = 0; i < scene.units.size(); ++i)
         entries.push_back({Kind::Unit, i, QString::fromStdString(scene.units[i].name), {}, {}});
+    const auto add = [&](bool shown, Kind kind, const char *text) {
+        if (shown)
+            entries.push_back({kind, 0, QString::fromUtf8(text), {}, {}});
+    };
     const auto has = [&](auto predicate) {
         return std::any_of(scene.carriers.begin(), scene.carriers.end(), predicate);
     };
-    if (has([](const SpectrumCarrier &c) { return !c.unit; }))
-        entries.push_back({Kind::ListLine, 0, QStringLiteral("listed frequency"), {}, {}});
-    if (has([](const SpectrumCarrier &c) { return c.inConflict; }))
-        entries.push_back({Kind::Conflict, 0, QStringLiteral("in conflict"), {}, {}});
-    if (!scene.spares.empty())
-        entries.push_back({Kind::Spare, 0, QStringLiteral("spare"), {}, {}});
-    if (!scene.otherKhz.empty())
-        entries.push_back({Kind::OtherSystem, 0, QStringLiteral("other system"), {}, {}});
-    if (!scene.scan.empty())
-        entries.push_back({Kind::Scan, 0, QStringLiteral("scan"), {}, {}});
+    add(has([](const SpectrumCarrier &c) { return !c.unit; }), Kind::ListLine, "listed frequency");
+    add(has([](const SpectrumCarrier &c) { return c.inConflict; }), Kind::Conflict, "in conflict");
+    add(!scene.spares.empty(), Kind::Spare, "spare");
+    add(!scene.otherKhz.empty(), Kind::OtherSystem, "other system");
+    add(scene.count(SpectrumBandKind::Excluded) > 0, Kind::Excluded, "excluded");
+    add(scene.count(SpectrumBandKind::TvChannel) > 0, Kind::TvChannel, "TV channel");
+    add(!scene.scan.empty(), Kind::Scan, "scan");
+    add(scene.count(SpectrumBandKind::ScanClear) > 0, Kind::ScanClear, "kept clear of the scan");
     return entries;
 }
 
-// Flows the entries into rows across width from origin; gives the rows used. With more than
-// maxRows, the last row ends with an entry that counts the entries left out.
-int flowLegend(std::vector<SpectrumLegendEntry> &entries, const QFontMetricsF &metrics,
-               const QPointF &origin, double width, double rowHeight, int maxRows)
-{
-    const double line = metrics.height();
-    const double swatch = line * 0.8;
-    const double gap = line * 0.3;
-    const double spacing = line;
-    struct Place {
+struct LegendFlow {
+    const QFontMetricsF &metrics;
+    QPointF origin;
+    double width;
+    double rowHeight;
+
+    double swatch() const { return metrics.height() * 0.8; }
+    double gap() const { return metrics.height() * 0.3; }
+    double spacing() const { return metrics.height(); }
+    double widthOf(const SpectrumLegendEntry &e) const
+    {
+        return swatch() + gap() + metrics.horizontalAdvance(e.text);
+    }
+
+    // The rows that entries of these widths take, one after the other.
+    int rows(const std::vector<double> &widths) const
+    {
         double x = 0;
         int row = 0;
-    };
-    std::vector<Place> places;
-    const auto widthOf = [&](const SpectrumLegendEntry &e) {
-        return swatch + gap + metrics.horizontalAdvance(e.text);
-    };
-    const auto place = [&](SpectrumLegendEntry &e, Place at) {
-        const double rowTop = origin.y() + at.row * rowHeight;
-        e.swatch = QRectF(origin.x() + at.x, rowTop + (rowHeight - swatch) / 2, swatch, swatch);
-        e.textAt = QPointF(origin.x() + at.x + swatch + gap,
-                           rowTop + (rowHeight - line) / 2 + metrics.ascent());
-    };
-    Place next;
-    for (const SpectrumLegendEntry &e : entries) {
-        const double w = widthOf(e);
-        if (next.x > 0 && next.x + w > width)
-            next = {0, next.row + 1};
-        if (next.row >= maxRows)
-            break;
-        places.push_back(next);
-        next.x += w + spacing;
-    }
-    std::size_t keep = places.size();
-    if (keep < entries.size()) {
-        // Give back entries at the end until "and N more" fits on the last row.
-        SpectrumLegendEntry more{Kind::More, 0, {}, {}, {}};
-        Place at;
-        for (;; --keep) {
-            more.text = QStringLiteral("and %1 more").arg(entries.size() - keep);
-            if (keep == 0)
-                break;
-            const Place &last = places[keep - 1];
-            at = {last.x + widthOf(entries[keep - 1]) + spacing, last.row};
-            if (at.x + widthOf(more) <= width)
-                break;
-            if (last.row + 1 < maxRows) {
-                at = {0, last.row + 1};
-                break;
+        for (const double w : widths) {
+            if (x > 0 && x + w > width) {
+                ++row;
+                x = 0;
             }
+            x += w + spacing();
         }
-        entries.resize(keep);
-        places.resize(keep);
-        entries.push_back(more);
-        places.push_back(at);
+        return widths.empty() ? 0 : row + 1;
     }
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        place(entries[i], places[i]);
-    return places.empty() ? 0 : places.back().row + 1;
+
+    // Places the entries; gives the rows they take.
+    int place(std::vector<SpectrumLegendEntry> &entries) const
+    {
+        const double line = metrics.height();
+        double x = 0;
+        int row = 0;
+        for (SpectrumLegendEntry &e : entries) {
+            const double w = widthOf(e);
+            if (x > 0 && x + w > width) {
+                ++row;
+                x = 0;
+            }
+            const double rowTop = origin.y() + row * rowHeight;
+            e.swatch =
+                QRectF(origin.x() + x, rowTop + (rowHeight - swatch()) / 2, swatch(), swatch());
+            e.textAt = QPointF(origin.x() + x + swatch() + gap(),
+                               rowTop + (rowHeight - line) / 2 + metrics.ascent());
+            x += w + spacing();
+        }
+        return entries.empty() ? 0 : row + 1;
+    }
+};
+
+// Flows the entries into rows; gives the rows used. When they take more than maxRows, units are
+// left out from the end and counted ("and 12 more units") before the key to the marks.
+int flowLegend(std::vector<SpectrumLegendEntry> &entries, const LegendFlow &flow, int maxRows)
+{
+    std::vector<double> widths;
+    for (const SpectrumLegendEntry &e : entries)
+        widths.push_back(flow.widthOf(e));
+    if (flow.rows(widths) > maxRows) {
+        const auto units = static_cast<std::size_t>(std::count_if(
+            entries.begin(), entries.end(), [](const auto &e) { return e.kind == Kind::Unit; }));
+        const auto at = [&](std::size_t i) { return static_cast<std::ptrdiff_t>(i); };
+        std::size_t keep = units;
+        SpectrumLegendEntry more{Kind::More, 0, {}, {}, {}};
+        for (; keep > 0; --keep) {
+            more.text = QStringLiteral("and %1 more units").arg(units - keep + 1);
+            std::vector<double> tried(widths.begin(), widths.begin() + at(keep - 1));
+            tried.push_back(flow.widthOf(more));
+            tried.insert(tried.end(), widths.begin() + at(units), widths.end());
+            if (flow.rows(tried) <= maxRows)
+                break;
+        }
+        if (keep > 0) {
+            entries.erase(entries.begin() + at(keep - 1), entries.begin() + at(units));
+            entries.insert(entries.begin() + at(keep - 1), more);
+        }
+    }
+    const int rows = flow.place(entries);
+    if (rows <= maxRows)
+        return rows;
+    // What still does not fit (a narrow picture) is left out rather than drawn over the plot.
+    const double bottom = flow.origin.y() + maxRows * flow.rowHeight;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const auto &e) { return e.swatch.bottom() > bottom; }),
+                  entries.end());
+    return maxRows;
 }
 
 } // namespace
@@ -133,8 +164,8 @@ SpectrumLayout spectrumLayout(const SpectrumScene &scene, const QFont &font,
     const int maxRows =
         std::max(1, static_cast<int>(std::floor(rect.height() * kLegendShare / rowHeight)));
     layout.legend = legendEntries(scene);
-    const int rows =
-        flowLegend(layout.legend, metrics, inner.topLeft(), inner.width(), rowHeight, maxRows);
+    const int rows = flowLegend(
+        layout.legend, LegendFlow{metrics, inner.topLeft(), inner.width(), rowHeight}, maxRows);
     double top = inner.top() + rows * rowHeight + (rows > 0 ? layout.pad : 0);
 
     const bool tv = scene.count(SpectrumBandKind::TvChannel) > 0;
@@ -147,7 +178,10 @@ SpectrumLayout spectrumLayout(const SpectrumScene &scene, const QFont &font,
     const double axisHeight = line * 0.4 + line;
     const double thirdHeight = line * 1.0;
     const double fifthHeight = line * 0.55;
-    const double below = axisHeight + layout.pad + thirdHeight + line * 0.25 + fifthHeight;
+    // The rows' captions stand out of the short fifth-order row by this much below.
+    const double captionOverhang = (line - fifthHeight) / 2;
+    const double below =
+        axisHeight + layout.pad + thirdHeight + line * 0.25 + fifthHeight + captionOverhang;
     const double plotHeight = std::max(line * 2, inner.bottom() - below - top);
     layout.plot = QRectF(left, top, width, plotHeight);
     layout.axis = QRectF(left, layout.plot.bottom(), width, axisHeight);

@@ -17,7 +17,18 @@ class QPaintDevice;
 namespace ktl {
 
 struct SpectrumLegendEntry {
-    enum class Kind { Unit, ListLine, Conflict, Spare, OtherSystem, Scan, More };
+    enum class Kind {
+        Unit,
+        ListLine,
+        Conflict,
+        Spare,
+        OtherSystem,
+        Excluded,
+        TvChannel,
+        Scan,
+        ScanClear,
+        More
+    };
     Kind kind = Kind::Unit;
     std::size_t unit = 0; // of a Unit entry: its index in the scene
     QString text;

@@ -2,6 +2,9 @@
 // density as ticks, and the legend that names them.
 #include "spectrum_layers.h"
 
+#include "frequency_list.h"
+
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -15,29 +18,138 @@ namespace ktl {
 
 namespace {
 
-// A warning triangle with an exclamation mark cut out of it, its apex at top.
-void addConflictMarker(QPainterPath &path, double x, double top, double size)
+// A warning triangle, its apex at top, and the exclamation mark drawn on it in the background's
+// colour: two paths, so that overlapping markers merge rather than cancel out.
+void addConflictMarker(QPainterPath &triangles, QPainterPath &marks, double x, double top,
+                       double size)
 {
     QPolygonF triangle;
     triangle << QPointF(x, top) << QPointF(x + size * 0.58, top + size)
              << QPointF(x - size * 0.58, top + size) << QPointF(x, top);
-    path.addPolygon(triangle);
+    triangles.addPolygon(triangle);
     const double bar = size * 0.14;
-    path.addRect(QRectF(x - bar / 2, top + size * 0.32, bar, size * 0.38));
-    path.addRect(QRectF(x - bar / 2, top + size * 0.76, bar, bar));
+    marks.addRect(QRectF(x - bar / 2, top + size * 0.32, bar, size * 0.38));
+    marks.addRect(QRectF(x - bar / 2, top + size * 0.76, bar, bar));
 }
 
-QList<QLineF> verticalLines(const SpectrumFrame &f, const std::vector<std::uint32_t> &kHz,
-                            double top)
+void drawConflictMarkers(QPainter &p, const SpectrumStyle &style, const QPainterPath &triangles,
+                         const QPainterPath &marks)
 {
-    QList<QLineF> lines;
-    const QRectF &plot = f.layout.plot;
-    const auto first = std::lower_bound(kHz.begin(), kHz.end(), f.window.lowKhz);
-    for (auto it = first; it != kHz.end() && *it <= f.window.highKhz; ++it) {
-        const double x = spectrumX(plot, f.window, *it);
-        lines << QLineF(x, plot.bottom(), x, top);
+    p.setPen(Qt::NoPen);
+    p.setBrush(style.text);
+    p.drawPath(triangles);
+    p.setBrush(style.background);
+    p.drawPath(marks);
+}
+
+// Each carrier's label along its line, where the lines stand far enough apart to hold one.
+void drawCarrierLabels(const SpectrumFrame &f, std::size_t first, std::size_t last)
+{
+    const SpectrumLayout &layout = f.layout;
+    const QRectF &plot = layout.plot;
+    const double room = layout.line * 1.2;
+    if (last <= first || (last - first) * room > plot.width())
+        return;
+    QPainter &p = f.painter;
+    const QFontMetricsF metrics(layout.font, p.device());
+    const double length = plot.height() - layout.markerRoom - layout.pad * 2;
+    const std::vector<double> &kHz = f.prepared.carrierKhz;
+    p.setPen(f.style.text);
+    for (std::size_t i = first; i < last; ++i) {
+        const double x = spectrumX(plot, f.window, kHz[i]);
+        const bool apart = (i == first || x - spectrumX(plot, f.window, kHz[i - 1]) >= room) &&
+                           (i + 1 == last || spectrumX(plot, f.window, kHz[i + 1]) - x >= room);
+        if (!apart)
+            continue;
+        const SpectrumCarrier &carrier = f.scene.carriers[i];
+        const QString text =
+            metrics.elidedText(QString::fromStdString(carrier.label + "  " + mhzText(carrier.kHz)),
+                               Qt::ElideRight, length);
+        p.save();
+        p.translate(x + layout.thick, plot.bottom() - layout.pad);
+        p.rotate(-90);
+        p.drawText(QPointF(0, layout.ascent), text);
+        p.restore();
     }
-    return lines;
+}
+
+// Lines as thin filled rectangles: the raster engine fills them far faster than it strokes wide
+// pens, and they are as sharp.
+QRectF upright(const QRectF &plot, double x, double width, double top)
+{
+    return QRectF(x - width / 2, top, width, plot.bottom() - top);
+}
+
+// Adds an upright to a batch kept in x order, joined with the last one where they overlap: a
+// crowded band fills each pixel of a batch once.
+void addUpright(QList<QRectF> &batch, const QRectF &rect)
+{
+    if (!batch.isEmpty() && rect.left() <= batch.back().right()) {
+        batch.back().setRight(std::max(batch.back().right(), rect.right()));
+        return;
+    }
+    batch << rect;
+}
+
+QList<QRectF> uprights(const SpectrumFrame &f, const std::vector<std::uint32_t> &kHz, double width)
+{
+    QList<QRectF> rects;
+    const QRectF &plot = f.layout.plot;
+    const double top = plot.top() + f.layout.markerRoom;
+    const auto first = std::lower_bound(kHz.begin(), kHz.end(), f.window.lowKhz);
+    for (auto it = first; it != kHz.end() && *it <= f.window.highKhz; ++it)
+        addUpright(rects, upright(plot, spectrumX(plot, f.window, *it), width, top));
+    return rects;
+}
+
+void fillRects(QPainter &p, const QList<QRectF> &rects, const QColor &colour)
+{
+    if (rects.isEmpty())
+        return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRects(rects);
+}
+
+// The carriers in view, one batch per colour, those in conflict apart: thicker, outlined, and
+// marked.
+struct CarrierBatches {
+    std::vector<QList<QRectF>> plain;
+    std::vector<QList<QRectF>> hit;
+    QList<QRectF> outlines;
+    QPainterPath triangles;
+    QPainterPath marks;
+};
+
+CarrierBatches carrierBatches(const SpectrumFrame &f, std::size_t first, std::size_t last)
+{
+    const SpectrumLayout &layout = f.layout;
+    const QRectF &plot = layout.plot;
+    const double top = plot.top() + layout.markerRoom;
+    const std::size_t colours = SpectrumPainter::paletteSize();
+    CarrierBatches batches{
+        std::vector<QList<QRectF>>(colours), std::vector<QList<QRectF>>(colours), {}, {}, {}};
+    const double markerSize = layout.line * 0.85;
+    // Markers closer than this would cover each other: the first of a cluster stands for it.
+    double lastMarker = -1e9;
+    for (std::size_t i = first; i < last; ++i) {
+        const SpectrumCarrier &carrier = f.scene.carriers[i];
+        const std::size_t colour =
+            (carrier.unit ? f.scene.units[*carrier.unit].colour : 0) % colours;
+        const double x = spectrumX(plot, f.window, f.prepared.carrierKhz[i]);
+        if (!carrier.inConflict) {
+            addUpright(batches.plain[colour], upright(plot, x, layout.thin * 1.5, top));
+            continue;
+        }
+        addUpright(batches.hit[colour], upright(plot, x, layout.thick, top));
+        addUpright(batches.outlines, upright(plot, x, layout.thick + 2 * layout.thin, top));
+        if (x - lastMarker < markerSize)
+            continue;
+        lastMarker = x;
+        addConflictMarker(batches.triangles, batches.marks, x,
+                          plot.top() + layout.markerRoom * 0.08, markerSize);
+    }
+    return batches;
 }
 
 // One row of product ticks: each device pixel column as dense as the products in it, against
@@ -75,11 +187,13 @@ void drawProductRow(const SpectrumFrame &f, const QRectF &row,
         return;
     QImage strip(columns, 1, QImage::Format_ARGB32_Premultiplied);
     auto *pixels = reinterpret_cast<QRgb *>(strip.scanLine(0));
-    const double scale = std::log1p(static_cast<double>(densest));
     const QColor colour = f.style.products;
     for (int c = 0; c < columns; ++c) {
         const std::uint64_t n = counts[static_cast<std::size_t>(c)];
-        const double alpha = n == 0 ? 0 : 0.3 + 0.7 * std::log1p(static_cast<double>(n)) / scale;
+        // A single product still shows; the densest columns stand out from a busy band.
+        const double alpha =
+            n == 0 ? 0
+                   : 0.15 + 0.85 * std::sqrt(static_cast<double>(n) / static_cast<double>(densest));
         pixels[c] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(),
                                        static_cast<int>(std::lround(alpha * 255))));
     }
@@ -95,57 +209,26 @@ void drawCarriers(const SpectrumFrame &f)
     const double top = plot.top() + f.layout.markerRoom;
     p.save();
     p.setClipRect(plot);
-    p.setPen(QPen(f.style.otherSystem, f.layout.thin));
-    p.drawLines(verticalLines(f, f.scene.otherKhz, top));
-    QPen dashed(f.style.spare, f.layout.thin * 1.5, Qt::DashLine);
-    p.setPen(dashed);
-    p.drawLines(verticalLines(f, f.scene.spares, top));
+    fillRects(p, uprights(f, f.scene.otherKhz, f.layout.thin), f.style.otherSystem);
+    p.setPen(QPen(f.style.spare, f.layout.thin * 1.5, Qt::DashLine, Qt::FlatCap));
+    QList<QLineF> spares;
+    for (const QRectF &r : uprights(f, f.scene.spares, 0))
+        spares << QLineF(r.center().x(), plot.bottom(), r.center().x(), top);
+    p.drawLines(spares);
 
-    // One batch of lines per colour, those in conflict apart: thicker, outlined, and marked.
-    const std::size_t colours = SpectrumPainter::paletteSize();
-    std::vector<QList<QLineF>> plain(colours);
-    std::vector<QList<QLineF>> hit(colours);
-    QList<QLineF> outlines;
-    QPainterPath markers;
-    markers.setFillRule(Qt::OddEvenFill);
-    const double markerSize = f.layout.line * 0.85;
     const std::vector<double> &kHz = f.prepared.carrierKhz;
-    const auto first = std::lower_bound(kHz.begin(), kHz.end(), f.window.lowKhz);
-    for (auto it = first; it != kHz.end() && *it <= f.window.highKhz; ++it) {
-        const SpectrumCarrier &carrier =
-            f.scene.carriers[static_cast<std::size_t>(it - kHz.begin())];
-        const std::size_t colour =
-            (carrier.unit ? f.scene.units[*carrier.unit].colour : 0) % colours;
-        const double x = spectrumX(plot, f.window, *it);
-        const QLineF line(x, plot.bottom(), x, top);
-        if (!carrier.inConflict) {
-            plain[colour] << line;
-            continue;
-        }
-        hit[colour] << line;
-        outlines << line;
-        addConflictMarker(markers, x, plot.top() + f.layout.markerRoom * 0.08, markerSize);
-    }
-    for (std::size_t c = 0; c < colours; ++c)
-        if (!plain[c].isEmpty()) {
-            p.setPen(QPen(SpectrumPainter::unitColour(c), f.layout.thin * 1.5, Qt::SolidLine,
-                          Qt::FlatCap));
-            p.drawLines(plain[c]);
-        }
-    if (!outlines.isEmpty()) {
-        p.setPen(
-            QPen(f.style.text, f.layout.thick + 2 * f.layout.thin, Qt::SolidLine, Qt::FlatCap));
-        p.drawLines(outlines);
-        for (std::size_t c = 0; c < colours; ++c)
-            if (!hit[c].isEmpty()) {
-                p.setPen(QPen(SpectrumPainter::unitColour(c), f.layout.thick, Qt::SolidLine,
-                              Qt::FlatCap));
-                p.drawLines(hit[c]);
-            }
-        p.setPen(Qt::NoPen);
-        p.setBrush(f.style.text);
-        p.drawPath(markers);
-    }
+    const auto first = static_cast<std::size_t>(
+        std::lower_bound(kHz.begin(), kHz.end(), f.window.lowKhz) - kHz.begin());
+    const auto last = static_cast<std::size_t>(
+        std::upper_bound(kHz.begin(), kHz.end(), f.window.highKhz) - kHz.begin());
+    const CarrierBatches batches = carrierBatches(f, first, last);
+    for (std::size_t c = 0; c < batches.plain.size(); ++c)
+        fillRects(p, batches.plain[c], SpectrumPainter::unitColour(c));
+    fillRects(p, batches.outlines, f.style.text);
+    for (std::size_t c = 0; c < batches.hit.size(); ++c)
+        fillRects(p, batches.hit[c], SpectrumPainter::unitColour(c));
+    drawConflictMarkers(p, f.style, batches.triangles, batches.marks);
+    drawCarrierLabels(f, first, last);
     p.restore();
 }
 
@@ -180,12 +263,10 @@ void drawLegend(const SpectrumFrame &f)
             p.fillRect(s, SpectrumPainter::unitColour(0));
             break;
         case Kind::Conflict: {
-            QPainterPath marker;
-            marker.setFillRule(Qt::OddEvenFill);
-            addConflictMarker(marker, s.center().x(), s.top(), s.height());
-            p.setPen(Qt::NoPen);
-            p.setBrush(f.style.text);
-            p.drawPath(marker);
+            QPainterPath triangle;
+            QPainterPath mark;
+            addConflictMarker(triangle, mark, s.center().x(), s.top(), s.height());
+            drawConflictMarkers(p, f.style, triangle, mark);
             break;
         }
         case Kind::Spare:
@@ -198,6 +279,15 @@ void drawLegend(const SpectrumFrame &f)
             break;
         case Kind::Scan:
             p.fillRect(s, f.style.trace);
+            break;
+        case Kind::Excluded:
+            shadeBand(p, f.style, SpectrumBandKind::Excluded, s);
+            break;
+        case Kind::TvChannel:
+            shadeBand(p, f.style, SpectrumBandKind::TvChannel, s);
+            break;
+        case Kind::ScanClear:
+            shadeBand(p, f.style, SpectrumBandKind::ScanClear, s);
             break;
         case Kind::More:
             break;

@@ -44,7 +44,7 @@ SpectrumStyle SpectrumStyle::dark()
     s.trace = QColor(0xB0, 0xB8, 0xC8, 0x60);
     s.threshold = QColor(0xED, 0xED, 0xED);
     s.excluded = QColor(0xED, 0xED, 0xED, 0x38);
-    s.tv = QColor(0x8C, 0x9E, 0xFF, 0x40);
+    s.tv = QColor(0x8C, 0x9E, 0xFF, 0x58);
     s.scanClear = QColor(0xB0, 0xB8, 0xC8, 0x30);
     s.products = QColor(0xED, 0xED, 0xED);
     return s;
@@ -61,7 +61,7 @@ SpectrumStyle SpectrumStyle::light()
     s.trace = QColor(0x50, 0x60, 0x78, 0x50);
     s.threshold = QColor(0x1A, 0x1A, 0x1A);
     s.excluded = QColor(0x1A, 0x1A, 0x1A, 0x30);
-    s.tv = QColor(0x30, 0x40, 0xC0, 0x28);
+    s.tv = QColor(0x30, 0x40, 0xC0, 0x40);
     s.scanClear = QColor(0x50, 0x60, 0x78, 0x28);
     s.products = QColor(0x1A, 0x1A, 0x1A);
     return s;
@@ -102,9 +102,17 @@ SpectrumWindow SpectrumPainter::fullWindow() const
     return {low - margin, high + margin};
 }
 
-SpectrumWindow SpectrumPainter::zoomed(const SpectrumWindow &window, double factor,
-                                       double kHz) const
+SpectrumWindow SpectrumPainter::usable(const SpectrumWindow &window) const
 {
+    // A window of no width (or not a number) would put every frequency at one x, or none.
+    const bool wide = std::isfinite(window.lowKhz) && std::isfinite(window.highKhz) &&
+                      window.highKhz > window.lowKhz;
+    return wide ? window : fullWindow();
+}
+
+SpectrumWindow SpectrumPainter::zoomed(const SpectrumWindow &given, double factor, double kHz) const
+{
+    const SpectrumWindow window = usable(given);
     const SpectrumWindow full = fullWindow();
     if (!(factor > 0))
         return window;
@@ -118,8 +126,9 @@ SpectrumWindow SpectrumPainter::zoomed(const SpectrumWindow &window, double fact
     return panned({low, low + width}, 0);
 }
 
-SpectrumWindow SpectrumPainter::panned(const SpectrumWindow &window, double kHz) const
+SpectrumWindow SpectrumPainter::panned(const SpectrumWindow &given, double kHz) const
 {
+    const SpectrumWindow window = usable(given);
     const SpectrumWindow full = fullWindow();
     const double width = std::min(window.widthKhz(), full.widthKhz());
     const double low = std::clamp(window.lowKhz + kHz, full.lowKhz, full.highKhz - width);
@@ -134,20 +143,21 @@ QRectF SpectrumPainter::plotArea(const QRectF &rect, const QPaintDevice *device)
 double SpectrumPainter::xOfKhz(const QRectF &rect, const SpectrumWindow &window, double kHz,
                                const QPaintDevice *device) const
 {
-    return spectrumX(plotArea(rect, device), window, kHz);
+    return spectrumX(plotArea(rect, device), usable(window), kHz);
 }
 
 double SpectrumPainter::khzAtX(const QRectF &rect, const SpectrumWindow &window, double x,
                                const QPaintDevice *device) const
 {
-    return spectrumKhz(plotArea(rect, device), window, x);
+    return spectrumKhz(plotArea(rect, device), usable(window), x);
 }
 
 std::optional<std::size_t> SpectrumPainter::carrierAt(const QRectF &rect,
-                                                      const SpectrumWindow &window,
+                                                      const SpectrumWindow &given,
                                                       const QPointF &point,
                                                       const QPaintDevice *device) const
 {
+    const SpectrumWindow window = usable(given);
     const SpectrumLayout layout = spectrumLayout(m_scene, m_font, device, rect);
     const QRectF &plot = layout.plot;
     if (point.y() < plot.top() || point.y() > plot.bottom() || m_scene.carriers.empty())
@@ -193,10 +203,11 @@ std::vector<std::string> SpectrumPainter::describeCarrier(std::size_t index) con
 }
 
 std::vector<std::string> SpectrumPainter::describeAt(const QRectF &rect,
-                                                     const SpectrumWindow &window,
+                                                     const SpectrumWindow &given,
                                                      const QPointF &point,
                                                      const QPaintDevice *device) const
 {
+    const SpectrumWindow window = usable(given);
     const SpectrumLayout layout = spectrumLayout(m_scene, m_font, device, rect);
     const QRectF &plot = layout.plot;
     if (point.x() < plot.left() || point.x() > plot.right() || point.y() < plot.top() ||
@@ -237,8 +248,10 @@ void SpectrumPainter::paint(QPainter &painter, const QRectF &rect,
                             const SpectrumWindow &window) const
 {
     const SpectrumLayout layout = spectrumLayout(m_scene, m_font, painter.device(), rect);
-    const SpectrumFrame frame{m_scene, *m_prepared, m_style, layout, window, painter};
+    const SpectrumFrame frame{m_scene, *m_prepared, m_style, layout, usable(window), painter};
     painter.save();
+    // A rectangle too small for the picture's least size clips it rather than being overrun.
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.setFont(layout.font);
     painter.fillRect(rect, m_style.background);
     drawBands(frame);
@@ -257,5 +270,24 @@ QColor SpectrumPainter::unitColour(std::size_t colourIndex)
 }
 
 std::size_t SpectrumPainter::paletteSize() { return kUnitPalette.size(); }
+
+QImage spectrumImage(const SpectrumPainter &painter, const QSize &size,
+                     const SpectrumWindow &window, double ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(painter.style().background);
+    QPainter p(&image);
+    painter.paint(p, QRectF(QPointF(0, 0), QSizeF(size)), window);
+    return image;
+}
+
+QFont spectrumFontFor(const QSize &size, QFont font)
+{
+    // About 36 lines of text over the height and 100 letters across, 11 to 28 pixels high.
+    const int pixels = std::clamp(std::min(size.height() / 36, size.width() / 100), 11, 28);
+    font.setPixelSize(pixels);
+    return font;
+}
 
 } // namespace ktl

@@ -8,8 +8,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +27,8 @@ namespace ktl {
 
 struct SpectrumPrepared;
 
-// The part of the band in view, both ends in kHz; highKhz is above lowKhz.
+// The part of the band in view, both ends in kHz; highKhz is above lowKhz (the painter takes a
+// window that is not as its full window).
 struct SpectrumWindow {
     double lowKhz = 0;
     double highKhz = 1;
@@ -109,11 +112,20 @@ public:
 
 private:
     void prepare();
+    SpectrumWindow usable(const SpectrumWindow &window) const;
 
     SpectrumScene m_scene;
     SpectrumStyle m_style;
     QFont m_font;
     std::unique_ptr<SpectrumPrepared> m_prepared; // what every frame of this scene reads
 };
+
+// The picture alone as an image of size pixels, ratio device pixels to a pixel.
+QImage spectrumImage(const SpectrumPainter &painter, const QSize &size,
+                     const SpectrumWindow &window, double ratio = 1);
+
+// The font a picture of size pixels is drawn with when it stands on its own (a file): its text
+// grows with the picture, within what reads well.
+QFont spectrumFontFor(const QSize &size, QFont font = QFont());
 
 } // namespace ktl

@@ -74,6 +74,7 @@ std::vector<SpectrumCarrier> sceneCarriers(const SpectrumInput &input,
             if (const auto found = unitIndex.find(*given.unit); found != unitIndex.end())
                 carrier.unit = found->second;
         carrier.channel = given.channel;
+        carrier.workingChannel = given.workingChannel;
         carrier.input = i;
         if (input.report && i < input.report->carrierConflicts.size())
             carrier.conflicts = input.report->carrierConflicts[i];
@@ -91,9 +92,14 @@ std::vector<SpectrumBand> sceneBands(const SpectrumInput &input)
     std::vector<SpectrumBand> bands;
     for (const FrequencyRange &range : input.air.excluded)
         bands.push_back({SpectrumBandKind::Excluded, range, "excluded", 0});
-    for (const SpectrumTvChannelInput &tv : input.tvChannels)
+    const auto addTv = [&](unsigned number, const FrequencyRange &range) {
         bands.push_back(
-            {SpectrumBandKind::TvChannel, tv.range, "TV " + std::to_string(tv.number), tv.number});
+            {SpectrumBandKind::TvChannel, range, "TV " + std::to_string(number), number});
+    };
+    for (const TvChannel &tv : input.air.tv)
+        addTv(tv.number, tv.range);
+    for (const SpectrumTvChannelInput &tv : input.tvChannels)
+        addTv(tv.number, tv.range);
     for (const FrequencyRange &range : input.air.scanned)
         bands.push_back({SpectrumBandKind::ScanClear, range, "scan", 0});
     std::stable_sort(bands.begin(), bands.end(), [](const SpectrumBand &a, const SpectrumBand &b) {

@@ -39,7 +39,8 @@ struct SpectrumInput {
     // carrier); without a report no carrier is in conflict.
     std::span<const TunedChannel> carriers;
     const FrequencyReport *report = nullptr;
-    AirContext air;
+    AirContext air; // its TV channels are drawn as TV channels
+    // More TV channels to draw, for a caller that keeps them apart from its air.
     std::span<const SpectrumTvChannelInput> tvChannels;
     std::span<const ScanReading> scan;
     double scanThresholdDbm = kDefaultScanThresholdDbm;
@@ -63,6 +64,8 @@ struct SpectrumCarrier {
     std::optional<std::size_t> unit; // index into SpectrumScene::units; none for a list's line
     std::size_t channel = 0;         // its index in the unit's table
     std::size_t input = 0;           // its index among the carriers given
+    // The working copy's channel it shows, for a unit being edited.
+    std::optional<std::size_t> workingChannel;
     bool inConflict = false;
     std::vector<std::string> conflicts; // the report's lines for it, in words
 };
