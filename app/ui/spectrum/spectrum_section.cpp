@@ -124,11 +124,7 @@ void SpectrumSection::refresh()
     input.units = units;
     input.carriers = model.carriers();
     input.report = &model.report();
-    input.air = model.rules().airContext();
-    std::vector<SpectrumTvChannelInput> tv;
-    for (const TvChannel &channel : input.air.tv)
-        tv.push_back({channel.number, channel.range});
-    input.tvChannels = tv;
+    input.air = model.rules().airContext(); // with its TV channels
     input.scan = air.scanReadings();
     input.scanThresholdDbm = air.scanThresholdDbm();
     input.spares = model.spares();
