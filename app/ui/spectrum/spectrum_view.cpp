@@ -81,6 +81,7 @@ SpectrumView::SpectrumView(QWidget *parent) : QWidget(parent)
 void SpectrumView::setScene(SpectrumScene scene)
 {
     const bool whole = showsWholeBand();
+    const std::size_t carriersBefore = carrierCount();
     std::optional<MarkedChannel> marked;
     if (m_current)
         marked = markedChannel(m_painter.scene(), m_painter.scene().carriers[*m_current]);
@@ -106,6 +107,11 @@ void SpectrumView::setScene(SpectrumScene scene)
     m_window = whole ? m_painter.fullWindow() : m_painter.panned(m_window, 0);
     update();
     if (QAccessible::isActive()) {
+        // Screen readers keep the children they were told of: a new number of carriers is told.
+        if (carrierCount() != carriersBefore) {
+            QAccessibleEvent children(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&children);
+        }
         QAccessibleEvent description(this, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&description);
         if (m_current && hasFocus()) {
