@@ -7,4 +7,5 @@ target_sources(ktl_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/spectrum_section.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spectrum_section.h
     ${CMAKE_CURRENT_LIST_DIR}/spectrum_view.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/spectrum_view.h)
+    ${CMAKE_CURRENT_LIST_DIR}/spectrum_view.h
+    ${CMAKE_CURRENT_LIST_DIR}/spectrum_view_input.cpp)
