@@ -1,7 +1,8 @@
 // The spectrum with 64 units of the simulated kind, every channel enabled, and their products:
 // building the scene, one frame 1100 pixels wide, a zoom step and a pan step (each a frame), and
 // the products alone. The goal for a frame and a step is 4 ms: reported as a share of it, beside
-// the plain fill of the same image as the baseline of the run.
+// the plain fill of the same image as the baseline of the run; the products beside forming every
+// triple one by one.
 #include "frequency_carriers.h"
 #include "intermod_products.h"
 #include "spectrum_painter.h"
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -156,6 +158,34 @@ void BM_IntermodProducts(benchmark::State &state)
     state.counters["carriers"] = static_cast<double>(kHz.size());
 }
 BENCHMARK(BM_IntermodProducts)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+// The same over 4096 bins with every triple formed one by one: what the bins are measured
+// against.
+void BM_IntermodProductsOneByOne(benchmark::State &state)
+{
+    std::vector<std::uint32_t> kHz;
+    for (const TunedChannel &c : rigOf64().carriers)
+        kHz.push_back(c.kHz);
+    std::sort(kHz.begin(), kHz.end());
+    kHz.erase(std::unique(kHz.begin(), kHz.end()), kHz.end());
+    constexpr std::int64_t low = 470'000;
+    constexpr std::int64_t high = 608'000;
+    constexpr std::int64_t bin = 138'000 / 4096;
+    for (auto _ : state) {
+        std::vector<std::uint64_t> third(static_cast<std::size_t>((high - low) / bin + 1), 0);
+        const std::size_t n = kHz.size();
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j)
+                for (std::size_t k = 0; k < n; ++k) {
+                    const std::int64_t p = std::int64_t{kHz[i]} + kHz[j] - kHz[k];
+                    if (k != i && k != j && p >= low && p <= high)
+                        ++third[static_cast<std::size_t>((p - low) / bin)];
+                }
+        benchmark::DoNotOptimize(third.data());
+    }
+    state.counters["carriers"] = static_cast<double>(kHz.size());
+}
+BENCHMARK(BM_IntermodProductsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace ktl

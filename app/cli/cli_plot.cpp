@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <ostream>
 
 namespace ktl {
@@ -138,6 +139,10 @@ int CliSession::plotFrequencies()
     }
     const SpectrumScene &scene = painter.scene();
     const std::string summary = spectrumSummary(scene);
+    // A --range narrower than the rig leaves carriers out of the picture: said, never silent.
+    const auto outside = static_cast<std::size_t>(
+        std::count_if(scene.carriers.begin(), scene.carriers.end(),
+                      [&](const SpectrumCarrier &c) { return !scene.band.contains(c.kHz); }));
     if (m_request.json)
         print({{"file", utf8Text(out)},
                {"width", size.width()},
@@ -146,11 +151,17 @@ int CliSession::plotFrequencies()
                {"high", scene.band.highKhz},
                {"carriers", scene.carriers.size()},
                {"inConflict", scene.carriersInConflict()},
+               {"outside", outside},
                {"summary", summary}});
     else
         printText("Drew " + rangeText(scene.band) + " into " + printableText(out) + " (" +
                   std::to_string(size.width()) + " x " + std::to_string(size.height()) +
-                  " pixels): " + summary + ".\n");
+                  " pixels): " + summary + ".\n" +
+                  (outside == 0
+                       ? std::string()
+                       : std::to_string(outside) +
+                             (outside == 1 ? " carrier lies" : " carriers lie") +
+                             " outside it and " + (outside == 1 ? "is" : "are") + " not drawn.\n"));
     return kExitDone;
 }
 

@@ -180,6 +180,29 @@ void drawBands(const SpectrumFrame &f)
     p.restore();
 }
 
+namespace {
+
+// The dBm scale beside the plot, its steps far enough apart for their labels.
+void drawDbmScale(const SpectrumFrame &f)
+{
+    const QRectF &plot = f.layout.plot;
+    QPainter &p = f.painter;
+    const QRectF &scale = f.layout.dbmScale;
+    const double span = f.prepared.dbmHigh - f.prepared.dbmLow;
+    const double pixelsPerStep = (plot.height() - f.layout.markerRoom) / span * kDbmStep;
+    const double step = kDbmStep * std::max(1.0, std::ceil(f.layout.line * 1.5 / pixelsPerStep));
+    p.setPen(f.style.text);
+    // The unit once, on the highest level.
+    double top = f.prepared.dbmLow;
+    while (top + step <= f.prepared.dbmHigh)
+        top += step;
+    for (double dBm = f.prepared.dbmLow; dBm <= f.prepared.dbmHigh; dBm += step)
+        drawRightAligned(p, f.layout, scale.right(), traceY(f, dBm),
+                         wholeDbmText(dBm) + (dBm == top ? QStringLiteral(" dBm") : QString()));
+}
+
+} // namespace
+
 void drawScan(const SpectrumFrame &f)
 {
     const std::vector<ScanReading> &scan = f.scene.scan;
@@ -230,20 +253,7 @@ void drawScan(const SpectrumFrame &f)
                               .arg(QString::fromStdString(dbmText(f.scene.scanThresholdDbm)));
     drawRightAligned(p, f.layout, plot.right() - f.layout.pad, y - f.layout.line / 2, label);
     p.restore();
-
-    // The dBm scale beside the plot.
-    const QRectF &scale = f.layout.dbmScale;
-    const double span = f.prepared.dbmHigh - f.prepared.dbmLow;
-    const double pixelsPerStep = (plot.height() - f.layout.markerRoom) / span * kDbmStep;
-    const double step = kDbmStep * std::max(1.0, std::ceil(f.layout.line * 1.5 / pixelsPerStep));
-    p.setPen(f.style.text);
-    // The unit once, on the highest level.
-    double top = f.prepared.dbmLow;
-    while (top + step <= f.prepared.dbmHigh)
-        top += step;
-    for (double dBm = f.prepared.dbmLow; dBm <= f.prepared.dbmHigh; dBm += step)
-        drawRightAligned(p, f.layout, scale.right(), traceY(f, dBm),
-                         wholeDbmText(dBm) + (dBm == top ? QStringLiteral(" dBm") : QString()));
+    drawDbmScale(f);
 }
 
 void drawAxis(const SpectrumFrame &f)

@@ -75,6 +75,7 @@ TEST_F(CliPlot, DrawsAListOrARigFileWithoutUnitsAndTellsScriptsWhatItDrew)
     EXPECT_EQ(answer["height"].toInt(), 600);
     EXPECT_EQ(answer["low"].toInt(), 470000);
     EXPECT_EQ(answer["carriers"].toInt(), 2);
+    EXPECT_EQ(answer["outside"].toInt(), 0);
     // 474.000 MHz lies in TV channel 14 (470–476 MHz).
     EXPECT_EQ(answer["summary"].toString().toStdString(),
               "2 carriers, 1 in conflict, 1 excluded range, 1 TV channel");
@@ -86,6 +87,11 @@ TEST_F(CliPlot, DrawsAListOrARigFileWithoutUnitsAndTellsScriptsWhatItDrew)
     ASSERT_EQ(done.code, 0) << done.err.toStdString();
     EXPECT_THAT(done.out.toStdString(), HasSubstr(": 7 carriers, 6 in conflict."));
     EXPECT_FALSE(QImage(path("rig.png")).isNull());
+    // A band narrower than the rig says what it leaves out.
+    done = plot({"--rig", path("rig.json"), "--range", "470-480", "--out", path("narrow.png")});
+    ASSERT_EQ(done.code, 0) << done.err.toStdString();
+    EXPECT_THAT(done.out.toStdString(),
+                HasSubstr("\n6 carriers lie outside it and are not drawn.\n"));
 }
 
 TEST_F(CliPlot, RefusesWhatItCannotDrawWithCode2AndWritesNothing)
