@@ -504,6 +504,13 @@ def check_spectrum(program_path, _closer):
         wait_for("the spectrum's summary of the units' carriers",
                  lambda: re.match(r"^\d+ carriers, ", spectrum.get_description() or ""),
                  seen=lambda: spectrum.get_description())
+        # The section's title folds it (checked while open, as the rig overview's) and reads the
+        # same summary.
+        toggle = program.wait_for("check box", "Spectrum")
+        if not toggle.get_state_set().contains(Atspi.StateType.CHECKED):
+            raise Failure("the open section's title reads as folded")
+        if toggle.get_description() != spectrum.get_description():
+            raise Failure(f"the title reads {toggle.get_description()!r}")
         # With the keyboard focus, Left and Right move from carrier to carrier, each read with
         # its frequency, its unit and channel, and its conflicts.
         # No window manager gives the window the keyboard here.
