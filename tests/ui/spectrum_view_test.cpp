@@ -4,6 +4,7 @@
 // air.
 #include "main_page.h"
 
+#include "channel_switch.h"
 #include "channel_table.h"
 #include "frequency_cell.h"
 #include "main_window_fixture.h"
@@ -262,6 +263,14 @@ TEST_F(SpectrumTest, AClickedCarrierSelectsItsUnitAndPutsTheFocusOnItsFrequency)
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pointOf(593000));
     EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U3"));
     EXPECT_EQ(QApplication::focusWidget(), table->row(0)->frequencyCell());
+
+    // Under all units every unit is in the editor, each with the working copy's channels: a
+    // click keeps them together.
+    controller->selectUnit(kAllUnitsKey);
+    table->row(0)->enableSwitch()->setFocus();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pointOf(523000));
+    EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>(kAllUnitsKey));
+    EXPECT_EQ(QApplication::focusWidget(), table->row(1)->frequencyCell());
 }
 
 TEST_F(SpectrumTest, LeftAndRightMoveBetweenCarriersEachReadWithItsConflicts)

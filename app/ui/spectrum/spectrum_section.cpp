@@ -151,7 +151,9 @@ void SpectrumSection::chooseCarrier(std::size_t index)
     const TunedChannel chosen = carriers[shown[index].input];
     if (chosen.kHz != shown[index].kHz)
         return; // the scene is not of these carriers
-    if (chosen.unit && !chosen.unit->empty()) {
+    // A channel of the working copy is in the editor already: under "All units" the selection
+    // stays, so what is edited together stays together.
+    if (!chosen.workingChannel && chosen.unit && !chosen.unit->empty()) {
         m_controller.selectUnit(*chosen.unit);
         const std::vector<const UnitInfo *> edited = m_controller.roster().targetUnits();
         if (std::none_of(edited.begin(), edited.end(),

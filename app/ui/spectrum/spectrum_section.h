@@ -9,6 +9,7 @@
 #include "frequency_carriers.h"
 #include "spectrum_scene.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstddef>
@@ -73,7 +74,7 @@ private:
     QToolButton *m_toggle = nullptr;
     QLabel *m_summary = nullptr;
     SpectrumView *m_view = nullptr;
-    QWidget *m_watchedWindow = nullptr;
+    QPointer<QWidget> m_watchedWindow;
 };
 
 } // namespace ktl
