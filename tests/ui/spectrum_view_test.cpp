@@ -16,6 +16,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -96,11 +97,16 @@ protected:
                           Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &event);
     }
+    // The tip as the reader sees it: what its markup shows.
     QString tipAt(QPoint at) const
     {
         QHelpEvent event(QEvent::ToolTip, at, view->mapToGlobal(at));
         QApplication::sendEvent(view, &event);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (!QToolTip::isVisible())
+            return QString();
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText().replace(QChar::Nbsp, u' ');
     }
     QAccessibleInterface *accessible() const { return QAccessible::queryAccessibleInterface(view); }
 
@@ -231,9 +237,13 @@ TEST_F(SpectrumTest, TheWheelZoomsAtThePointerAndADragOrShiftWheelPans)
 
 TEST_F(SpectrumTest, TheTipNamesTheCarrierUnderThePointerAndItsConflictsOrTellsTheKeys)
 {
-    start(rig());
+    std::vector<UnitInfo> units = rig();
+    units[2] = unitWith("U3", "<i>Charlie</i>", {593000});
+    start(units);
     const QString tip = tipAt(pointOf(571000));
     EXPECT_THAT(tip.toStdString(), StartsWith("571.000 MHz, Bravo, channel 2, no conflicts"));
+    // A unit's name is shown as it is, never read as markup.
+    EXPECT_THAT(tipAt(pointOf(593000)).toStdString(), StartsWith("593.000 MHz, <i>Charlie</i>,"));
     // 100 kHz apart, the two carriers part only when zoomed in.
     view->zoom(100, 500050);
     const QString inConflict = tipAt(pointOf(500100));

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
@@ -296,8 +297,11 @@ bool SpectrumView::event(QEvent *event)
         // The tip goes once the pointer leaves what it names; away from the plot it tells the
         // keys.
         const int reach = fontMetrics().averageCharWidth();
-        QToolTip::showText(help->globalPos(), text.isEmpty() ? keysText() : text, this,
-                           QRect(help->pos() - QPoint(reach, reach), QSize(2, 2) * reach));
+        // Tool tips read markup; unit names are plain text.
+        QToolTip::showText(help->globalPos(),
+                           text.isEmpty() ? keysText()
+                                          : Qt::convertFromPlainText(text, Qt::WhiteSpacePre),
+                           this, QRect(help->pos() - QPoint(reach, reach), QSize(2, 2) * reach));
         return true;
     }
     if (event->type() == QEvent::FontChange) {
