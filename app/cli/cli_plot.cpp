@@ -4,6 +4,7 @@
 
 #include "app_controller.h"
 #include "cli_support.h"
+#include "flow_texts.h"
 #include "frequency_carriers.h"
 #include "frequency_list.h"
 #include "preset_store_error.h"
@@ -72,6 +73,7 @@ SpectrumScene CliSession::requestedSpectrum()
     const AirInputs inputs = airInputs(band);
     std::vector<FrequencyRange> excluded = inputs.excluded;
     TvExclusion tv = m_request.tv;
+    std::vector<std::uint32_t> spares;
     PlottedUnits plotted;
     if (m_request.file) {
         plotted.carriers = fileCarriers(*m_request.file);
@@ -84,9 +86,16 @@ SpectrumScene CliSession::requestedSpectrum()
         for (const RigEntry &entry : rig.entries)
             addRigEntry(plotted, entry, m_err);
         excluded.insert(excluded.end(), rig.excluded.begin(), rig.excluded.end());
+        spares = rig.spares;
     } else {
         startLibrary();
-        for (const UnitInfo *u : settledUnits(true)) {
+        const std::vector<const UnitInfo *> units = settledUnits(true);
+        // A picture of no unit is not the rig's.
+        if (units.empty()) {
+            m_err << kNoKtlConnectedLine << "\n";
+            throw CliExit{kExitFailed};
+        }
+        for (const UnitInfo *u : units) {
             const std::string name = m_controller->roster().displayName(u->uuid);
             plotted.units.push_back(
                 {u->uuid, name, {u->settings->frequencyMin, u->settings->frequencyMax}});
@@ -108,6 +117,7 @@ SpectrumScene CliSession::requestedSpectrum()
     input.air = air;
     input.scan = inputs.readings;
     input.scanThresholdDbm = m_request.scanThresholdDbm;
+    input.spares = spares;
     input.rules = m_request.rules;
     input.band = band;
     return spectrumScene(input);

@@ -83,6 +83,21 @@ void readRange(const QString &value, CliRequest &request)
                          text(value) + "\".");
     request.lowKhz = *low;
     request.highKhz = *high;
+    request.rangeGiven = true;
+}
+
+// --count N, or --spares N for rig coordinate: from 1 to 1000.
+std::size_t countOption(const QCommandLineParser &parser, const char *name)
+{
+    if (parser.values(QString::fromLatin1(name)).size() > 1)
+        throw UsageError(std::string("--") + name + " can be given once.");
+    const QString value = parser.value(QString::fromLatin1(name));
+    bool ok = false;
+    const uint count = value.toUInt(&ok);
+    if (!ok || count < 1 || count > 1000)
+        throw UsageError(std::string("--") + name + " takes a number from 1 to 1000, not \"" +
+                         text(value) + "\".");
+    return count;
 }
 
 void readRules(const QCommandLineParser &parser, CliRequest &request)
@@ -205,8 +220,8 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
 {
     const QString what = rest.isEmpty() ? QString() : rest.front();
     expectArguments(rest, 1, 1,
-                    "frequencies check [--file FILE] | find --count N --range LOW-HIGH | plot "
-                    "--out FILE.png");
+                    "frequencies check [--file FILE] | find --count N --range LOW-HIGH | spares "
+                    "--count N [--rig FILE] [--range LOW-HIGH] | plot --out FILE.png");
     readRules(parser, request);
     readAirInputs(parser, request);
     if (parser.isSet("file"))
@@ -217,13 +232,28 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
         request.command = CliCommand::FrequenciesCheck;
         return;
     }
+    if (what == "spares") {
+        request.command = CliCommand::FrequenciesSpares;
+        if (request.file)
+            throw UsageError("frequencies spares takes no --file: the carriers are the connected "
+                             "units' or those of --rig FILE, other systems' come from --fixed "
+                             "FILE.");
+        if (!parser.isSet("count"))
+            throw UsageError("frequencies spares needs --count N.");
+        request.count = countOption(parser, "count");
+        if (parser.isSet("range"))
+            readRange(parser.value("range"), request);
+        if (parser.isSet("rig"))
+            request.rigFile = fileOption(parser, "rig");
+        return;
+    }
     if (what == "plot") {
         readPlotRequest(parser, request);
         return;
     }
     if (what != "find")
         throw UsageError("Unknown frequencies command \"" + text(what) +
-                         "\": use check, find or plot.");
+                         "\": use check, find, spares or plot.");
     request.command = CliCommand::FrequenciesFind;
     // For find, --file has always named the frequencies to keep clear of, as --fixed does.
     if (request.file && request.fixedFile)
@@ -233,12 +263,7 @@ void readFrequencyRequest(const QCommandLineParser &parser, const QStringList &r
         request.fixedFile = std::exchange(request.file, std::nullopt);
     if (!parser.isSet("count") || !parser.isSet("range"))
         throw UsageError("frequencies find needs --count N and --range LOW-HIGH.");
-    bool ok = false;
-    const uint count = parser.value("count").toUInt(&ok);
-    if (!ok || count < 1 || count > 1000)
-        throw UsageError("--count takes a number from 1 to 1000, not \"" +
-                         text(parser.value("count")) + "\".");
-    request.count = count;
+    request.count = countOption(parser, "count");
     readRange(parser.value("range"), request);
     request.stepKhz = khzOption(parser, "step", request.stepKhz, 10'000);
     if (request.stepKhz == 0 || request.stepKhz % 5 != 0)
@@ -280,6 +305,8 @@ void readRigRequest(const QCommandLineParser &parser, const QStringList &rest, C
         if (parser.isSet("fixed"))
             request.fixedFile = fileOption(parser, "fixed");
         request.coordinateAll = parser.isSet("all");
+        if (parser.isSet("spares"))
+            request.spareCount = countOption(parser, "spares");
         readRules(parser, request);
         readAirInputs(parser, request);
         return;
@@ -347,7 +374,8 @@ Commands:
       [--tv-region REGION]      file's "ktl" form), as read from the unit, and the excluded
       [--exclude-tv LIST]...    ranges and TV channels given, which rig coordinate --rig keeps
                                 out of; saved over a rig file, it keeps the file's ones unless
-                                others are given
+                                others are given, and always its spares (those no longer clean
+                                are named)
   rig verify FILE               compares the connected units with a rig file, unit by unit (by
                                 serial number, else by uuid): "matches", or "differs" with
                                 what a write of the rig would change; entries whose unit is not
@@ -374,6 +402,10 @@ Commands:
                                 keeps its frequency in the plan); the rig file's excluded ranges
                                 and TV channels hold beside --exclude and --exclude-tv (of the
                                 same --tv-region), and the plan keeps them all
+      [--spares N]              also plans N spares clean against the plan, in the units' common
+                                range, and writes them in it (exit 1 when fewer fit); without
+                                it the plan keeps the rig file's spares, naming each that the
+                                plan leaves no longer clean
   frequencies check             checks every enabled channel of every connected unit, or the
       [--file FILE]             frequencies of FILE, for channels too close together and for
                                 intermodulation products (2·f1 − f2, 3·f1 − 2·f2, f1 + f2 − f3);
@@ -386,6 +418,14 @@ Commands:
       --range LOW-HIGH          --step grid (kHz, default 25), free of conflict with each other
       [--fixed FILE]            and with the frequencies of FIXED (--file FIXED is the same)
       [--step KHZ]
+  frequencies spares --count N  names N spares: frequencies kept ready for a channel that is
+      [--rig FILE]              hit, clean against every enabled channel of the connected units
+      [--range LOW-HIGH]        (or of the units of a rig file), against the frequencies of
+      [--fixed FILE]            FIXED and against each other, on the 25 kHz grid inside
+                                LOW-HIGH MHz (default: the range every unit tunes), one a line
+                                in MHz; exit 1 when fewer than N fit (named) or the units have
+                                no range in common. The spares a rig file keeps that are no
+                                longer clean are named on standard error
   frequencies plot --out FILE   draws the spectrum into FILE, a PNG picture: the enabled channels
       [--file FILE]             of the connected units (or the frequencies of FILE, or the units
       [--rig FILE]              of a rig file) as lines in their unit's colour over --range (by
@@ -395,7 +435,7 @@ Commands:
                                 grey and a scan as a trace with its threshold; 1600 x 600 pixels
                                 unless --width (200-8000) and --height (150-4000) say otherwise.
                                 Conflicts do not fail it: exit 0 once the picture is saved
-    what is already on the air, for check, find, plot and rig coordinate:
+    what is already on the air, for check, find, spares, plot and rig coordinate:
       --fixed FILE              other systems' frequencies (a frequency list): counted by the
                                 check and avoided, never written to a unit; check fails when a
                                 channel conflicts with one of them
@@ -441,15 +481,15 @@ value of the wrong type or outside its range, or a channel out of its place is n
 ("channels.3.frequency: not a whole number of kHz") and nothing is written.
 
 Exit codes: 0 when everything asked was done (for a write: every unit confirmed; for a check: no
-conflict or repeat; for find: all N found; for plot: the picture saved). 1 when what the command
-was given was refused by the units or by files: a write was refused, failed, not confirmed in time
-or would leave out enabled channels, an import refused a preset or could not be saved, the unit
-list or the presets file was not complete within --timeout, the output could not be written, a
-check found conflicts or repeats or find found fewer than N. 2 for a usage error: anything given to
-the command (an option, a unit, a preset, a --set value or a value of a --file or preset) that is
-not acceptable, wherever it is found, and nothing was written. 3 when the device library cannot be
-started. 130 after Ctrl-C and 143 after SIGTERM (while a write waits for its confirmations, the
-first one ends the wait with 1, naming the units that had not confirmed).
+conflict or repeat; for find and spares: all N found; for plot: the picture saved). 1 when what the
+command was given was refused by the units or by files: a write was refused, failed, not confirmed
+in time or would leave out enabled channels, an import refused a preset or could not be saved, the
+unit list or the presets file was not complete within --timeout, the output could not be written, a
+check found conflicts or repeats, or find or spares found fewer than N. 2 for a usage error:
+anything given to the command (an option, a unit, a preset, a --set value or a value of a --file or
+preset) that is not acceptable, wherever it is found, and nothing was written. 3 when the device
+library cannot be started. 130 after Ctrl-C and 143 after SIGTERM (while a write waits for its
+confirmations, the first one ends the wait with 1, naming the units that had not confirmed).
 )help";
 }
 
@@ -490,6 +530,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"scan-threshold", "", "DBM"},
         {"width", "", "PIXELS"},
         {"height", "", "PIXELS"},
+        {"spares", "", "N"},
     });
     if (!parser.parse(QStringList{kProgram} + arguments))
         throw UsageError(text(parser.errorText()) + ". See " + kProgram + " --help.");
@@ -527,14 +568,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (command != "write" && command != "frequencies")
         refuseOption(parser, "file", "write and frequencies");
     const bool isFind = command == "frequencies" && !rest.isEmpty() && rest.front() == "find";
+    const bool isSpares = command == "frequencies" && !rest.isEmpty() && rest.front() == "spares";
     if (command != "frequencies" && !isRig("coordinate")) {
         for (const char *option : {"spacing", "im3", "im5", "im3x3", "separate-units"})
             refuseOption(parser, option, "frequencies and rig coordinate");
     }
     const bool isPlot = command == "frequencies" && !rest.isEmpty() && rest.front() == "plot";
-    if (!isRig("coordinate") && !isPlot) {
-        for (const char *option : {"rig", "out"})
-            refuseOption(parser, option, "rig coordinate and frequencies plot");
+    if (!isRig("coordinate")) {
+        refuseOption(parser, "spares", "rig coordinate");
+        if (!isPlot)
+            refuseOption(parser, "out", "rig coordinate and frequencies plot");
+        if (!isSpares && !isPlot)
+            refuseOption(parser, "rig", "rig coordinate, frequencies spares and frequencies plot");
     }
     if (!isPlot) {
         for (const char *option : {"width", "height"})
@@ -548,10 +593,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 refuseOption(parser, option, "frequencies, rig coordinate and rig save");
     }
     if (!isFind) {
-        for (const char *option : {"count", "step"})
-            refuseOption(parser, option, "frequencies find");
-        if (!isPlot)
-            refuseOption(parser, "range", "frequencies find and plot");
+        refuseOption(parser, "step", "frequencies find");
+        if (!isSpares)
+            refuseOption(parser, "count", "frequencies find and spares");
+        if (!isSpares && !isPlot)
+            refuseOption(parser, "range", "frequencies find, spares and plot");
     }
     const bool isImport = command == "presets" && !rest.isEmpty() && rest.front() == "import";
     if (!isImport)

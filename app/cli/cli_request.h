@@ -33,6 +33,7 @@ enum class CliCommand {
     FrequenciesCheck,
     FrequenciesFind,
     FrequenciesPlot,
+    FrequenciesSpares,
     RigSave,
     RigVerify,
     RigWrite,
@@ -67,10 +68,12 @@ struct CliRequest {
 
     // rig save, verify and write: the rig file. rig coordinate: the rig to coordinate (empty:
     // the connected units), other systems' frequencies, whether every enabled channel is placed
-    // anew, and where the plan goes. rig write also takes dryRun.
+    // anew, how many spares to plan with it, and where the plan goes. rig write also takes
+    // dryRun. frequencies spares: the rig whose spares are found (empty: the connected units).
     QString rigFile;
     std::optional<QString> fixedFile;
     bool coordinateAll = false;
+    std::size_t spareCount = 0;
     QString outFile;
 
     // frequencies check and find: the rules, and what find looks for. A frequency file is `file`
@@ -83,7 +86,9 @@ struct CliRequest {
     TvExclusion tv; // --tv-region with --exclude-tv
     std::optional<QString> scanFile;
     double scanThresholdDbm = kDefaultScanThresholdDbm;
+    // find and spares: how many, and where (spares: without a range, where every unit tunes).
     std::size_t count = 0;
+    bool rangeGiven = false;
     std::uint32_t lowKhz = 0;
     std::uint32_t highKhz = 0;
     std::uint32_t stepKhz = 25;

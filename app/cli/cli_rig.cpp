@@ -11,6 +11,7 @@
 #include "rig_file.h"
 #include "rig_file_error.h"
 #include "rig_match.h"
+#include "rig_spares.h"
 #include "save_target.h"
 #include "settings_report.h"
 
@@ -169,6 +170,10 @@ int CliSession::saveRig()
                 m_request.excluded = kept.excluded;
             if (keptTv)
                 m_request.tv = kept.tv;
+        } catch (const RigSpareError &e) {
+            m_err << printableText(e.what())
+                  << "\nThe rig was not saved: its spares would be lost.\n";
+            return kExitFailed;
         } catch (const RigFileError &e) {
             m_err
                 << printableText(e.what())
@@ -177,11 +182,25 @@ int CliSession::saveRig()
             return kExitFailed;
         }
     }
+    // And always its spares.
+    std::vector<std::uint32_t> spares;
     try {
-        writeRigFile(m_request.rigFile, entries, m_request.excluded, m_request.tv);
+        spares = sparesToKeep(m_request.rigFile);
+    } catch (const RigFileError &e) {
+        m_err << printableText(e.what()) << "\nThe rig was not saved: its spares would be lost.\n";
+        return kExitFailed;
+    }
+    try {
+        writeRigFile(m_request.rigFile, entries, m_request.excluded, m_request.tv, spares);
     } catch (const PresetStoreError &e) {
         m_err << printableText(e.what()) << "\nThe rig was not saved.\n";
         return kExitFailed;
+    }
+    if (!spares.empty()) {
+        AirInputs saved;
+        saved.excluded = m_request.excluded;
+        saved.tv = m_request.tv.channels();
+        tellStaleSpares(spares, spareAirOf(entries, saved, {}), file);
     }
     if (m_request.json) {
         auto list = nlohmann::ordered_json::array();
@@ -199,7 +218,8 @@ int CliSession::saveRig()
                {"excluded", std::move(excluded)},
                {"excludedKept", keptExcluded && !m_request.excluded.empty()},
                {"tv", std::move(tv)},
-               {"tvKept", keptTv && !m_request.tv.empty()}});
+               {"tvKept", keptTv && !m_request.tv.empty()},
+               {"spares", spares}});
         return kExitDone;
     }
     std::vector<std::string> names;
@@ -216,6 +236,8 @@ int CliSession::saveRig()
     }
     if (keptTv && !m_request.tv.empty())
         text += "Kept the TV channels it had: " + tvExclusionText(m_request.tv) + ".\n";
+    if (!spares.empty())
+        text += "Kept the spares it had: " + mhzListText(spares) + ".\n";
     printText(text);
     return kExitDone;
 }

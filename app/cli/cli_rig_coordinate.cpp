@@ -9,10 +9,23 @@
 #include "rig_entry_coordination.h"
 #include "rig_file.h"
 #include "rig_file_error.h"
+#include "rig_spares.h"
 
 #include <ostream>
 
 namespace ktl {
+
+TvExclusion CliSession::rigTvJoined(const RigFile &rig) const
+{
+    TvExclusion tv = m_request.tv;
+    if (joinTvExclusions(tv, rig.tv))
+        throw UsageError("--tv-region " + tvRegionName(m_request.tv.region) + " does not go with " +
+                         printableText(m_request.rigFile.toStdString()) +
+                         ", which keeps out of TV channels " + tvExclusionText(rig.tv) +
+                         ": give --exclude-tv numbers of its table, --tv-region " +
+                         tvRegionName(rig.tv.region) + ".");
+    return tv;
+}
 
 int CliSession::coordinateRigUnits()
 {
@@ -21,20 +34,18 @@ int CliSession::coordinateRigUnits()
     // The rig's own excluded ranges and TV channels hold beside those given here, and the plan
     // keeps them all.
     std::vector<FrequencyRange> excluded = m_request.excluded;
+    // The rig's spares stay with the plan unless new ones are planned.
+    std::vector<std::uint32_t> spares;
     TvExclusion tv = m_request.tv;
     if (m_request.rigFile.isEmpty()) {
         entries = connectedRigEntries();
     } else {
         RigFile rig = requestedRig(true);
-        if (joinTvExclusions(tv, rig.tv))
-            throw UsageError("--tv-region " + tvRegionName(m_request.tv.region) +
-                             " does not go with " + printableText(m_request.rigFile.toStdString()) +
-                             ", which keeps out of TV channels " + tvExclusionText(rig.tv) +
-                             ": give --exclude-tv numbers of its table, --tv-region " +
-                             tvRegionName(rig.tv.region) + ".");
+        tv = rigTvJoined(rig);
         refuseUnusableEntries(rig, "Nothing was coordinated");
         entries = std::move(rig.entries);
         excluded.insert(excluded.end(), rig.excluded.begin(), rig.excluded.end());
+        spares = std::move(rig.spares);
     }
     excluded = mergedRanges(std::move(excluded));
 
@@ -58,8 +69,20 @@ int CliSession::coordinateRigUnits()
     const CoordinationPlan &plan = result.plan;
     entries = std::move(result.planned);
     const std::string out = m_request.outFile.toStdString();
+    // Spares are weighed against the plan, once its channels are placed.
+    std::string spareShortfall;
+    if (m_request.spareCount > 0 || !spares.empty()) {
+        const RigSpareAir rig = spareAirOf(entries, air, {});
+        if (m_request.spareCount > 0) {
+            RigSpares planned = planRigSpares(rig, m_request.spareCount);
+            spares = std::move(planned.foundKhz);
+            spareShortfall = std::move(planned.shortfall);
+        } else {
+            tellStaleSpares(spares, rig, m_request.rigFile.toStdString());
+        }
+    }
     try {
-        writeRigFile(m_request.outFile, entries, excluded, tv);
+        writeRigFile(m_request.outFile, entries, excluded, tv, spares);
     } catch (const PresetStoreError &e) {
         m_err << printableText(e.what()) << "\nThe plan was not saved.\n";
         return kExitFailed;
@@ -91,7 +114,8 @@ int CliSession::coordinateRigUnits()
                {"channels", plan.channels.size()},
                {"moved", moved},
                {"units", std::move(units)},
-               {"unplaced", std::move(left)}});
+               {"unplaced", std::move(left)},
+               {"spares", spares}});
     } else {
         std::string text;
         for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -106,12 +130,16 @@ int CliSession::coordinateRigUnits()
             text += line + "\n";
         text += "Moved " + std::to_string(moved) + " of " + std::to_string(plan.channels.size()) +
                 " enabled channels; the plan is in " + printableText(out) + ".\n";
+        if (!spares.empty())
+            text += "Spares: " + mhzListText(spares) + ".\n";
         printText(text);
     }
     if (!unplaced.empty() && m_request.json)
         for (const std::string &line : unplaced)
             m_err << line << "\n";
-    return unplaced.empty() ? kExitDone : kExitFailed;
+    if (!spareShortfall.empty())
+        m_err << printableText(spareShortfall) << "\n";
+    return unplaced.empty() && spareShortfall.empty() ? kExitDone : kExitFailed;
 }
 
 } // namespace ktl

@@ -103,6 +103,8 @@ int CliSession::carryOut()
         return findFrequencies();
     case CliCommand::FrequenciesPlot:
         return plotFrequencies();
+    case CliCommand::FrequenciesSpares:
+        return findRigSpares();
     case CliCommand::RigSave:
         return saveRig();
     case CliCommand::RigVerify:

@@ -29,6 +29,7 @@ class Bridge;
 class BridgeDeviceLibrary;
 class PresetStore;
 struct ReviewOutput;
+struct RigSpareAir;
 struct RigWriteSelection;
 struct SpectrumScene;
 
@@ -118,6 +119,9 @@ private:
     int showRigWrite(const ReviewOutput &output, const RigWriteSelection &selection,
                      const std::vector<std::string> &refused);
     int coordinateRigUnits();
+    // The TV channels given joined with those the rig file keeps; channels of two tables end the
+    // command with 2.
+    TvExclusion rigTvJoined(const RigFile &rig) const;
 
     // What is checked: the lines of a file, or the enabled channels of the units.
     using Carriers = std::vector<TunedChannel>;
@@ -144,10 +148,20 @@ private:
     int checkFrequencies();
     int findFrequencies();
     // The picture of the air the request asks for: the carriers of --file, of the units of
-    // --rig or of the connected units, checked under the request's rules, with what is on the
-    // air and the request's band (--range, else the units' ranges).
+    // --rig (with the rig's spares) or of the connected units, checked under the request's
+    // rules, with what is on the air and the request's band (--range, else the units' ranges).
     SpectrumScene requestedSpectrum();
     int plotFrequencies();
+    // The spares of the connected units or of the request's rig file.
+    int findRigSpares();
+    // The air spares of entries are weighed against: their channels, the other systems and the
+    // ranges of air beside excluded (a rig file's own). An entry that lacks what it takes ends
+    // the command with 2.
+    RigSpareAir spareAirOf(const std::vector<RigEntry> &entries, const AirInputs &air,
+                           std::vector<FrequencyRange> excluded);
+    // Names each of the spares that where (a file) keeps and that are no longer clean.
+    void tellStaleSpares(const std::vector<std::uint32_t> &spares, const RigSpareAir &rig,
+                         const std::string &where);
 
     void print(const nlohmann::ordered_json &document);
     void printText(const std::string &text);

@@ -1,5 +1,7 @@
 #include "cli_support.h"
 
+#include "frequency_list.h"
+
 #include <QString>
 
 namespace ktl {
@@ -10,6 +12,14 @@ std::string joinedTexts(const std::vector<std::string> &texts, const char *separ
     for (const std::string &t : texts)
         text += (text.empty() ? "" : separator) + t;
     return text;
+}
+
+std::string mhzListText(const std::vector<std::uint32_t> &kHz)
+{
+    std::vector<std::string> texts;
+    for (const std::uint32_t f : kHz)
+        texts.push_back(mhzText(f));
+    return joinedTexts(texts, ", ") + " MHz";
 }
 
 std::string printableLines(const std::vector<std::string> &lines)

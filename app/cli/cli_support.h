@@ -1,6 +1,7 @@
 // What the command line's commands share: how a command ends early, and the texts of its lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct CliExit {
 
 // The texts joined with the separator between them.
 std::string joinedTexts(const std::vector<std::string> &texts, const char *separator);
+
+// "512.125, 530.000 MHz"
+std::string mhzListText(const std::vector<std::uint32_t> &kHz);
 
 // "30 s", "1.5 s"
 std::string secondsText(int ms);

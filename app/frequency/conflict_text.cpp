@@ -39,7 +39,7 @@ void appendLabel(std::string &text, std::size_t index, std::span<const std::uint
 
 // Made by appending to one string: the window's check makes thousands of these on every change.
 std::string conflictText(const Conflict &conflict, std::span<const std::uint32_t> carriersKhz,
-                         std::span<const std::string> labels)
+                         std::span<const std::string> labels, std::string_view hitName)
 {
     std::string text;
     text.reserve(128);
@@ -76,7 +76,9 @@ std::string conflictText(const Conflict &conflict, std::span<const std::uint32_t
     text += mhzText(conflict.productKhz);
     text += " MHz, ";
     text += mhzText(conflict.offsetKhz);
-    text += " MHz from this channel (";
+    text += " MHz from ";
+    text += hitName;
+    text += " (";
     for (std::size_t i = 0; i < conflict.sources.size(); ++i) {
         if (i > 0)
             text += ", ";

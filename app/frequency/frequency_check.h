@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ktl {
@@ -99,9 +100,11 @@ FrequencyCheck checkFrequencies(std::span<const std::uint32_t> carriersKhz,
 //   "478.000 + 486.000 − 490.000 = 474.000 MHz, 0.000 MHz from this channel (…)"
 //   "486.100 MHz, 0.100 MHz from this channel (Stage Right ch 2)" for spacing
 // Sources' labels in the sources' order; a carrier without a label is named by its frequency
-// ("486.100 MHz"). Negative products read "−1.000 MHz".
+// ("486.100 MHz"). Negative products read "−1.000 MHz". hitName names the hit carrier ("this
+// spare" for a frequency kept ready).
 std::string conflictText(const Conflict &conflict, std::span<const std::uint32_t> carriersKhz,
-                         std::span<const std::string> labels);
+                         std::span<const std::string> labels,
+                         std::string_view hitName = "this channel");
 
 // What findFrequencies is asked: frequencies within [lowKhz, highKhz] on the grid of stepKhz
 // (multiples of it), free of conflict with each other and with the fixed carriers.

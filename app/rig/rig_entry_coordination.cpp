@@ -5,11 +5,7 @@
 
 namespace ktl {
 
-namespace {
-
-// The unit as the coordination sees it: its range and its channels as the "ktl" object holds
-// them.
-RigUnit coordinatedUnit(const RigEntry &entry)
+RigUnit rigUnitOf(const RigEntry &entry)
 {
     if (!entry.frequencyMin || !entry.frequencyMax)
         throw RigFileError(entry.label() + ": the rig file does not give the unit's tuning range "
@@ -33,8 +29,6 @@ RigUnit coordinatedUnit(const RigEntry &entry)
     return unit;
 }
 
-} // namespace
-
 std::size_t RigEntryCoordination::moved() const
 {
     std::size_t count = 0;
@@ -50,7 +44,7 @@ RigEntryCoordination coordinateRigEntries(std::vector<RigEntry> entries,
 {
     RigCoordination request;
     for (const RigEntry &entry : entries)
-        request.units.push_back(coordinatedUnit(entry));
+        request.units.push_back(rigUnitOf(entry));
     request.fixedKhz = fixedKhz;
     request.excluded = excluded;
     request.rules = rules;

@@ -24,8 +24,13 @@ struct RigEntryCoordination {
     std::size_t moved() const;
 };
 
-// Throws RigFileError naming the entry when it lacks its tuning range, or a channel lacks the
-// frequency or enabled state a plan would be built on: nothing is invented.
+// The entry as a coordination or a search for spares sees it: its tuning range and its channels
+// as the "ktl" object holds them, its id the entry's label. Throws RigFileError naming the entry
+// when it lacks its tuning range, or a channel lacks the frequency or enabled state a plan would
+// be built on: nothing is invented.
+RigUnit rigUnitOf(const RigEntry &entry);
+
+// Throws as rigUnitOf does.
 // excluded: ranges no channel may use; a channel inside one moves.
 RigEntryCoordination coordinateRigEntries(std::vector<RigEntry> entries,
                                           const std::vector<std::uint32_t> &fixedKhz,

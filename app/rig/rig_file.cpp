@@ -24,6 +24,10 @@ constexpr const char *kVersionKey = "version";
 constexpr const char *kUnitsKey = "units";
 constexpr const char *kSavedAtKey = "savedAt";
 constexpr const char *kExcludedKey = "excluded";
+constexpr const char *kSparesKey = "spares";
+constexpr const char *kFrequencyKey = "frequency";
+// The grid the units tune on: a spare off it could not be taken by a channel.
+constexpr std::uint32_t kTuningStepKhz = 5;
 constexpr const char *kTvKey = "tv";
 constexpr const char *kRegionKey = "region";
 constexpr const char *kChannelsKey = "channels";
@@ -129,6 +133,39 @@ std::vector<FrequencyRange> excludedRanges(const PresetValues &document, const s
         ranges.push_back({*low, *high});
     }
     return mergedRanges(std::move(ranges));
+}
+
+[[noreturn]] void unreadableSpare(const std::string &source, const std::string &why)
+{
+    throw RigSpareError(source + " cannot be used: " + why + ".");
+}
+
+std::vector<std::uint32_t> spareFrequencies(const PresetValues &document, const std::string &source)
+{
+    const auto spares = document.find(kSparesKey);
+    if (spares == document.end())
+        return {};
+    if (!spares->is_array())
+        unreadableSpare(source, "its \"spares\" member is not a list");
+    std::vector<std::uint32_t> kHz;
+    for (std::size_t i = 0; i < spares->size(); ++i) {
+        const PresetValues &spare = (*spares)[i];
+        const std::string which = "spare " + std::to_string(i + 1);
+        const std::optional<std::uint32_t> frequency =
+            spare.is_object() && spare.contains(kFrequencyKey) ? wholeNumber(spare[kFrequencyKey])
+                                                               : std::nullopt;
+        if (!frequency)
+            unreadableSpare(source, which + " needs a whole number of kHz as its \"" +
+                                        kFrequencyKey + "\"");
+        if (const std::optional<std::string> outside = outsideFrequencies(*frequency))
+            unreadableSpare(source, which + ": " + *outside);
+        if (*frequency % kTuningStepKhz != 0)
+            unreadableSpare(source, which + ": " + std::to_string(*frequency) +
+                                        " kHz is not on the " + std::to_string(kTuningStepKhz) +
+                                        " kHz grid");
+        kHz.push_back(*frequency);
+    }
+    return kHz;
 }
 
 // "tv": {"region": "eu", "channels": [21, 22, 23]}.
@@ -262,7 +299,8 @@ RigEntry rigEntryOf(const UnitInfo &unit, bool showRfMode)
 }
 
 std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view savedAt,
-                          const std::vector<FrequencyRange> &excluded, const TvExclusion &tv)
+                          const std::vector<FrequencyRange> &excluded, const TvExclusion &tv,
+                          const std::vector<std::uint32_t> &spares)
 {
     PresetValues units = PresetValues::array();
     for (const RigEntry &entry : entries) {
@@ -292,6 +330,12 @@ std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view
     }
     if (!tv.empty())
         document[kTvKey] = {{kRegionKey, tvRegionName(tv.region)}, {kChannelsKey, tv.numbers}};
+    if (!spares.empty()) {
+        PresetValues list = PresetValues::array();
+        for (const std::uint32_t kHz : spares)
+            list.push_back({{kFrequencyKey, kHz}});
+        document[kSparesKey] = std::move(list);
+    }
     // Names come from units and need not be UTF-8; they are written with replacement characters
     // rather than failing the save.
     return document.dump(2, ' ', false, PresetValues::error_handler_t::replace) + "\n";
@@ -308,6 +352,7 @@ RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfM
     RigFile rig;
     rig.excluded = excludedRanges(*document, source);
     rig.tv = tvExclusion(*document, source);
+    rig.spares = spareFrequencies(*document, source);
     if (const auto savedAt = document->find(kSavedAtKey);
         savedAt != document->end() && savedAt->is_string())
         rig.savedAt = savedAt->get<std::string>();
@@ -363,17 +408,46 @@ RigFile rigFileToKeep(const QString &path)
             nativePath(path), true);
     } catch (const RigExcludedRangeError &) {
         throw;
+    } catch (const RigSpareError &) {
+        throw;
     } catch (const RigFileError &) {
         return {}; // no rig file: it holds no ranges of a rig
     }
 }
 
+std::vector<std::uint32_t> sparesToKeep(const QString &path)
+{
+    const RegularFileText file = readRegularFile(path);
+    if (file.state == RegularFileText::State::Missing)
+        return {};
+    if (file.state == RegularFileText::State::Unreadable)
+        throw RigFileError("Could not read " + nativePath(path) +
+                           " for the spares a save over it keeps: " + file.reason.toStdString() +
+                           ".");
+    std::string problem;
+    const std::optional<PresetValues> document = parseJsonText(
+        std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
+        problem);
+    if (!document)
+        return {};
+    try {
+        checkedUnits(*document, nativePath(path));
+    } catch (const RigFileError &) {
+        return {}; // no rig file: it holds no spares of a rig
+    }
+    // Read apart from the rest, so that a save that replaces the excluded ranges keeps the
+    // spares whatever those ranges held.
+    return spareFrequencies(*document, nativePath(path));
+}
+
 void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,
-                  const std::vector<FrequencyRange> &excluded, const TvExclusion &tv)
+                  const std::vector<FrequencyRange> &excluded, const TvExclusion &tv,
+                  const std::vector<std::uint32_t> &spares)
 {
     if (path.isEmpty())
         throw PresetStoreError("No file to save the rig to");
-    SafeFileWriter::saveUserFile(path, encodeRigFile(entries, lastUpdatedNow(), excluded, tv));
+    SafeFileWriter::saveUserFile(path,
+                                 encodeRigFile(entries, lastUpdatedNow(), excluded, tv, spares));
 }
 
 } // namespace ktl

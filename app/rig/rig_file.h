@@ -61,6 +61,9 @@ struct RigFile {
     std::vector<FrequencyRange> excluded;
     std::vector<UnusableRigEntry> unusable; // the entries left out, in file order
     TvExclusion tv = {};                    // the TV channels it keeps out of
+    // Spare frequencies kept ready beside the rig (kHz), in the file's order: the first is the
+    // first a channel in conflict takes.
+    std::vector<std::uint32_t> spares = {};
 };
 
 // A connected unit whose settings have been read, as the rig file keeps it; rfMode only while
@@ -68,21 +71,24 @@ struct RigFile {
 RigEntry rigEntryOf(const UnitInfo &unit, bool showRfMode);
 
 // The file's text: "format", "version", "units", "savedAt", "excluded" when there are
-// excluded ranges ([{"frequencyMin": 482000, "frequencyMax": 488000}], kHz) and "tv" when there
-// are TV channels ({"region": "eu", "channels": [21, 22, 23]}), indented by two spaces.
+// excluded ranges ([{"frequencyMin": 482000, "frequencyMax": 488000}], kHz), "tv" when there are
+// TV channels ({"region": "eu", "channels": [21, 22, 23]}) and "spares" when there are spares
+// ([{"frequency": 512125}], kHz), indented by two spaces.
 std::string encodeRigFile(const std::vector<RigEntry> &entries, std::string_view savedAt,
                           const std::vector<FrequencyRange> &excluded = {},
-                          const TvExclusion &tv = {});
+                          const TvExclusion &tv = {},
+                          const std::vector<std::uint32_t> &spares = {});
 
 // The rig file of a text; source names it in messages. Throws RigFileError when the text is not
 // a rig file of a known version, when its "excluded" list holds a range that cannot be read or
 // lies outside the frequencies the tool reads (1,000 to 10,000,000 kHz), or when its "tv" member
 // is not a known region with whole channel numbers of its table: dropping either would let a
-// frequency into a range the rig keeps out of. Entries that cannot be used are left out and
-// named in refused: a serial or uuid missing or of the wrong type, a model fact that is not a
-// whole number, a tuning range end outside those frequencies, a serial already taken by an
-// earlier entry, and every value of "ktl" that unusablePresetValues names (with rfModeShown:
-// whether the device library offers rfMode).
+// frequency into a range the rig keeps out of; the same (RigSpareError) for a spare that is not
+// a whole kHz "frequency" inside those frequencies and on the units' 5 kHz grid. Entries that
+// cannot be used are left out and named in refused: a serial or uuid missing or of the wrong
+// type, a model fact that is not a whole number, a tuning range end outside those frequencies, a
+// serial already taken by an earlier entry, and every value of "ktl" that unusablePresetValues
+// names (with rfModeShown: whether the device library offers rfMode).
 RigFile decodeRigFile(std::string_view text, const std::string &source, bool rfModeShown);
 // The same for a file, which must be a regular file; throws RigFileError naming it when it
 // cannot be read.
@@ -90,15 +96,20 @@ RigFile readRigFile(const QString &path, bool rfModeShown);
 
 // The rig file at path, whose excluded ranges and TV channels a save over it keeps unless it is
 // given others: an empty one when there is no file there or it is no rig file. Throws
-// RigFileError naming the file when it cannot be read, or is a rig file whose excluded ranges or
-// TV channels cannot be read.
+// RigFileError naming the file when it cannot be read, or is a rig file whose excluded ranges, TV
+// channels or spares cannot be read.
 RigFile rigFileToKeep(const QString &path);
+// The spares of the file at path, which a save over it keeps: none when there is no file there
+// or it is no rig file. Throws RigFileError naming the file when it cannot be read, or is a rig
+// file whose spares cannot be read (whatever else of it can).
+std::vector<std::uint32_t> sparesToKeep(const QString &path);
 
 // Writes the entries to path through the presets file's safe save (lock, temporary file,
 // flush, rename; a link stays a link), with the current time, creating missing folders. Throws
 // SaveTargetError when path is no place for a rig (see checkedUserFileTarget), PresetStoreError
 // naming the step that failed; the file at path is then unchanged.
 void writeRigFile(const QString &path, const std::vector<RigEntry> &entries,
-                  const std::vector<FrequencyRange> &excluded = {}, const TvExclusion &tv = {});
+                  const std::vector<FrequencyRange> &excluded = {}, const TvExclusion &tv = {},
+                  const std::vector<std::uint32_t> &spares = {});
 
 } // namespace ktl

@@ -18,4 +18,11 @@ public:
     using RigFileError::RigFileError;
 };
 
+// A rig file whose "spares" cannot be read: a save over the file must not pass over it either,
+// as it would lose the spares.
+class RigSpareError : public RigFileError {
+public:
+    using RigFileError::RigFileError;
+};
+
 } // namespace ktl

@@ -142,6 +142,7 @@ SpectrumLayout spectrumLayout(const SpectrumScene &scene, const QFont &font,
         device ? QFontMetricsF(font, const_cast<QPaintDevice *>(device)) : QFontMetricsF(font);
     const double line = metrics.height();
     layout.line = line;
+    layout.ratio = device ? device->devicePixelRatioF() : 1.0;
     layout.ascent = metrics.ascent();
     layout.pad = line * 0.4;
     layout.thin = std::max(1.0, line / 12);

@@ -37,8 +37,9 @@ struct SpectrumLegendEntry {
 };
 
 struct SpectrumLayout {
-    QFont font;      // the painter's font, as measured on the device
-    double line = 0; // the font's line height: every size below is a share of it
+    QFont font;       // the painter's font, as measured on the device
+    double line = 0;  // the font's line height: every size below is a share of it
+    double ratio = 1; // device pixels to a pixel
     double pad = 0;
     double thin = 1; // pen widths
     double thick = 2;

@@ -42,42 +42,68 @@ void drawConflictMarkers(QPainter &p, const SpectrumStyle &style, const QPainter
     p.drawPath(marks);
 }
 
-// Each carrier's label along its line, where the lines stand far enough apart to hold one.
-void drawCarrierLabels(const SpectrumFrame &f, std::size_t first, std::size_t last)
+struct UprightLabel {
+    double x = 0;
+    QString text;
+};
+
+// Labels along upright lines (by x), each where its neighbours stand far enough apart to hold
+// it.
+void drawUprightLabels(const SpectrumFrame &f, const std::vector<UprightLabel> &labels)
 {
     const SpectrumLayout &layout = f.layout;
     const QRectF &plot = layout.plot;
     const double room = layout.line * 1.2;
-    if (last <= first || (last - first) * room > plot.width())
-        return;
     QPainter &p = f.painter;
     const QFontMetricsF metrics(layout.font, p.device());
     const double length = plot.height() - layout.markerRoom - layout.pad * 2;
-    const std::vector<double> &kHz = f.prepared.carrierKhz;
     p.setPen(f.style.text);
-    for (std::size_t i = first; i < last; ++i) {
-        const double x = spectrumX(plot, f.window, kHz[i]);
-        const bool apart = (i == first || x - spectrumX(plot, f.window, kHz[i - 1]) >= room) &&
-                           (i + 1 == last || spectrumX(plot, f.window, kHz[i + 1]) - x >= room);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const double x = labels[i].x;
+        const bool apart = (i == 0 || x - labels[i - 1].x >= room) &&
+                           (i + 1 == labels.size() || labels[i + 1].x - x >= room);
         if (!apart)
             continue;
-        const SpectrumCarrier &carrier = f.scene.carriers[i];
-        const QString text =
-            metrics.elidedText(QString::fromStdString(carrier.label + "  " + mhzText(carrier.kHz)),
-                               Qt::ElideRight, length);
         p.save();
         p.translate(x + layout.thick, plot.bottom() - layout.pad);
         p.rotate(-90);
-        p.drawText(QPointF(0, layout.ascent), text);
+        p.drawText(QPointF(0, layout.ascent),
+                   metrics.elidedText(labels[i].text, Qt::ElideRight, length));
         p.restore();
     }
 }
 
+// The carriers' labels ("Stage Left ch 1  478.000") while they are few enough to be read, and
+// the spares' ("spare 488.000").
+void drawLabels(const SpectrumFrame &f, std::size_t first, std::size_t last)
+{
+    const QRectF &plot = f.layout.plot;
+    std::vector<UprightLabel> labels;
+    if (last > first && (last - first) * f.layout.line * 1.2 <= plot.width())
+        for (std::size_t i = first; i < last; ++i) {
+            const SpectrumCarrier &carrier = f.scene.carriers[i];
+            labels.push_back({spectrumX(plot, f.window, carrier.kHz),
+                              QString::fromStdString(carrier.label + "  " + mhzText(carrier.kHz))});
+        }
+    const std::vector<std::uint32_t> &spares = f.scene.spares;
+    for (auto it = std::lower_bound(spares.begin(), spares.end(), f.window.lowKhz);
+         it != spares.end() && *it <= f.window.highKhz; ++it)
+        labels.push_back(
+            {spectrumX(plot, f.window, *it), QString::fromStdString("spare " + mhzText(*it))});
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const UprightLabel &a, const UprightLabel &b) { return a.x < b.x; });
+    drawUprightLabels(f, labels);
+}
+
 // Lines as thin filled rectangles: the raster engine fills them far faster than it strokes wide
 // pens, and they are as sharp.
-QRectF upright(const QRectF &plot, double x, double width, double top)
+// On whole device pixels, so that lines of one width look alike wherever they fall.
+QRectF upright(const SpectrumLayout &layout, double x, double width, double top)
 {
-    return QRectF(x - width / 2, top, width, plot.bottom() - top);
+    const double ratio = layout.ratio;
+    const double pixels = std::max(1.0, std::round(width * ratio));
+    const double left = std::round(x * ratio - pixels / 2) / ratio;
+    return QRectF(left, top, pixels / ratio, layout.plot.bottom() - top);
 }
 
 // Adds an upright to a batch kept in x order, joined with the last one where they overlap: a
@@ -98,7 +124,7 @@ QList<QRectF> uprights(const SpectrumFrame &f, const std::vector<std::uint32_t> 
     const double top = plot.top() + f.layout.markerRoom;
     const auto first = std::lower_bound(kHz.begin(), kHz.end(), f.window.lowKhz);
     for (auto it = first; it != kHz.end() && *it <= f.window.highKhz; ++it)
-        addUpright(rects, upright(plot, spectrumX(plot, f.window, *it), width, top));
+        addUpright(rects, upright(f.layout, spectrumX(plot, f.window, *it), width, top));
     return rects;
 }
 
@@ -138,11 +164,11 @@ CarrierBatches carrierBatches(const SpectrumFrame &f, std::size_t first, std::si
             (carrier.unit ? f.scene.units[*carrier.unit].colour : 0) % colours;
         const double x = spectrumX(plot, f.window, f.prepared.carrierKhz[i]);
         if (!carrier.inConflict) {
-            addUpright(batches.plain[colour], upright(plot, x, layout.thin * 1.5, top));
+            addUpright(batches.plain[colour], upright(layout, x, layout.thin * 1.5, top));
             continue;
         }
-        addUpright(batches.hit[colour], upright(plot, x, layout.thick, top));
-        addUpright(batches.outlines, upright(plot, x, layout.thick + 2 * layout.thin, top));
+        addUpright(batches.hit[colour], upright(layout, x, layout.thick, top));
+        addUpright(batches.outlines, upright(layout, x, layout.thick + 2 * layout.thin, top));
         if (x - lastMarker < markerSize)
             continue;
         lastMarker = x;
@@ -210,7 +236,8 @@ void drawCarriers(const SpectrumFrame &f)
     p.save();
     p.setClipRect(plot);
     fillRects(p, uprights(f, f.scene.otherKhz, f.layout.thin), f.style.otherSystem);
-    p.setPen(QPen(f.style.spare, f.layout.thin * 1.5, Qt::DashLine, Qt::FlatCap));
+    const double dash = std::max(1.0, std::round(f.layout.thin * 1.5 * f.layout.ratio));
+    p.setPen(QPen(f.style.spare, dash / f.layout.ratio, Qt::DashLine, Qt::FlatCap));
     QList<QLineF> spares;
     for (const QRectF &r : uprights(f, f.scene.spares, 0))
         spares << QLineF(r.center().x(), plot.bottom(), r.center().x(), top);
@@ -228,7 +255,7 @@ void drawCarriers(const SpectrumFrame &f)
     for (std::size_t c = 0; c < batches.hit.size(); ++c)
         fillRects(p, batches.hit[c], SpectrumPainter::unitColour(c));
     drawConflictMarkers(p, f.style, batches.triangles, batches.marks);
-    drawCarrierLabels(f, first, last);
+    drawLabels(f, first, last);
     p.restore();
 }
 

@@ -1,7 +1,8 @@
 """Checks morvel-ktl over the accessibility bus (AT-SPI), as a screen reader sees it.
 
 Usage: atspi_check.py <dropdowns|close_after_presets|close_while_read|rig|find|waiting|
-                       find_conflicts|working_copy|spectrum> <morvel-ktl> <x11_close_window>
+                       find_conflicts|working_copy|spectrum|spares> <morvel-ktl>
+                       <x11_close_window>
 Runs inside a virtual display and a session bus of its own (see atspi_test.sh).
 """
 import os
@@ -554,10 +555,49 @@ def check_spectrum(program_path, _closer):
     print("the spectrum's name, summary and carriers by keyboard read over AT-SPI")
 
 
+def check_spares(program_path, _closer):
+    program = Program(program_path)
+    try:
+        wait_for("every unit's settings", lambda: find_named(program.app, "push button", "serial"))
+        # Without spares, a channel in conflict offers none.
+        if find_named(program.app, "push button", "use a spare"):
+            raise Failure("a channel offers a spare before any was planned")
+        do_action(program.wait_for("push button", "Coordinate…"), "Press")
+        count = program.wait_for("spin button", "Spares to plan")
+        if reading(count) != 0:
+            raise Failure(f"'Spares to plan' reads {reading(count)!r}, not 0")
+        count.get_value_iface().set_current_value(3)
+        wait_for("the spin button to describe the spares planned",
+                 lambda: count.get_description().count(" MHz") == 1 and
+                 count.get_description().count(",") == 2,
+                 seen=lambda: count.get_description())
+        # The dialog's own "Save rig…", not the overview's behind it.
+        coordinate = program.wait_for("dialog", "Coordinate the rig")
+        do_action(wait_for("the dialog's Save rig…",
+                           lambda: find_in(coordinate, "push button", "Save rig…")), "Press")
+        wait_for("the file dialog", lambda: program.find("dialog", "Save rig"))
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "type", "--delay", "10", os.path.abspath("plan.json")],
+                       check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        # The simulated Stage Left starts in conflict: its channel 1 offers a spare now.
+        spare = wait_for("channel 1 to offer a spare",
+                         lambda: program.find("push button", "Channel 1: use a spare"),
+                         seen=lambda: [b.get_name() for b in all_in(program.app, "push button")])
+        do_action(spare, "Press")
+        wait_for("the message that says which spare channel 1 took",
+                 lambda: find_named(program.app, "label", "Channel 1 now uses the spare "),
+                 seen=lambda: label_names(program))
+    finally:
+        program.end()
+    print("the spares to plan, the plan's spares and 'Use a spare' read over AT-SPI")
+
+
 CHECKS = {"dropdowns": check_dropdowns, "close_after_presets": check_close_after_presets,
           "close_while_read": check_close_while_read, "rig": check_rig, "find": check_find,
           "waiting": check_waiting, "find_conflicts": check_find_conflicts,
-          "working_copy": check_working_copy, "spectrum": check_spectrum}
+          "working_copy": check_working_copy, "spectrum": check_spectrum,
+          "spares": check_spares}
 
 
 def main():

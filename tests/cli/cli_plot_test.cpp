@@ -87,6 +87,13 @@ TEST_F(CliPlot, DrawsAListOrARigFileWithoutUnitsAndTellsScriptsWhatItDrew)
     ASSERT_EQ(done.code, 0) << done.err.toStdString();
     EXPECT_THAT(done.out.toStdString(), HasSubstr(": 7 carriers, 6 in conflict."));
     EXPECT_FALSE(QImage(path("rig.png")).isNull());
+    // A coordinated rig's spares are drawn with it.
+    ASSERT_EQ(
+        run({"--simulate", "rig", "coordinate", "--spares", "2", "--out", path("plan.json")}).code,
+        0);
+    done = plot({"--rig", path("plan.json"), "--out", path("plan.png")});
+    ASSERT_EQ(done.code, 0) << done.err.toStdString();
+    EXPECT_THAT(done.out.toStdString(), HasSubstr(": 7 carriers, none in conflict, 2 spares."));
     // A band narrower than the rig says what it leaves out.
     done = plot({"--rig", path("rig.json"), "--range", "470-480", "--out", path("narrow.png")});
     ASSERT_EQ(done.code, 0) << done.err.toStdString();

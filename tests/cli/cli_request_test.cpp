@@ -67,6 +67,24 @@ TEST(CommandLine, ReadsEachCommand)
     EXPECT_EQ(find.highKhz, 476000u);
     EXPECT_EQ(find.stepKhz, 5u);
     EXPECT_EQ(find.rules.spacingKhz, 400u);
+
+    CliRequest spares = parsed({"frequencies", "spares", "--count", "4", "--rig", "rig.json",
+                                "--exclude", "482-488", "--separate-units"});
+    EXPECT_EQ(spares.command, CliCommand::FrequenciesSpares);
+    EXPECT_EQ(spares.count, 4u);
+    EXPECT_EQ(spares.rigFile, "rig.json");
+    EXPECT_FALSE(spares.rangeGiven);
+    EXPECT_TRUE(spares.rules.separateUnits);
+    EXPECT_EQ(spares.excluded, (std::vector<FrequencyRange>{{482'000, 488'000}}));
+    const CliRequest ranged =
+        parsed({"frequencies", "spares", "--count", "2", "--range", "518-542"});
+    EXPECT_TRUE(ranged.rangeGiven);
+    EXPECT_EQ(ranged.lowKhz, 518'000u);
+    EXPECT_EQ(ranged.highKhz, 542'000u);
+
+    CliRequest coordinate = parsed({"rig", "coordinate", "--out", "plan.json", "--spares", "3"});
+    EXPECT_EQ(coordinate.spareCount, 3u);
+    EXPECT_EQ(parsed({"rig", "coordinate", "--out", "plan.json"}).spareCount, 0u);
 }
 
 TEST(CommandLine, TvChannelsAreNumbersOfTheTableOfTheirRegion)
@@ -132,7 +150,19 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{{"units", "--file", "x"}, "--file only goes with write and frequencies"},
         Mistake{{"units", "--im3", "5"}, "--im3 only goes with frequencies"},
         Mistake{{"frequencies", "check", "--count", "3"},
-                "--count only goes with frequencies find"},
+                "--count only goes with frequencies find and spares"},
+        Mistake{{"frequencies", "spares"}, "frequencies spares needs --count N."},
+        Mistake{{"frequencies", "spares", "--count", "1001"}, "--count takes a number from 1"},
+        Mistake{{"frequencies", "spares", "--count", "2", "--file", "x"}, "takes no --file"},
+        Mistake{{"frequencies", "spares", "--count", "2", "--step", "5"},
+                "--step only goes with frequencies find"},
+        Mistake{{"frequencies", "spares", "--count", "2", "--range", "542-518"}, "LOW below HIGH"},
+        Mistake{{"frequencies", "check", "--rig", "r.json"},
+                "--rig only goes with rig coordinate, frequencies spares and frequencies plot"},
+        Mistake{{"frequencies", "spares", "--count", "2", "--spares", "2"},
+                "--spares only goes with rig coordinate"},
+        Mistake{{"rig", "coordinate", "--out", "p.json", "--spares", "0"},
+                "--spares takes a number from 1 to 1000"},
         Mistake{{"frequencies"}, "frequencies check"},
         Mistake{{"frequencies", "plan"}, "Unknown frequencies command \"plan\""},
         Mistake{{"frequencies", "find", "--count", "3"}, "needs --count N and --range"},

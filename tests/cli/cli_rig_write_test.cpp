@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
@@ -254,6 +258,68 @@ TEST_F(CliRigWrite, ACoordinatedPlanWrittenToTheRigChecksClean)
         {"rig", "coordinate", "--rig", path("partial.json"), "--out", path("never.json")}, 2);
     EXPECT_THAT(refused.err.toStdString(), HasSubstr("channels.2 needs its frequency"));
     EXPECT_FALSE(QFile::exists(path("never.json")));
+}
+
+// Spares planned with the rig lie where every unit tunes, keep clear of the plan's channels,
+// travel with the plan through a coordination and a save, and are named once a channel is moved
+// onto one.
+TEST_F(CliRigWrite, SparesPlannedWithTheRigStayWithItAndAreNamedOnceNoLongerClean)
+{
+    const CliFinished planned = expectCode(
+        {"rig", "coordinate", "--simulate", "--out", path("plan.json"), "--spares", "3"}, 0);
+    EXPECT_THAT(planned.out.toStdString(), HasSubstr("\nSpares: "));
+    const nlohmann::ordered_json plan = readJson("plan.json");
+    ASSERT_EQ(plan["spares"].size(), 3u);
+    std::uint32_t low = 0;
+    std::uint32_t high = UINT32_MAX;
+    std::vector<std::uint32_t> channels;
+    for (const auto &unit : plan["units"]) {
+        low = std::max(low, unit["frequencyMin"].get<std::uint32_t>());
+        high = std::min(high, unit["frequencyMax"].get<std::uint32_t>());
+        for (const auto &channel : unit["ktl"]["channels"])
+            if (channel["channelEnable"] == true)
+                channels.push_back(channel["frequency"].get<std::uint32_t>());
+    }
+    std::vector<std::uint32_t> spares;
+    for (const auto &spare : plan["spares"]) {
+        const auto kHz = spare["frequency"].get<std::uint32_t>();
+        EXPECT_TRUE(kHz >= low && kHz <= high) << kHz;
+        for (const std::uint32_t channel : channels)
+            EXPECT_GE(kHz > channel ? kHz - channel : channel - kHz, 350u) << kHz;
+        spares.push_back(kHz);
+    }
+
+    // Coordinated again without --spares, the plan keeps them; none is stale.
+    const CliFinished again = expectCode(
+        {"rig", "coordinate", "--rig", path("plan.json"), "--out", path("again.json")}, 0);
+    EXPECT_EQ(readJson("again.json")["spares"], plan["spares"]);
+    EXPECT_THAT(again.err.toStdString(), Not(HasSubstr("no longer clean")));
+
+    // Written to the units and saved over, the rig keeps its spares.
+    expectCode({"rig", "write", path("plan.json"), "--simulate"}, 0);
+    const CliFinished saved = expectCode({"rig", "save", path("plan.json"), "--simulate"}, 0);
+    EXPECT_THAT(saved.out.toStdString(), HasSubstr("Kept the spares it had: "));
+    EXPECT_EQ(readJson("plan.json")["spares"], plan["spares"]);
+    EXPECT_THAT(saved.err.toStdString(), Not(HasSubstr("no longer clean")));
+
+    // A channel moved onto the first spare: the save names it and still keeps it.
+    const std::string first = std::to_string(spares.front());
+    expectCode({"write", "1", "--simulate", "--set",
+                QString::fromStdString("channels.1.frequency=" + first + "kHz"), "--set",
+                "channels.1.channelEnable=on"},
+               0);
+    const CliFinished stale = expectCode({"rig", "save", path("plan.json"), "--simulate"}, 0);
+    EXPECT_THAT(stale.err.toStdString(), HasSubstr("Spare " + first.substr(0, 3) + "." +
+                                                   first.substr(3) + " MHz is no longer clean: "));
+    EXPECT_EQ(readJson("plan.json")["spares"], plan["spares"]);
+
+    // More than fit: the plan holds those found, and the command ends with 1 saying how many.
+    const CliFinished many = expectCode(
+        {"rig", "coordinate", "--simulate", "--out", path("many.json"), "--spares", "1000"}, 1);
+    const std::size_t found = readJson("many.json")["spares"].size();
+    EXPECT_GT(found, 3u);
+    EXPECT_THAT(many.err.toStdString(),
+                HasSubstr("Found " + std::to_string(found) + " of 1000 spares in "));
 }
 
 } // namespace

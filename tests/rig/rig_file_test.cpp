@@ -78,6 +78,23 @@ TEST(RigFile, TextsThatAreNoRigFileAreOneErrorNamingTheFile)
          0, "frequencyMax": 4294967295}]})",
          "rig.json is not a rig file: excluded range 1: frequencyMin 0 is outside "
          "1000–10000000 kHz."},
+        // So would a spare: the channel that takes it could land anywhere.
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "spares": 512125})",
+         "rig.json cannot be used: its \"spares\" member is not a list."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "spares": [{"frequency":
+         512125}, {"frequency": "512.150"}]})",
+         "rig.json cannot be used: spare 2 needs a whole number of kHz as its \"frequency\"."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "spares": [512125]})",
+         "rig.json cannot be used: spare 1 needs a whole number of kHz as its \"frequency\"."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "spares": [{"frequency":
+         512125.0}]})",
+         "rig.json cannot be used: spare 1 needs a whole number of kHz as its \"frequency\"."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "spares": [{"frequency":
+         10000005}]})",
+         "rig.json cannot be used: spare 1: 10000005 is outside 1000–10000000 kHz."},
+        {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "spares": [{"frequency":
+         512123}]})",
+         "rig.json cannot be used: spare 1: 512123 kHz is not on the 5 kHz grid."},
         // So would a TV channel dropped.
         {R"({"format": "morvel-ktl-rig", "version": 1, "units": [], "tv": [21]})",
          "rig.json is not a rig file: its \"tv\" member is not an object."},
@@ -178,13 +195,15 @@ TEST(RigFile, SavedUnitsReadBackAsTheyWere)
                                          rigEntryOf(unitInfo("uuid-b", right), true)};
     const std::string text = encodeRigFile(saved, "2026-01-02T03:04:05.678",
                                            {{490000, 491000}, {482000, 488000}, {487000, 489000}},
-                                           {TvRegion::Eu, {21, 22, 30}});
+                                           {TvRegion::Eu, {21, 22, 30}}, {512125, 498000});
 
     const RigFile read = decodeRigFile(text, "rig.json", true);
     EXPECT_TRUE(read.refused.empty());
     EXPECT_EQ(read.excluded, (std::vector<FrequencyRange>{{482000, 489000}, {490000, 491000}}));
     EXPECT_EQ(read.tv, (TvExclusion{TvRegion::Eu, {21, 22, 30}}));
     EXPECT_EQ(read.savedAt, "2026-01-02T03:04:05.678");
+    // Spares in the order given: the first is the first taken.
+    EXPECT_EQ(read.spares, (std::vector<std::uint32_t>{512125, 498000}));
     ASSERT_EQ(read.entries.size(), 2u);
     for (std::size_t i = 0; i < saved.size(); ++i) {
         RigEntry expected = saved[i];
@@ -208,11 +227,14 @@ TEST(RigFile, SavedUnitsReadBackAsTheyWere)
     EXPECT_EQ(json["excluded"][0]["frequencyMax"], 489000);
     EXPECT_EQ(json["tv"], nlohmann::ordered_json::parse(R"({"region": "eu", "channels": [21, 22,
                                                             30]})"));
-    // Without excluded ranges or TV channels the members are left out.
+    EXPECT_EQ(json["spares"],
+              nlohmann::ordered_json::parse(R"([{"frequency": 512125}, {"frequency": 498000}])"));
+    // Without excluded ranges, TV channels or spares the members are left out.
     const auto bare =
         nlohmann::ordered_json::parse(encodeRigFile(saved, "", {}, TvExclusion{TvRegion::Jp, {}}));
     EXPECT_FALSE(bare.contains("excluded"));
     EXPECT_FALSE(bare.contains("tv"));
+    EXPECT_FALSE(bare.contains("spares"));
 }
 
 TEST(RigFile, ANameThatIsNotUtf8IsSavedWithReplacementCharacters)
@@ -299,6 +321,31 @@ TEST_F(RigFileOnDisk, ThePresetsFileAndWhatIsNoRegularFileAreRefused)
     }
     qunsetenv("APPDATA");
     EXPECT_EQ(bytesOf(presets), "{\"presets\": []}");
+}
+
+// A save over a file keeps its spares: read apart from the rest of it, none from what is no rig
+// file, and a file whose spares cannot be read is named rather than saved over.
+TEST_F(RigFileOnDisk, TheSparesASaveKeepsAreReadFromTheFileThere)
+{
+    const auto write = [&](const char *name, const std::string &text) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), qint64(text.size()));
+        return path(name);
+    };
+    writeRigFile(path("rig.json"), m_entries, {}, {}, {512125, 498000});
+    EXPECT_EQ(sparesToKeep(path("rig.json")), (std::vector<std::uint32_t>{512125, 498000}));
+    EXPECT_EQ(sparesToKeep(path("missing.json")), std::vector<std::uint32_t>{});
+    EXPECT_EQ(sparesToKeep(write("presets.json", R"({"presets": [], "spares": 1})")),
+              std::vector<std::uint32_t>{});
+    EXPECT_EQ(sparesToKeep(write("text.json", "not json")), std::vector<std::uint32_t>{});
+    // Excluded ranges that cannot be read do not stand in the way of the spares.
+    EXPECT_EQ(sparesToKeep(write("ranges.json", R"({"format": "morvel-ktl-rig", "version": 1,
+                  "units": [], "excluded": 3, "spares": [{"frequency": 500000}]})")),
+              std::vector<std::uint32_t>{500000});
+    EXPECT_THROW(sparesToKeep(write("bad.json", R"({"format": "morvel-ktl-rig", "version": 1,
+                     "units": [], "spares": [{"frequency": -1}]})")),
+                 RigSpareError);
 }
 
 TEST_F(RigFileOnDisk, FilesThatCannotBeReadAreNamed)

@@ -482,7 +482,8 @@ TEST_F(ChannelTableTest, RowsThatJoinLaterFollowTheRowsAboveInTabOrder)
     std::vector<QWidget *> expected;
     for (int channel = 1; channel <= 10; ++channel)
         for (QWidget *control : row(channel)->controls())
-            expected.push_back(control);
+            if (!control->isHidden()) // "Use a spare" only shows for a channel in conflict
+                expected.push_back(control);
     expected.push_back(after);
     for (QWidget *control : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

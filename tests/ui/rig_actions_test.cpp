@@ -5,6 +5,7 @@
 
 #include "air_inputs_panel.h"
 #include "file_picker_fixture.h"
+#include "frequency_model.h"
 #include "main_window_fixture.h"
 #include "page_dropdown.h"
 #include "rig_actions.h"
@@ -16,7 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTableWidget>
+
+#include <nlohmann/json.hpp>
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -257,6 +261,84 @@ TEST_F(RigActionsTest, CoordinateShowsThePlanAndWriteRigWritesItClean)
                           "coordination plan)"));
     EXPECT_EQ(planned[0].startsWith("Alpha 1") || planned[0].startsWith("Bravo 1"), true)
         << planned[0].toStdString();
+}
+
+// The coordination plans spares with the rig into the frequency model, a saved rig keeps the
+// model's spares, and an opened one gives the model its own, naming those no longer clean.
+TEST_F(RigActionsTest, SparesPlannedWithTheRigGoToTheModelAndTravelWithTheRigFile)
+{
+    start(rig());
+    FrequencyModel &model = controller->frequencies();
+    std::vector<std::uint32_t> planned;
+    int shownAtFirst = -1;
+    {
+        ScopedFilePicker picker(path("plan.json"));
+        ModalAnswerer answer([&](QWidget *dialog) {
+            auto *coordinate = qobject_cast<RigCoordinateDialog *>(dialog);
+            ASSERT_NE(coordinate, nullptr);
+            shownAtFirst = coordinate->spareCount()->value();
+            EXPECT_EQ(accessibleName(coordinate->spareCount()), "Spares to plan");
+            coordinate->spareCount()->setValue(3);
+            planned = coordinate->spares();
+            EXPECT_THAT(coordinate->spareSummary()->text().toStdString(), HasSubstr(" MHz"));
+            QTest::mouseClick(buttonWithText(dialog, "Save rig…"), Qt::LeftButton);
+        });
+        overview->actions()->coordinate();
+        ASSERT_TRUE(answer.waitForDialogs(1));
+    }
+    EXPECT_EQ(shownAtFirst, 0);
+    ASSERT_EQ(planned.size(), 3u);
+    EXPECT_EQ(model.spares(), planned);
+    const auto fileSpares = [&](const QString &name) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto document = nlohmann::json::parse(file.readAll().toStdString());
+        std::vector<std::uint32_t> kHz;
+        for (const auto &spare : document["spares"])
+            kHz.push_back(spare["frequency"].get<std::uint32_t>());
+        return kHz;
+    };
+    EXPECT_EQ(fileSpares("plan.json"), planned);
+
+    // Opened, the rig's spares are the model's; they are clean against the units.
+    model.setSpares({});
+    {
+        ScopedFilePicker picker(path("plan.json"));
+        ModalAnswerer answer(ModalAnswerer::press("OK"));
+        overview->actions()->openRig();
+        EXPECT_EQ(answer.count(), 0);
+    }
+    EXPECT_EQ(model.spares(), planned);
+
+    // A rig whose first spare is Alpha's first channel now: it is taken, and named.
+    QFile file(path("plan.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    nlohmann::ordered_json document = nlohmann::ordered_json::parse(file.readAll().toStdString());
+    file.close();
+    document["spares"][0]["frequency"] = 500000;
+    QFile stale(path("stale.json"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray::fromStdString(document.dump(2)));
+    stale.close();
+    {
+        ScopedFilePicker picker(path("stale.json"));
+        ModalAnswerer answer(ModalAnswerer::press("OK"));
+        overview->actions()->openRig();
+        ASSERT_TRUE(answer.waitForDialogs(1));
+        EXPECT_THAT(answer.seen()[0].texts.value(1).toStdString(),
+                    HasSubstr("stale.json are kept; these are no longer clean"));
+        EXPECT_EQ(answer.seen()[0].texts.value(2).toStdString(),
+                  "Spare 500.000 MHz is no longer clean: 500.000 MHz, 0.000 MHz from this "
+                  "spare (Alpha ch 1)");
+    }
+    EXPECT_EQ(model.spares().front(), 500000u);
+
+    // "Save rig…" saves the model's spares.
+    {
+        ScopedFilePicker picker(path("saved.json"));
+        overview->actions()->saveRig();
+    }
+    EXPECT_EQ(fileSpares("saved.json"), model.spares());
 }
 
 TEST_F(RigActionsTest, CoordinatePlansAgainAroundARangeAddedInItsPanel)

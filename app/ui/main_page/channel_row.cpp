@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QTextDocument>
 
@@ -26,7 +27,8 @@ enum Column { kNumberColumn, kFrequencyColumn, kDelayColumn, kVotingColumn, kEna
 
 ChannelRow::ChannelRow(int index, const Columns &columns, QWidget *parent)
     : QWidget(parent), m_index(index), m_number(plainLabel(QString(), this)),
-      m_conflict(plainLabel(QString(QChar(kWarningSign)), this))
+      m_conflict(plainLabel(QString(QChar(kWarningSign)), this)),
+      m_spare(new QPushButton(tr("Use a spare"), this))
 {
     const QString channel = QString::number(index + 1);
     setObjectName(QStringLiteral("channel-") + channel);
@@ -49,12 +51,19 @@ ChannelRow::ChannelRow(int index, const Columns &columns, QWidget *parent)
     keepSpace.setRetainSizeWhenHidden(true);
     m_conflict->setSizePolicy(keepSpace);
     m_conflict->hide();
+    m_spare->setObjectName(QStringLiteral("useSpare"));
+    m_spare->setAccessibleName(tr("Channel %1: use a spare").arg(channel));
+    m_spare->setToolTip(
+        tr("Moves channel %1 to the first spare that stays clean for it").arg(channel));
+    m_spare->setAutoDefault(false);
+    m_spare->hide();
     // The mark sits right of the frequency, so the frequencies stay in one column.
     auto *frequency = new QWidget(this);
     auto *frequencyLine = new QHBoxLayout(frequency);
     frequencyLine->setContentsMargins(0, 0, 0, 0);
     frequencyLine->addWidget(m_frequency, 0, Qt::AlignVCenter);
     frequencyLine->addWidget(m_conflict, 0, Qt::AlignVCenter);
+    frequencyLine->addWidget(m_spare, 0, Qt::AlignVCenter);
     frequencyLine->addStretch(1);
 
     QPalette shaded = palette();
@@ -111,8 +120,11 @@ void ChannelRow::setState(const ChannelSettings &channel, const Context &context
         setAutoFillBackground(!channel.channelEnable);
 }
 
-void ChannelRow::setConflicts(const std::vector<std::string> &lines)
+void ChannelRow::setConflicts(const std::vector<std::string> &lines, bool spares)
 {
+    const bool offered = spares && !lines.empty();
+    if (m_spare->isHidden() == offered)
+        m_spare->setVisible(offered);
     if (lines == m_conflictLines)
         return;
     m_conflictLines = lines;
@@ -139,7 +151,7 @@ void ChannelRow::setNumber(bool written, const QString &reason)
 
 std::vector<QWidget *> ChannelRow::controls() const
 {
-    return {m_frequency, m_delay, m_voting, m_enable};
+    return {m_frequency, m_spare, m_delay, m_voting, m_enable};
 }
 
 } // namespace ktl

@@ -1,7 +1,8 @@
 // One channel in the channel table: its number, its frequency and its delay, voting and enable
 // flags, each coloured by how it compares with the unit's channel; the row is shaded while the
-// channel is disabled, and a warning mark beside the frequency lists its frequency conflicts. Rows
-// and the table's header share one set of column widths.
+// channel is disabled, and a warning mark beside the frequency lists its frequency conflicts, with
+// "Use a spare" beside it while there are spares to take. Rows and the table's header share one
+// set of column widths.
 #pragma once
 
 #include "channel_settings.h"
@@ -16,6 +17,7 @@
 
 class QGridLayout;
 class QLabel;
+class QPushButton;
 
 namespace ktl {
 
@@ -54,7 +56,8 @@ public:
 
     void setState(const ChannelSettings &channel, const Context &context);
     // The channel's frequency conflicts in words, one a line; none hides the warning mark.
-    void setConflicts(const std::vector<std::string> &lines);
+    // spares: whether a channel in conflict offers "Use a spare".
+    void setConflicts(const std::vector<std::string> &lines, bool spares = false);
 
     QLabel *numberLabel() const { return m_number; }
     FrequencyCell *frequencyCell() const { return m_frequency; }
@@ -63,6 +66,8 @@ public:
     ChannelSwitch *enableSwitch() const { return m_enable; }
     // The warning mark beside the frequency, shown while the channel has a frequency conflict.
     QLabel *conflictMark() const { return m_conflict; }
+    // "Use a spare", shown beside the mark while there are spares.
+    QPushButton *spareButton() const { return m_spare; }
     // The controls in the order Tab visits them.
     std::vector<QWidget *> controls() const;
     bool isShaded() const { return autoFillBackground(); }
@@ -77,6 +82,7 @@ private:
     ChannelSwitch *m_voting;
     ChannelSwitch *m_enable;
     QLabel *m_conflict;
+    QPushButton *m_spare;
     std::vector<std::string> m_conflictLines;
 };
 

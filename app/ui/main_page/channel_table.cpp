@@ -6,10 +6,13 @@
 #include "frequency_check_line.h"
 #include "frequency_dialog.h"
 #include "frequency_model.h"
+#include "info_dialog.h"
 #include "labels.h"
 #include "mhz_text.h"
 #include "refresh_gate.h"
 #include "settings_editor.h"
+#include "snack_bar.h"
+#include "spare_use.h"
 #include "theme.h"
 #include "unit_roster.h"
 
@@ -17,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace ktl {
@@ -26,6 +30,7 @@ namespace {
 constexpr qreal kSmallScale = 0.8;
 constexpr qreal kTitleSpacingPercent = 130;
 constexpr qreal kHeaderSpacingPercent = 110;
+constexpr int kSpareMessageMs = 4000;
 
 // Small grey text that keeps its case: "FREQUENCY (MHz)" must not become "(MHZ)".
 QLabel *smallGreyLabel(const QString &text, qreal spacingPercent = 100)
@@ -161,8 +166,9 @@ void ChannelTable::refresh()
 void ChannelTable::checkFrequencies()
 {
     const FrequencyReport &report = m_frequencies->report();
+    const bool spares = !m_frequencies->spares().empty();
     for (std::size_t i = 0; i < m_shown; ++i)
-        m_rows[i]->setConflicts(report.channelConflicts[i]);
+        m_rows[i]->setConflicts(report.channelConflicts[i], spares);
     m_checkLine->showReport(report);
 }
 
@@ -193,6 +199,7 @@ ChannelRow *ChannelTable::createRow(int index)
     for (const auto &[toggle, flag] : flags)
         connect(toggle, &ChannelSwitch::changedByUser, this,
                 [this, index, flag = flag](bool on) { setFlag(index, flag, on); });
+    connect(row->spareButton(), &QPushButton::clicked, this, [this, index] { useSpare(index); });
     return row;
 }
 
@@ -239,6 +246,22 @@ void ChannelTable::setFlag(int index, bool ChannelSettings::*flag, bool value)
     if (row >= m_editor.working().channels.size())
         return;
     m_editor.update([&](WorkingSettings &w) { w.channels[row].*flag = value; });
+}
+
+void ChannelTable::useSpare(int index)
+{
+    const auto row = static_cast<std::size_t>(index);
+    if (!m_frequencies || row >= m_editor.working().channels.size())
+        return;
+    const SpareUse use = ktl::useSpare(m_editor, *m_frequencies, m_roster, row);
+    if (use.takenKhz) {
+        showSnackBar(window(), QString::fromStdString(use.lines.front()), kSpareMessageMs);
+        // The button is gone with the conflict; the focus stays on the channel.
+        if (m_rows[row]->spareButton()->isHidden())
+            m_rows[row]->frequencyCell()->setFocus(Qt::OtherFocusReason);
+    } else if (!use.lines.empty()) {
+        showInfoDialog(this, tr("Use a spare"), toStringList(use.lines));
+    }
 }
 
 } // namespace ktl

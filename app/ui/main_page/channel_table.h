@@ -3,7 +3,8 @@
 // channels a write would leave out are greyed and marked "*", and every edit goes to the
 // controller. Rows are made when the number of channels grows and are otherwise only refreshed.
 // Given the frequency model, it shows the check of every change: a line above the rows sums the
-// check up and each channel in conflict carries a warning mark.
+// check up and each channel in conflict carries a warning mark, and "Use a spare" while the model
+// keeps spares.
 #pragma once
 
 #include "channel_row.h"
@@ -58,6 +59,7 @@ private:
     QWidget *focusPredecessor() const;
     void editFrequency(int index);
     void setFlag(int index, bool ChannelSettings::*flag, bool value);
+    void useSpare(int index);
 
     SettingsEditor &m_editor;
     const UnitRoster &m_roster;

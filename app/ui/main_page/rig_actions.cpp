@@ -3,6 +3,7 @@
 #include "app_controller.h"
 #include "file_picker.h"
 #include "flow_texts.h"
+#include "frequency_model.h"
 #include "frequency_rules_setting.h"
 #include "info_dialog.h"
 #include "preset_store_error.h"
@@ -10,6 +11,7 @@
 #include "rig_file_error.h"
 #include "rig_write_selection.h"
 #include "snack_bar.h"
+#include "spare_use.h"
 #include "write_button_handler.h"
 #include "write_review.h"
 #include "write_review_dialog.h"
@@ -86,6 +88,12 @@ void RigActions::openRig()
     m_rules.air().addExcluded(rig.excluded);
     const std::optional<std::string> tvProblem = m_rules.air().addTv(rig.tv);
     const std::string rigTv = tvExclusionText(rig.tv);
+    // Its spares are the ones kept from now on; a rig without any leaves those there.
+    if (!rig.spares.empty())
+        m_controller.frequencies().setSpares(rig.spares);
+    const std::vector<std::string> stale =
+        rig.spares.empty() ? std::vector<std::string>{}
+                           : staleModelSpares(m_controller.frequencies(), m_controller.roster());
     compareWith(std::move(rig), QFileInfo(path).fileName());
     QStringList lines;
     if (!refused.empty()) {
@@ -99,6 +107,13 @@ void RigActions::openRig()
                       tr("The rig's TV channels %1 are not kept out of: clear the TV channels "
                          "of a find or a coordination, then open the rig again to take them.")
                           .arg(qs(rigTv))});
+    // Kept all the same: the user may move the channel that now sits on one.
+    if (!stale.empty()) {
+        lines.append(tr("The spares of %1 are kept; these are no longer clean against the "
+                        "connected units:")
+                         .arg(QDir::toNativeSeparators(path)));
+        lines.append(toStringList(stale));
+    }
     if (!lines.isEmpty())
         showInfoDialog(m_page, title, lines);
 }
@@ -144,7 +159,8 @@ void RigActions::saveEntries(const QString &title, const std::vector<RigEntry> &
         return;
     const QString shown = QDir::toNativeSeparators(path);
     try {
-        writeRigFile(path, entries, m_rules.air().excluded(), m_rules.air().tv());
+        writeRigFile(path, entries, m_rules.air().excluded(), m_rules.air().tv(),
+                     m_controller.frequencies().spares());
         // What is compared from now on is what the file holds.
         compareWith(readRigFile(path, m_controller.editor().showRfMode()),
                     QFileInfo(path).fileName());
@@ -203,20 +219,30 @@ void RigActions::coordinate()
     if (!connectedEntries(title, entries))
         return;
     QPointer<QWidget> alive(m_page);
-    QPointer<RigCoordinateDialog> dialog = new RigCoordinateDialog(
-        m_page->window(), std::move(entries), m_rules.rules(), m_rules.air());
+    FrequencyModel &frequencies = m_controller.frequencies();
+    QPointer<RigCoordinateDialog> dialog =
+        new RigCoordinateDialog(m_page->window(), std::move(entries), m_rules.rules(),
+                                m_rules.air(), static_cast<int>(frequencies.spares().size()));
     const int choice = dialog->exec();
     std::optional<RigEntryCoordination> plan;
+    std::vector<std::uint32_t> spares;
     if (dialog) {
         plan = dialog->plan();
+        spares = dialog->spares();
         delete dialog.data();
     }
     if (!alive || !plan || choice == QDialog::Rejected)
         return;
+    // The plan's spares are the ones kept from now on, saved with the rig and offered to a
+    // channel in conflict.
+    frequencies.setSpares(spares);
     if (choice == RigCoordinateDialog::SaveRig) {
         saveEntries(tr("Save rig"), plan->planned);
     } else if (choice == RigCoordinateDialog::WriteRig) {
-        compareWith(RigFile{plan->planned, {}, {}, {}, {}}, tr("coordination plan"));
+        RigFile rig;
+        rig.entries = plan->planned;
+        rig.spares = std::move(spares);
+        compareWith(std::move(rig), tr("coordination plan"));
         writeRig();
     }
 }

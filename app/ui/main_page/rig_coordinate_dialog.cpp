@@ -5,6 +5,7 @@
 #include "labels.h"
 #include "mhz_text.h"
 #include "rig_file_error.h"
+#include "rig_spares.h"
 #include "theme.h"
 #include "tv_channels_field.h"
 #include "typed_frequency.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +28,7 @@ namespace ktl {
 namespace {
 
 constexpr int kShownRows = 12;
+constexpr int kMostSpares = 100;
 
 QTableWidgetItem *cell(const QString &text, bool warning)
 {
@@ -59,7 +62,8 @@ FrequencyRange tuningSpan(const std::vector<RigEntry> &entries)
 } // namespace
 
 RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> entries,
-                                         const FrequencyRules &rules, AirInputsSetting &air)
+                                         const FrequencyRules &rules, AirInputsSetting &air,
+                                         int spares)
     : OverlayDialog(host, tr("Coordinate the rig")), m_entries(std::move(entries)), m_rules(rules),
       m_air(air)
 {
@@ -72,6 +76,28 @@ RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> en
     m_all = new QCheckBox(tr("Move every enabled channel"));
     m_all->setAccessibleName(m_all->text());
     connect(m_all, &QCheckBox::toggled, this, [this] { makePlan(); });
+
+    QLabel *sparesCaption = plainLabel(tr("Spares to plan:"));
+    m_spareCount = new QSpinBox;
+    m_spareCount->setObjectName(QStringLiteral("spareCount"));
+    m_spareCount->setRange(0, kMostSpares);
+    m_spareCount->setValue(std::clamp(spares, 0, kMostSpares));
+    m_spareCount->setAccessibleName(tr("Spares to plan"));
+    // A search per value typed would keep the user waiting at every digit.
+    m_spareCount->setKeyboardTracking(false);
+    sparesCaption->setBuddy(m_spareCount);
+    // Only the spares are planned again: the channels' plan does not depend on them.
+    connect(m_spareCount, &QSpinBox::valueChanged, this, [this] {
+        planSpares();
+        showPlan();
+    });
+    m_spareSummary = plainLabel();
+    m_spareSummary->setObjectName(QStringLiteral("spareSummary"));
+    m_spareSummary->setWordWrap(true);
+    auto *sparesLine = new QHBoxLayout;
+    sparesLine->addWidget(sparesCaption);
+    sparesLine->addWidget(m_spareCount);
+    sparesLine->addWidget(m_spareSummary, 1);
 
     m_airPanel = new AirInputsPanel(air);
     m_airPanel->setScanBand(tuningSpan(m_entries), m_rules.spacingKhz);
@@ -117,6 +143,7 @@ RigCoordinateDialog::RigCoordinateDialog(QWidget *host, std::vector<RigEntry> en
     layout->addWidget(headingLabel(windowTitle()));
     layout->addWidget(intro);
     layout->addWidget(m_all);
+    layout->addLayout(sparesLine);
     layout->addSpacing(fontMetrics().height() / 2);
     layout->addWidget(m_airPanel);
     layout->addSpacing(fontMetrics().height() / 2);
@@ -159,7 +186,42 @@ void RigCoordinateDialog::makePlan()
         m_plan.reset();
         m_summary->setText(tr("Nothing can be planned: %1").arg(QString::fromStdString(e.what())));
     }
+    planSpares();
     showPlan();
+}
+
+void RigCoordinateDialog::planSpares()
+{
+    m_spares.clear();
+    const int count = m_spareCount->value();
+    if (!m_plan || count == 0) {
+        m_spareSummary->setText(count == 0 ? tr("none") : QString());
+        m_spareCount->setAccessibleDescription(m_spareSummary->text());
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<TunedChannel> others;
+    for (const std::uint32_t kHz : m_air.otherKhz())
+        others.push_back({kHz, {}, std::nullopt, 0});
+    RigSpares spares;
+    try {
+        spares = planRigSpares(
+            rigSpareAir(m_plan->planned, others, m_air.rangesToAvoid(m_rules.spacingKhz), m_rules),
+            static_cast<std::size_t>(count));
+    } catch (const RigFileError &e) {
+        spares.shortfall = e.what();
+    }
+    QApplication::restoreOverrideCursor();
+    m_spares = spares.foundKhz;
+    QStringList listed;
+    for (const std::uint32_t kHz : m_spares)
+        listed.append(formatMhz(kHz));
+    QString text = listed.isEmpty() ? QString() : listed.join(QStringLiteral(", ")) + tr(" MHz");
+    if (!spares.shortfall.empty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(". ")) +
+                QString::fromStdString(spares.shortfall);
+    m_spareSummary->setText(text);
+    m_spareCount->setAccessibleDescription(text);
 }
 
 void RigCoordinateDialog::showPlan()
