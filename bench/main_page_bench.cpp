@@ -2,7 +2,7 @@
 // channels each selected all at once, then with a rig of 32 such units (the rig overview shows a
 // row for each), over the real bridge and the stand-in device library (so the synchronous
 // option-list call of the general settings panel is included). Reported as a fraction of a
-// 16.7 ms frame.
+// 16.7 ms frame; the spectrum's zoom and pan steps on that rig as a fraction of 4 ms.
 #include "app_controller.h"
 #include "bridge.h"
 #include "bridge_device_library.h"
@@ -10,6 +10,7 @@
 #include "main_page.h"
 #include "preset_library.h"
 #include "preset_store.h"
+#include "spectrum_view.h"
 #include "theme.h"
 
 #include <QApplication>
@@ -182,6 +183,48 @@ void BM_RigOf32RefreshAfterAFrequencyEdit(benchmark::State &state)
     setFramePercent(state, std::chrono::steady_clock::now() - begin);
 }
 BENCHMARK(BM_RigOf32RefreshAfterAFrequencyEdit);
+
+// The spectrum of the same 32 units in the window: one zoom step (in and out again at a point, as
+// the wheel does) or one pan step, each with the view's repaint. The goal for a step is 4 ms.
+template <typename Step> void spectrumSteps(benchmark::State &state, Step step)
+{
+    rigOf32();
+    auto *view = page().page->findChild<SpectrumView *>();
+    if (!view) {
+        state.SkipWithError("no spectrum on the page");
+        return;
+    }
+    view->showWholeBand();
+    std::size_t frame = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        step(*view, frame++);
+        view->repaint();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    state.counters["percent_of_4ms"] =
+        seconds / static_cast<double>(state.iterations()) / 0.004 * 100;
+    state.counters["carriers"] = static_cast<double>(view->carrierCount());
+}
+
+void BM_RigOf32SpectrumZoomStep(benchmark::State &state)
+{
+    spectrumSteps(state, [](SpectrumView &view, std::size_t frame) {
+        view.zoom((frame / 8) % 2 == 0 ? 1.25 : 0.8, 530'000);
+    });
+}
+BENCHMARK(BM_RigOf32SpectrumZoomStep);
+
+void BM_RigOf32SpectrumPanStep(benchmark::State &state)
+{
+    spectrumSteps(state, [](SpectrumView &view, std::size_t frame) {
+        if (frame == 0)
+            view.zoom(4, 530'000);
+        view.pan((frame / 16) % 2 == 0 ? 500 : -500);
+    });
+}
+BENCHMARK(BM_RigOf32SpectrumPanStep);
 
 } // namespace
 } // namespace ktl

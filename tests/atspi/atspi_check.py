@@ -1,10 +1,12 @@
 """Checks morvel-ktl over the accessibility bus (AT-SPI), as a screen reader sees it.
 
 Usage: atspi_check.py <dropdowns|close_after_presets|close_while_read|rig|find|waiting|
-                       find_conflicts|working_copy|spares> <morvel-ktl> <x11_close_window>
+                       find_conflicts|working_copy|spectrum|spares> <morvel-ktl>
+                       <x11_close_window>
 Runs inside a virtual display and a session bus of its own (see atspi_test.sh).
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -486,6 +488,73 @@ def check_working_copy(program_path, _closer):
     print("the working copy's source, its load button and the rows' changes read over AT-SPI")
 
 
+def focused_child(node):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None and child.get_state_set().contains(Atspi.StateType.FOCUSED):
+            return child
+    return None
+
+
+def check_spectrum(program_path, _closer):
+    program = Program(program_path)
+    try:
+        spectrum = program.wait_for("chart", "Spectrum")
+        wait_for("every unit's settings", lambda: find_named(program.app, "push button", "serial"))
+        # The description sums the picture up.
+        wait_for("the spectrum's summary of the units' carriers",
+                 lambda: re.match(r"^\d+ carriers, ", spectrum.get_description() or ""),
+                 seen=lambda: spectrum.get_description())
+        # The section's title folds it (checked while open, as the rig overview's) and reads the
+        # same summary.
+        toggle = program.wait_for("check box", "Spectrum")
+        if not toggle.get_state_set().contains(Atspi.StateType.CHECKED):
+            raise Failure("the open section's title reads as folded")
+        if toggle.get_description() != spectrum.get_description():
+            raise Failure(f"the title reads {toggle.get_description()!r}")
+        # With the keyboard focus, Left and Right move from carrier to carrier, each read with
+        # its frequency, its unit and channel, and its conflicts.
+        # No window manager gives the window the keyboard here.
+        subprocess.run(["xdotool", "windowfocus", "--sync", wait_for("the window", window_id)],
+                       check=True)
+        if not spectrum.get_component_iface().grab_focus():
+            raise Failure("the spectrum took no focus")
+        wait_for("the spectrum to take the focus",
+                 lambda: spectrum.get_state_set().contains(Atspi.StateType.FOCUSED))
+        first = wait_for("a carrier with the focus", lambda: focused_child(spectrum))
+        readings = [(first.get_name(), first.get_description())]
+
+        def focused_name():
+            return (focused_child(spectrum) or first).get_name()
+
+        for _ in range(2):
+            subprocess.run(["xdotool", "key", "Right"], check=True)
+            wait_for("the next carrier to take the focus",
+                     lambda: focused_name() != readings[-1][0], seen=lambda: readings)
+            carrier = focused_child(spectrum)
+            readings.append((carrier.get_name(), carrier.get_description()))
+        subprocess.run(["xdotool", "key", "Left"], check=True)
+        wait_for("Left to go back a carrier", lambda: focused_name() == readings[1][0],
+                 seen=focused_name)
+        for name, conflicts in readings:
+            read = re.match(r"^\d{3}\.\d{3} MHz, Stage (Left|Right), channel \d+, "
+                            r"(no conflicts|\d+ conflicts?)$", name)
+            if not read:
+                raise Failure(f"a carrier reads {name!r}")
+            # Its conflicts in words follow as its description.
+            if (read.group(2) == "no conflicts") != (conflicts == ""):
+                raise Failure(f"{name!r} is described as {conflicts!r}")
+        if not any(conflicts for _, conflicts in readings):
+            raise Failure(f"none of the first carriers of the simulated rig reads a conflict: "
+                          f"{readings}")
+        mhz = [float(name.split(" ")[0]) for name, _ in readings]
+        if mhz != sorted(mhz):
+            raise Failure(f"Right does not go up the band: {readings}")
+    finally:
+        program.end()
+    print("the spectrum's name, summary and carriers by keyboard read over AT-SPI")
+
+
 def check_spares(program_path, _closer):
     program = Program(program_path)
     try:
@@ -527,7 +596,8 @@ def check_spares(program_path, _closer):
 CHECKS = {"dropdowns": check_dropdowns, "close_after_presets": check_close_after_presets,
           "close_while_read": check_close_while_read, "rig": check_rig, "find": check_find,
           "waiting": check_waiting, "find_conflicts": check_find_conflicts,
-          "working_copy": check_working_copy, "spares": check_spares}
+          "working_copy": check_working_copy, "spectrum": check_spectrum,
+          "spares": check_spares}
 
 
 def main():

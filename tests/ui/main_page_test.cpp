@@ -571,8 +571,8 @@ TEST_F(MainPageTest, TabReachesEveryControlInOrder)
     ASSERT_TRUE(table && general);
 
     // Walks the whole chain once: connection panel, rig overview (its toggle, the rig actions
-    // that can be used without a rig file, and one row), channel table, general settings, button
-    // bar.
+    // that can be used without a rig file, and one row), the spectrum (its toggle and the
+    // picture), channel table, general settings, button bar.
     child<QWidget>("unitSelector")->setFocus();
     QStringList order;
     for (int i = 0; i < 200 && !order.contains("writeButton"); ++i) {
@@ -584,10 +584,11 @@ TEST_F(MainPageTest, TabReachesEveryControlInOrder)
             order << place;
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    EXPECT_EQ(order,
-              QStringList({"unitSelector", "nameButton", "rigOverviewToggle", "openRigButton",
-                           "saveRigButton", "coordinateButton", "reportButton", "rigOverviewRow",
-                           "table", "general", "presetsButton", "readButton", "writeButton"}));
+    EXPECT_EQ(order, QStringList({"unitSelector", "nameButton", "rigOverviewToggle",
+                                  "openRigButton", "saveRigButton", "coordinateButton",
+                                  "reportButton", "rigOverviewRow", "spectrumToggle",
+                                  "spectrumView", "table", "general", "presetsButton",
+                                  "readButton", "writeButton"}));
     // The walk's last Tab left "Write KTL": it goes round to the first control, with no stop
     // between.
     EXPECT_EQ(QApplication::focusWidget(), child<QWidget>("unitSelector"))

@@ -1,4 +1,4 @@
-# The main window: page, connection panel, status banner, button bar and the shared dialogs,
+# The main window: page, connection panel, status banner, spectrum, button bar and the shared dialogs,
 # driven over the core tests' fake device library.
 add_executable(main_window_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/confirm_dialog_test.cpp
@@ -8,6 +8,7 @@ add_executable(main_window_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/main_page_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/rig_actions_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/rig_overview_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/spectrum_view_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/theme_test.cpp)
 # The theme's fonts, as the setup installs them (fonts-dejavu-core).
 target_compile_definitions(main_window_tests PRIVATE

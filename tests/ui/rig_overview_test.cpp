@@ -319,12 +319,13 @@ TEST_F(RigOverviewSectionTest, TheRowsTakeTheRoomATallerWindowHasUpToAllOfThemAn
 {
     start(manyUnits(32));
     auto *body = overview->findChild<QScrollArea *>("rigOverviewBody");
-    auto *table = page->findChild<QWidget *>("channelTable");
-    ASSERT_NE(table, nullptr);
+    // The spectrum follows the overview.
+    auto *below = page->findChild<QWidget *>("spectrumSection");
+    ASSERT_NE(below, nullptr);
     const int spacing = overview->parentWidget()->layout()->spacing();
-    // The channel table follows the section at the column's spacing, whatever the section's
-    // height: the room left over goes below the settings, never inside the section.
-    const auto gapBelow = [&] { return table->y() - overview->geometry().bottom() - 1; };
+    // What follows the section comes at the column's spacing, whatever the section's height: the
+    // room left over goes below the settings, never inside the section.
+    const auto gapBelow = [&] { return below->y() - overview->geometry().bottom() - 1; };
     const int least = body->height();
     EXPECT_GT(body->verticalScrollBar()->maximum(), 0);
 
@@ -333,9 +334,9 @@ TEST_F(RigOverviewSectionTest, TheRowsTakeTheRoomATallerWindowHasUpToAllOfThemAn
     EXPECT_EQ(body->verticalScrollBar()->maximum(), 0) << "every row is in view";
     EXPECT_EQ(gapBelow(), spacing);
 
-    const int unfolded = table->y();
+    const int unfolded = below->y();
     QTest::mouseClick(overview->toggle(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table->y() < unfolded; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return below->y() < unfolded; }));
     EXPECT_EQ(gapBelow(), spacing);
 
     // A few units in a tall window: the section is as tall as its rows.

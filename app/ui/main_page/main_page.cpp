@@ -5,11 +5,13 @@
 #include "channel_table.h"
 #include "connection_panel.h"
 #include "flow_texts.h"
+#include "frequency_cell.h"
 #include "general_settings_panel.h"
 #include "info_dialog.h"
 #include "preset_dialog.h"
 #include "read_button_handler.h"
 #include "rig_overview_section.h"
+#include "spectrum_section.h"
 #include "status_banner.h"
 #include "theme.h"
 #include "write_button_handler.h"
@@ -123,8 +125,20 @@ QWidget *MainPage::scrollingColumn()
     // Above the channel table, so the whole rig is in view while its channels are edited; the
     // room the column has to spare goes to its rows first, then below the settings.
     column->addWidget(new RigOverviewSection(m_controller, content), 1);
-    column->addWidget(new ChannelTable(m_controller.editor(), m_controller.roster(),
-                                       m_controller.frequencies(), content));
+    // Between the rig and the channels, so an edit is seen moving its carrier.
+    auto *spectrum = new SpectrumSection(m_controller, content);
+    column->addWidget(spectrum);
+    auto *table = new ChannelTable(m_controller.editor(), m_controller.roster(),
+                                   m_controller.frequencies(), content);
+    column->addWidget(table);
+    // A carrier chosen in the spectrum: its channel's frequency takes the focus, in view.
+    connect(spectrum, &SpectrumSection::channelChosen, table, [table, scroll](std::size_t channel) {
+        if (channel >= static_cast<std::size_t>(table->rowCount()))
+            return;
+        QWidget *cell = table->row(static_cast<int>(channel))->frequencyCell();
+        scroll->ensureWidgetVisible(cell);
+        cell->setFocus(Qt::OtherFocusReason);
+    });
     column->addWidget(new GeneralSettingsPanel(
         m_controller.editor(), m_controller.roster(),
         [&controller = m_controller] { return controller.settingOptions(); }, content));

@@ -1,8 +1,8 @@
 // The application's only page: the header, one scrolling column with the connection panel, the
-// status banner, the rig overview and the settings panels, and the button bar at the bottom. It
-// hands each panel the controller's parts it reads (each panel follows their changes itself),
-// refreshes the banner on every change of the unit roster and shows the result of every finished
-// write batch.
+// status banner, the rig overview, the spectrum and the settings panels, and the button bar at the
+// bottom. It hands each panel the controller's parts it reads (each panel follows their changes
+// itself), refreshes the banner on every change of the unit roster and shows the result of every
+// finished write batch.
 #pragma once
 
 #include <QWidget>
