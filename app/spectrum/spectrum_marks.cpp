@@ -186,7 +186,9 @@ void drawProductRow(const SpectrumFrame &f, const QRectF &row,
     QPainter &p = f.painter;
     const std::vector<std::uint64_t> &bins = f.scene.products.third;
     const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const auto columns = static_cast<int>(std::ceil(row.width() * ratio));
+    // Whole device pixels: a strip drawn at a fractional edge would move its ticks by a pixel.
+    const auto firstPixel = static_cast<int>(std::floor(row.left() * ratio));
+    const int columns = static_cast<int>(std::ceil(row.right() * ratio)) - firstPixel;
     if (bins.empty() || columns <= 0)
         return;
     const IntermodBins &products = f.scene.products;
@@ -196,10 +198,9 @@ void drawProductRow(const SpectrumFrame &f, const QRectF &row,
     };
     std::vector<std::uint64_t> counts(static_cast<std::size_t>(columns), 0);
     std::uint64_t densest = 0;
-    const double kHzPerColumn = f.window.widthKhz() / columns;
     for (int c = 0; c < columns; ++c) {
-        const double low = f.window.lowKhz + c * kHzPerColumn;
-        const double high = low + kHzPerColumn;
+        const double low = spectrumKhz(f.layout.plot, f.window, (firstPixel + c) / ratio);
+        const double high = spectrumKhz(f.layout.plot, f.window, (firstPixel + c + 1) / ratio);
         if (high < products.lowKhz || low > products.highKhz + 1.0)
             continue;
         const std::size_t first = binAt(low);
@@ -223,7 +224,7 @@ void drawProductRow(const SpectrumFrame &f, const QRectF &row,
         pixels[c] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(),
                                        static_cast<int>(std::lround(alpha * 255))));
     }
-    p.drawImage(row, strip);
+    p.drawImage(QRectF(firstPixel / ratio, row.top(), columns / ratio, row.height()), strip);
 }
 
 } // namespace
