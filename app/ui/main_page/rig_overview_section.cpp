@@ -1,6 +1,7 @@
 #include "rig_overview_section.h"
 
 #include "app_controller.h"
+#include "fold_title.h"
 #include "frequency_carriers.h"
 #include "frequency_model.h"
 #include "labels.h"
@@ -24,8 +25,6 @@ namespace ktl {
 
 namespace {
 
-constexpr qreal kTitleSpacingPercent = 130;
-constexpr qreal kSummaryScale = 0.8;
 // The rows take at least this many text lines (fewer when they need fewer), so the editor below
 // stays in view on a small screen; where the window has more room they take it, up to all rows.
 constexpr int kBodyLines = 14;
@@ -74,28 +73,10 @@ RigOverviewSection::RigOverviewSection(AppController &controller, QWidget *paren
 QWidget *RigOverviewSection::headerLine()
 {
     auto *line = new QWidget(this);
-    m_toggle = new QToolButton(line);
-    m_toggle->setObjectName(QStringLiteral("rigOverviewToggle"));
-    m_toggle->setText(tr("RIG OVERVIEW"));
-    m_toggle->setAccessibleName(tr("Rig overview"));
-    m_toggle->setToolTip(tr("Show or hide every connected unit with its frequencies"));
-    m_toggle->setCheckable(true);
-    m_toggle->setChecked(true);
-    m_toggle->setArrowType(Qt::DownArrow);
-    m_toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toggle->setAutoRaise(true);
-    m_toggle->setFocusPolicy(Qt::StrongFocus);
-    QFont bold = m_toggle->font();
-    bold.setBold(true);
-    bold.setLetterSpacing(QFont::PercentageSpacing, kTitleSpacingPercent);
-    m_toggle->setFont(bold);
-
-    m_summary = plainLabel(QString(), line);
-    m_summary->setObjectName(QStringLiteral("rigOverviewSummary"));
-    m_summary->setFont(scaledFont(m_summary->font(), kSummaryScale));
-    setTextColour(m_summary, QColor::fromRgb(kMutedColour));
-    // A long summary wraps rather than push the rig actions out of the window.
-    m_summary->setWordWrap(true);
+    m_toggle = foldToggle(line, QStringLiteral("rigOverviewToggle"), tr("RIG OVERVIEW"),
+                          tr("Rig overview"),
+                          tr("Show or hide every connected unit with its frequencies"));
+    m_summary = foldSummary(line, QStringLiteral("rigOverviewSummary"));
     m_summary->setMinimumWidth(m_summary->fontMetrics().averageCharWidth() * 16);
 
     auto *layout = new QHBoxLayout(line);

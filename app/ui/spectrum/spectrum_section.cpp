@@ -1,6 +1,7 @@
 #include "spectrum_section.h"
 
 #include "app_controller.h"
+#include "fold_title.h"
 #include "frequency_model.h"
 #include "labels.h"
 #include "spectrum_view.h"
@@ -19,8 +20,6 @@ namespace ktl {
 
 namespace {
 
-constexpr qreal kTitleSpacingPercent = 130;
-constexpr qreal kSummaryScale = 0.8;
 // The picture's height: this share of the window's, and never fewer or more text lines than
 // these, so that a small window keeps the editor in reach and a tall one does not give the
 // picture room it cannot use.
@@ -65,27 +64,9 @@ SpectrumSection::SpectrumSection(AppController &controller, QWidget *parent)
 QWidget *SpectrumSection::headerLine()
 {
     auto *line = new QWidget(this);
-    m_toggle = new QToolButton(line);
-    m_toggle->setObjectName(QStringLiteral("spectrumToggle"));
-    m_toggle->setText(tr("SPECTRUM"));
-    m_toggle->setAccessibleName(tr("Spectrum"));
-    m_toggle->setToolTip(tr("Show or hide the spectrum of every carrier on the air"));
-    m_toggle->setCheckable(true);
-    m_toggle->setChecked(true);
-    m_toggle->setArrowType(Qt::DownArrow);
-    m_toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toggle->setAutoRaise(true);
-    m_toggle->setFocusPolicy(Qt::StrongFocus);
-    QFont bold = m_toggle->font();
-    bold.setBold(true);
-    bold.setLetterSpacing(QFont::PercentageSpacing, kTitleSpacingPercent);
-    m_toggle->setFont(bold);
-
-    m_summary = plainLabel(QString(), line);
-    m_summary->setObjectName(QStringLiteral("spectrumSummary"));
-    m_summary->setFont(scaledFont(m_summary->font(), kSummaryScale));
-    setTextColour(m_summary, QColor::fromRgb(kMutedColour));
-    m_summary->setWordWrap(true);
+    m_toggle = foldToggle(line, QStringLiteral("spectrumToggle"), tr("SPECTRUM"), tr("Spectrum"),
+                          tr("Show or hide the spectrum of every carrier on the air"));
+    m_summary = foldSummary(line, QStringLiteral("spectrumSummary"));
 
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
