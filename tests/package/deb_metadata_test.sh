@@ -97,7 +97,7 @@ if [[ -f $page ]]; then
         grep -n '??' "$rendered" && fail "$how: the page has '??' in place of symbols"
         # A term stands alone on its line, at the terms' indent (7), its description below.
         for term in "presets export FILE [NAME...]" "presets import FILE [--replace]" \
-            "rig save FILE [--exclude LOW-HIGH]..." \
+            "rig save FILE [--exclude LOW-HIGH]... [--tv-region REGION] [--exclude-tv LIST]..." \
             "frequencies find --count N --range LOW-HIGH [--fixed FILE] [--step KHZ]"; do
             grep -qxF -- "       $term" "$rendered" || fail "$how: '$term' is not one term"
         done
