@@ -3,8 +3,10 @@
 // run; the search for clean frequencies, and how many it places in one 6 MHz span next to a plain
 // first fit on the 25 kHz grid. Then the largest lists the command line takes: the check of 1,000
 // carriers as the text and the JSON answer ask for it, and the search beside 1,000 fixed carriers,
-// with their time and the most memory they held at once (heap bytes, counted here).
+// with their time and the most memory they held at once (heap bytes, counted here). And how many
+// the earlier search and the present one place where more are asked than fit.
 #include "frequency_check.h"
+#include "frequency_search_before.h"
 #include "reference_check.h"
 
 #include <benchmark/benchmark.h>
@@ -109,6 +111,48 @@ void findInOneTvChannel(benchmark::State &state)
 }
 BENCHMARK(findInOneTvChannel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// How many the search places where more are asked than fit, in one TV channel, in 8 MHz and in the
+// whole UHF band, by the earlier search and the present one in the same run, with the processor
+// time of one call. The best counts known: 9, 11 and 36.
+struct Problem {
+    const char *name;
+    std::uint32_t lowKhz;
+    std::uint32_t highKhz;
+    std::size_t count;
+};
+constexpr Problem kProblems[] = {
+    {"find 470-476", 470'000, 476'000, 20},
+    {"find 470-478", 470'000, 478'000, 20},
+    {"find 470-608", 470'000, 608'000, 60},
+};
+struct Placed {
+    std::size_t found[2] = {0, 0};
+    double cpuSeconds[2] = {0, 0};
+};
+std::map<std::string, Placed> g_placed;
+
+void placeMost(benchmark::State &state)
+{
+    const Problem &problem = kProblems[state.range(0)];
+    const bool before = state.range(1) == 0;
+    const ktl::FrequencySearch search{{}, problem.lowKhz, problem.highKhz, 25, problem.count, {}};
+    std::size_t found = 0;
+    const std::clock_t cpuStart = std::clock();
+    for (auto _ : state)
+        found = (before ? ktl::bench::findFrequenciesBefore(search) : ktl::findFrequencies(search))
+                    .foundKhz.size();
+    Placed &placed = g_placed[problem.name];
+    placed.found[before ? 0 : 1] = found;
+    placed.cpuSeconds[before ? 0 : 1] = double(std::clock() - cpuStart) / double(CLOCKS_PER_SEC) /
+                                        static_cast<double>(state.iterations());
+    state.counters["found"] = static_cast<double>(found);
+    state.SetLabel(std::string(problem.name) + (before ? ", earlier search" : ", present search"));
+}
+BENCHMARK(placeMost)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // The time of one call and the most heap it held, for the figures printed at the end.
 struct Figure {
     double seconds = 0;
@@ -191,6 +235,11 @@ int main(int argc, char **argv)
                         size, check->second * 1e6, plain->second * 1e6,
                         plain->second / check->second);
     }
+    for (const auto &[name, placed] : g_placed)
+        std::printf("%s, default rules, 25 kHz grid: earlier search %zu placed (%.3f s of "
+                    "processor), present search %zu placed (%.3f s of processor)\n",
+                    name.c_str(), placed.found[0], placed.cpuSeconds[0], placed.found[1],
+                    placed.cpuSeconds[1]);
     for (const auto &[name, figure] : g_figures)
         std::printf("%s: %.3f s (%.3f s of processor), %.1f MB at most (%.0f %s)\n", name.c_str(),
                     figure.seconds, figure.cpuSeconds, static_cast<double>(figure.peakBytes) / 1e6,

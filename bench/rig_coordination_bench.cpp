@@ -3,10 +3,13 @@
 // the same 4 frequencies with each unit's transmitters its own, and channels clustered at random
 // around a few frequencies. Each is coordinated by the greedy pass alone (no work for the local
 // search) and in full; printed: the time (goal: at most 2 s), how many channels were placed, and
-// whether the placed ones are clean by the frequency check.
+// whether the placed ones are clean by the frequency check. Then the simulated rigs of 16, 32 and
+// 64 units as the device library builds them, every enabled channel placed anew: how many are
+// placed and the processor time (the best counts known: 35, 37 and 40).
 #include "frequency_check.h"
 #include "rig_coordination.h"
 #include "shared_carriers.h"
+#include "simulated_rig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +103,55 @@ BENCHMARK(coordinate)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The simulated rig of `units` units, with their ranges and enabled channels, every channel
+// placed anew.
+ktl::RigCoordination simulatedRig(std::size_t units)
+{
+    ktl::RigCoordination request;
+    request.all = true;
+    for (const ktl::SimulatedUnitProfile &profile :
+         ktl::simulatedRig(static_cast<std::int32_t>(units))) {
+        const ktl::UnitSettings &s = profile.settings;
+        ktl::RigUnit unit{profile.uuid, s.frequencyMin, s.frequencyMax, 25, {}};
+        for (const ktl::ChannelSettings &c : s.channels)
+            unit.channels.push_back({c.frequency, c.channelEnable});
+        request.units.push_back(unit);
+    }
+    return request;
+}
+
+struct RigFigure {
+    double cpuSeconds = 0;
+    std::size_t enabled = 0;
+    std::size_t placed = 0;
+    bool clean = false;
+};
+std::map<std::size_t, RigFigure> g_rigs;
+
+void coordinateSimulatedRig(benchmark::State &state)
+{
+    const auto units = static_cast<std::size_t>(state.range(0));
+    const ktl::RigCoordination request = simulatedRig(units);
+    ktl::CoordinationPlan plan;
+    const std::clock_t cpuStart = std::clock();
+    for (auto _ : state) {
+        plan = ktl::coordinateRig(request);
+        benchmark::DoNotOptimize(plan);
+    }
+    RigFigure figure{double(std::clock() - cpuStart) / CLOCKS_PER_SEC /
+                         static_cast<double>(state.iterations()),
+                     plan.channels.size(), plan.channels.size() - plan.unplaced.size(),
+                     placedAreClean(request, plan)};
+    state.counters["placed"] = static_cast<double>(figure.placed);
+    g_rigs[units] = figure;
+}
+BENCHMARK(coordinateSimulatedRig)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -112,5 +164,10 @@ int main(int argc, char **argv)
                     "time; goal <= 2 s), placed %zu of %zu, clean by the check: %s\n",
                     kUnits, kChannels, name.c_str(), figure.seconds, figure.cpuSeconds,
                     figure.placed, kUnits * kChannels, figure.clean ? "yes" : "NO");
+    for (const auto &[units, figure] : g_rigs)
+        std::printf("simulated rig of %zu units, every channel placed anew: placed %zu of %zu "
+                    "(%.3f s of processor time), clean by the check: %s\n",
+                    units, figure.placed, figure.enabled, figure.cpuSeconds,
+                    figure.clean ? "yes" : "NO");
     return 0;
 }
