@@ -126,8 +126,8 @@ std::size_t CleanSetSearch::cleanPoint(bool lowest)
     return inner != m_grid.size() ? inner : edge;
 }
 
-std::vector<std::size_t> CleanSetSearch::run(std::size_t count, std::uint64_t workLimit,
-                                             bool refillLowest)
+std::vector<std::size_t> CleanSetSearch::run(std::size_t count, std::size_t fillCount,
+                                             std::uint64_t workLimit, bool refillLowest)
 {
     std::vector<std::size_t> best = m_conflicts == 0 ? m_points : std::vector<std::size_t>{};
     if (m_conflicts != 0 || m_open.empty())
@@ -164,7 +164,7 @@ std::vector<std::size_t> CleanSetSearch::run(std::size_t count, std::uint64_t wo
             removeAt(worst);
         }
         // The room left filled with clean points.
-        while (m_points.size() < count) {
+        while (m_points.size() < fillCount) {
             const std::size_t p = cleanPoint(refillLowest);
             if (p == m_grid.size())
                 break;

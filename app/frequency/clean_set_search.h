@@ -33,7 +33,15 @@ public:
     // Searches from the current clean set until it holds `count` points or the work done passes
     // workLimit; the largest clean set seen, its points in no particular order. Refilling takes
     // the lowest clean point (packing) or one at random (keeping a spread set spread).
-    std::vector<std::size_t> run(std::size_t count, std::uint64_t workLimit, bool refillLowest);
+    std::vector<std::size_t> run(std::size_t count, std::uint64_t workLimit, bool refillLowest)
+    {
+        return run(count, count, workLimit, refillLowest);
+    }
+    // The same, refilling up to `fillCount` carriers while it stops once the best set holds
+    // `count`: with fillCount fixed, its steps do not depend on the count asked, so that it finds
+    // a set of any count up to the most it places within workLimit.
+    std::vector<std::size_t> run(std::size_t count, std::size_t fillCount, std::uint64_t workLimit,
+                                 bool refillLowest);
 
     std::uint64_t work() const { return m_grid.work() + m_scanWork; }
 

@@ -130,11 +130,11 @@ inline constexpr std::size_t kMaxSearchGridPoints = 1'000'000;
 // Deterministic: the same search gives the same answer; the work is bounded by a count of grid
 // updates (some tenths of a second), never by a clock, and the search's random choices are seeded
 // from the question. When fewer than `count` fit, gives as many as it could place: placing the
-// most comes first. Among sets that place as many, a spread one: a few frequencies in a wide range
-// lie apart over it, and off its ends (within the spacing rule's distance of lowKhz or highKhz)
-// unless the room there is needed; many frequencies are packed as tightly as the search can.
-// Fixed carriers may conflict among themselves; the frequencies found conflict with none of them
-// and not with each other.
+// most comes first, and any count up to the most it places for a question is found in full. Among
+// sets that place as many, a spread one: a few frequencies in a wide range lie apart over it, and
+// off its ends (within the spacing rule's distance of lowKhz or highKhz) unless the room there is
+// needed; many frequencies are packed as tightly as the search can. Fixed carriers may conflict
+// among themselves; the frequencies found conflict with none of them and not with each other.
 FrequencySearchResult findFrequencies(const FrequencySearch &search);
 
 } // namespace ktl

@@ -12,6 +12,7 @@
 #include "violation_grid.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ktl {
 
@@ -32,12 +33,14 @@ constexpr std::size_t kSpreadReach = 4;
 // that count "within or at", it loses little room, and has a third of the frequencies to try.
 constexpr std::uint32_t kCoarseFactor = 3;
 
+// The count asked is not part of the seed: the packed search takes the same steps for every
+// count, so that any count up to the most it places is found.
 std::uint64_t seedOf(const FrequencySearch &search)
 {
     std::uint64_t seed = 0x6b746c2d66726571ull;
     const auto mix = [&](std::uint64_t value) { seed = SplitMix(seed ^ value).next(); };
     mix(std::uint64_t{search.lowKhz} << 32 | search.highKhz);
-    mix(std::uint64_t{search.stepKhz} << 32 | search.count);
+    mix(std::uint64_t{search.stepKhz});
     mix(std::uint64_t{search.rules.spacingKhz} << 32 | search.rules.im3Khz);
     mix(std::uint64_t{search.rules.im5Khz} << 32 | search.rules.im3x3Khz);
     for (const std::uint32_t f : search.fixedKhz)
@@ -82,6 +85,7 @@ public:
             return {};
         const std::size_t count = m_search.count;
         std::vector<std::uint32_t> found;
+        std::vector<std::uint32_t> packed;
         const std::uint64_t coarseStep = std::uint64_t{m_search.stepKhz} * kCoarseFactor;
         if (coarseStep <= m_search.highKhz &&
             FrequencyGrid::pointCount(m_search.lowKhz, m_search.highKhz,
@@ -92,15 +96,19 @@ public:
                 std::size_t((first - m_base.frequencyAt(0)) / m_search.stepKhz);
             ViolationGrid coarse(m_base, firstPoint, kCoarseFactor, m_search.rules,
                                  m_search.fixedKhz);
-            found = searchOn(coarse, {}, kCoarseWork, m_seed);
+            found = spreadOn(coarse, kCoarseWork / kSpreadShare);
+            if (found.size() < count)
+                packed = packedOn(coarse, {}, kCoarseWork, m_seed);
         }
-        if (found.size() < count) {
+        if (std::max(found.size(), packed.size()) < count) {
             ViolationGrid fine(m_base, 0, 1, m_search.rules, m_search.fixedKhz);
             std::vector<std::uint32_t> refined =
-                searchOn(fine, found, kFineWork, SplitMix(m_seed).next());
-            if (refined.size() > found.size())
-                found = std::move(refined);
+                packedOn(fine, packed, kFineWork, SplitMix(m_seed).next());
+            if (refined.size() > packed.size())
+                packed = std::move(refined);
         }
+        if (packed.size() > found.size())
+            found = std::move(packed);
         for (const bool upwards : {true, false}) {
             if (found.size() >= count)
                 break;
@@ -108,47 +116,56 @@ public:
             if (greedy.size() > found.size())
                 found = std::move(greedy);
         }
+        if (found.size() > count)
+            found.resize(count); // any part of a clean set is clean
         return found;
     }
 
 private:
-    // The search on one grid with this much work. From nothing: a spread fill, searched on while
-    // it stays spread; when that falls short, a packed fill from the low end and the search from
-    // there. From the frequencies given: the search from them.
-    std::vector<std::uint32_t> searchOn(ViolationGrid &grid,
-                                        const std::vector<std::uint32_t> &startKhz,
-                                        std::uint64_t allowed, std::uint64_t seed)
+    // A spread fill, searched on with this much work while it stays spread, when the count asked
+    // is not far beyond what the fill placed: a few frequencies over a wide range. Its grid is
+    // left empty.
+    std::vector<std::uint32_t> spreadOn(ViolationGrid &grid, std::uint64_t allowed)
     {
         const std::size_t count = m_search.count;
         CleanSetSearch search(grid, m_search.lowKhz, m_search.highKhz, m_search.rules.spacingKhz,
+                              SplitMix(m_seed ^ count).next());
+        search.spreadFill(count);
+        std::vector<std::size_t> best = search.run(count, 0, false);
+        if (best.size() < count && count - best.size() <= best.size() / kSpreadReach)
+            best = search.run(count, search.work() + allowed, false);
+        search.start({});
+        return frequenciesOf(grid, best);
+    }
+
+    // The packed search on one grid with this much work, from a first fit or from the
+    // frequencies given. It refills every clean point whatever the count asked and stops once it
+    // has that many, so that its steps are the same for every count.
+    std::vector<std::uint32_t> packedOn(ViolationGrid &grid,
+                                        const std::vector<std::uint32_t> &startKhz,
+                                        std::uint64_t allowed, std::uint64_t seed)
+    {
+        constexpr std::size_t kEvery = std::numeric_limits<std::size_t>::max();
+        CleanSetSearch search(grid, m_search.lowKhz, m_search.highKhz, m_search.rules.spacingKhz,
                               seed);
-        const std::uint64_t limit = search.work() + allowed;
-        std::vector<std::size_t> best;
         if (startKhz.empty()) {
-            search.spreadFill(count);
-            // Kept spread while the count asked is not far beyond what the spread fill placed;
-            // past that, the range is to be filled and packing it places the most.
-            const std::size_t spread = search.run(count, 0, false).size();
-            if (count - spread <= spread / kSpreadReach)
-                best = search.run(count, search.work() + allowed / kSpreadShare, false);
-            else
-                best = search.run(count, 0, false);
-            if (best.size() < count) {
-                search.start({});
-                search.firstFit(count);
-                std::vector<std::size_t> packed = search.run(count, limit, true);
-                if (packed.size() > best.size())
-                    best = std::move(packed);
-            }
+            search.firstFit(kEvery);
         } else {
             std::vector<std::size_t> points;
             for (const std::uint32_t f : startKhz)
                 points.push_back(std::size_t((f - grid.frequencyAt(0)) / m_search.stepKhz));
             search.start(points);
-            best = search.run(count, limit, true);
         }
+        const std::vector<std::size_t> best =
+            search.run(m_search.count, kEvery, search.work() + allowed, true);
+        return frequenciesOf(grid, best);
+    }
+
+    static std::vector<std::uint32_t> frequenciesOf(const ViolationGrid &grid,
+                                                    const std::vector<std::size_t> &points)
+    {
         std::vector<std::uint32_t> found;
-        for (const std::size_t p : best)
+        for (const std::size_t p : points)
             found.push_back(grid.frequencyAt(p));
         return found;
     }

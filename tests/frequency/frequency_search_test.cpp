@@ -214,6 +214,41 @@ TEST(FrequencySearch, aFewFrequenciesSpreadOverTheRangeAndKeepOffItsEnds)
     }
 }
 
+// Whatever count is asked, up to the most the search places in that range, all of it is found:
+// the answer never shrinks because a different count was asked. Each set clean and inside the
+// range (expectClean), and the same when asked again.
+TEST(FrequencySearch, everyCountUpToTheMostPlacedIsFound)
+{
+    const std::vector<std::pair<FrequencySearch, std::size_t>> ranges = {
+        {{{}, 470'000, 478'000, 25, 0, {}}, 12},
+        {{{}, 470'000, 608'000, 25, 0, {}}, 40},
+    };
+    for (const auto &[range, most] : ranges) {
+        std::vector<std::size_t> placed;
+        for (std::size_t count = 1; count <= most; ++count) {
+            FrequencySearch search = range;
+            search.count = count;
+            const FrequencySearchResult result = findFrequencies(search);
+            SCOPED_TRACE(::testing::Message()
+                         << count << " in " << search.lowKhz << "-" << search.highKhz);
+            expectClean(search, result);
+            EXPECT_EQ(result.complete, result.foundKhz.size() == count);
+            placed.push_back(result.foundKhz.size());
+            if (count % 7 == 0) {
+                EXPECT_EQ(findFrequencies(search).foundKhz, result.foundKhz);
+            }
+        }
+        const std::size_t best = *std::max_element(placed.begin(), placed.end());
+        for (std::size_t count = 1; count <= most; ++count)
+            EXPECT_EQ(placed[count - 1], std::min(count, best))
+                << count << " asked in " << range.lowKhz << "-" << range.highKhz;
+        // Far more asked than fit: as many as the most placed above.
+        FrequencySearch many = range;
+        many.count = 100;
+        EXPECT_EQ(findFrequencies(many).foundKhz.size(), best);
+    }
+}
+
 TEST(FrequencySearch, anEmptyOrImpossibleGridFindsNothing)
 {
     const std::vector<FrequencySearch> searches = {
