@@ -5,7 +5,8 @@
 // search) and in full; printed: the time (goal: at most 2 s), how many channels were placed, and
 // whether the placed ones are clean by the frequency check. Then the simulated rigs of 16, 32 and
 // 64 units as the device library builds them, every enabled channel placed anew: how many are
-// placed and the processor time (the best counts known: 35, 37 and 40).
+// placed and the processor time (the best counts known: 35, 37 and 40), and the 64 units with
+// every channel enabled (486; the best known: 64).
 #include "frequency_check.h"
 #include "rig_coordination.h"
 #include "shared_carriers.h"
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,9 +105,9 @@ BENCHMARK(coordinate)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The simulated rig of `units` units, with their ranges and enabled channels, every channel
-// placed anew.
-ktl::RigCoordination simulatedRig(std::size_t units)
+// The simulated rig of `units` units, with their ranges and enabled channels (or all of them),
+// every channel placed anew.
+ktl::RigCoordination simulatedRig(std::size_t units, bool everyChannel)
 {
     ktl::RigCoordination request;
     request.all = true;
@@ -114,7 +116,7 @@ ktl::RigCoordination simulatedRig(std::size_t units)
         const ktl::UnitSettings &s = profile.settings;
         ktl::RigUnit unit{profile.uuid, s.frequencyMin, s.frequencyMax, 25, {}};
         for (const ktl::ChannelSettings &c : s.channels)
-            unit.channels.push_back({c.frequency, c.channelEnable});
+            unit.channels.push_back({c.frequency, everyChannel || c.channelEnable});
         request.units.push_back(unit);
     }
     return request;
@@ -126,12 +128,13 @@ struct RigFigure {
     std::size_t placed = 0;
     bool clean = false;
 };
-std::map<std::size_t, RigFigure> g_rigs;
+std::map<std::pair<std::size_t, bool>, RigFigure> g_rigs;
 
 void coordinateSimulatedRig(benchmark::State &state)
 {
     const auto units = static_cast<std::size_t>(state.range(0));
-    const ktl::RigCoordination request = simulatedRig(units);
+    const bool everyChannel = state.range(1) != 0;
+    const ktl::RigCoordination request = simulatedRig(units, everyChannel);
     ktl::CoordinationPlan plan;
     const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
@@ -143,12 +146,13 @@ void coordinateSimulatedRig(benchmark::State &state)
                      plan.channels.size(), plan.channels.size() - plan.unplaced.size(),
                      placedAreClean(request, plan)};
     state.counters["placed"] = static_cast<double>(figure.placed);
-    g_rigs[units] = figure;
+    g_rigs[{units, everyChannel}] = figure;
 }
 BENCHMARK(coordinateSimulatedRig)
-    ->Arg(16)
-    ->Arg(32)
-    ->Arg(64)
+    ->Args({16, 0})
+    ->Args({32, 0})
+    ->Args({64, 0})
+    ->Args({64, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -164,10 +168,10 @@ int main(int argc, char **argv)
                     "time; goal <= 2 s), placed %zu of %zu, clean by the check: %s\n",
                     kUnits, kChannels, name.c_str(), figure.seconds, figure.cpuSeconds,
                     figure.placed, kUnits * kChannels, figure.clean ? "yes" : "NO");
-    for (const auto &[units, figure] : g_rigs)
-        std::printf("simulated rig of %zu units, every channel placed anew: placed %zu of %zu "
-                    "(%.3f s of processor time), clean by the check: %s\n",
-                    units, figure.placed, figure.enabled, figure.cpuSeconds,
-                    figure.clean ? "yes" : "NO");
+    for (const auto &[rig, figure] : g_rigs)
+        std::printf("simulated rig of %zu units, %s channels enabled, every one placed anew: "
+                    "placed %zu of %zu (%.3f s of processor time), clean by the check: %s\n",
+                    rig.first, rig.second ? "all" : "its", figure.placed, figure.enabled,
+                    figure.cpuSeconds, figure.clean ? "yes" : "NO");
     return 0;
 }
