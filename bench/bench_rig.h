@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -39,6 +40,21 @@ inline void setGoalShare(benchmark::State &state, std::chrono::steady_clock::dur
 {
     const double seconds = std::chrono::duration<double>(elapsed).count();
     state.counters[name] = seconds / static_cast<double>(state.iterations()) / goalSeconds * 100.0;
+}
+
+// Runs work once an iteration and keeps its seconds an iteration under `name` in `seconds`, for a
+// summary printed after the run, with its share of the goal as "percent_of_goal".
+template <typename Work>
+void timeWork(benchmark::State &state, std::map<std::string, double> &seconds,
+              const std::string &name, double goalSeconds, Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        work();
+    const double total =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds[name] = total / static_cast<double>(state.iterations());
+    state.counters["percent_of_goal"] = seconds[name] / goalSeconds * 100.0;
 }
 
 } // namespace ktl::bench

@@ -5,6 +5,7 @@
 // the channel table runs them on every change), next to the bare check of the same frequencies in
 // the same run (every carrier's frequency a transmitter of its own, as each unit's channels were
 // counted before units shared their transmitters), and as a share of the 2 ms the check may take.
+#include "bench_rig.h"
 #include "frequency_carriers.h"
 #include "sample_settings.h"
 
@@ -51,17 +52,6 @@ std::unique_ptr<Rig> makeRig(const char *selected)
 
 std::map<std::string, double> g_seconds;
 
-template <typename Work> void timeWork(benchmark::State &state, const std::string &name, Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        work();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    g_seconds[name] = seconds / static_cast<double>(state.iterations());
-    state.counters["percent_of_goal"] = g_seconds[name] / kGoalSeconds * 100.0;
-}
-
 void windowCheck(benchmark::State &state, const char *selected, bool separate, const char *name)
 {
     const std::unique_ptr<Rig> rig = makeRig(selected);
@@ -69,7 +59,7 @@ void windowCheck(benchmark::State &state, const char *selected, bool separate, c
     rules.separateUnits = separate;
     std::size_t inConflict = 0;
     std::size_t carriers = 0;
-    timeWork(state, name, [&] {
+    bench::timeWork(state, g_seconds, name, kGoalSeconds, [&] {
         const FrequencyReport report = checkCarriers(frequencyCarriers(rig->roster, rig->working),
                                                      rig->working.channels.size(), rules);
         inConflict = report.carriersInConflict;

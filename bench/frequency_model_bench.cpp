@@ -71,17 +71,6 @@ void editFrequency(Rig &rig)
 
 std::map<std::string, double> g_seconds;
 
-template <typename Work> void timeWork(benchmark::State &state, const std::string &name, Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        work();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    g_seconds[name] = seconds / static_cast<double>(state.iterations());
-    state.counters["percent_of_goal"] = g_seconds[name] / kGoalSeconds * 100.0;
-}
-
 constexpr char kModel[] = "the model";
 constexpr char kTwoViews[] = "two views checking for themselves";
 
@@ -89,7 +78,7 @@ void oneEditTheModelsReport(benchmark::State &state)
 {
     const std::unique_ptr<Rig> rig = makeRig();
     static_cast<void>(rig->model.report());
-    timeWork(state, kModel, [&] {
+    bench::timeWork(state, g_seconds, kModel, kGoalSeconds, [&] {
         editFrequency(*rig);
         benchmark::DoNotOptimize(rig->model.report().carriersInConflict);
     });
@@ -104,7 +93,7 @@ void oneEditTwoViewsChecking(benchmark::State &state)
 {
     const std::unique_ptr<Rig> rig = makeRig();
     const FrequencyRulesSetting &rules = rig->model.rules();
-    timeWork(state, kTwoViews, [&] {
+    bench::timeWork(state, g_seconds, kTwoViews, kGoalSeconds, [&] {
         editFrequency(*rig);
         const WorkingSettings &working = rig->editor.working();
         for (int view = 0; view < 2; ++view)

@@ -1,13 +1,13 @@
 // An earlier version of the search for clean frequencies, kept on the same grids and the same
 // local search, so that one benchmark run gives the counts and times of the earlier search and the
 // present one side by side.
+#include "frequency_search_before.h"
 #include "clean_set_search.h"
 #include "frequency_check.h"
 #include "frequency_grid.h"
 #include "grid_division.h"
 #include "split_mix.h"
 #include "violation_grid.h"
-#include "frequency_search_before.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ktl::test {
 
@@ -55,6 +56,25 @@ inline UnitSettings factorySettings()
 inline UnitInfo unitInfo(const std::string &uuid, std::optional<UnitSettings> settings)
 {
     return UnitInfo{uuid, "ttyUSB0", std::nullopt, std::move(settings), ""};
+}
+
+// A unit tuning 470–608 MHz with one channel for each frequency given, in order.
+inline UnitInfo unitWithFrequencies(const std::string &uuid, const std::string &name,
+                                    const std::vector<std::uint32_t> &kHz)
+{
+    UnitSettings s = sampleSettings(name, static_cast<int>(kHz.size()), 470000, 608000);
+    for (std::size_t i = 0; i < kHz.size(); ++i)
+        s.channels[i].frequency = kHz[i];
+    return unitInfo(uuid, s);
+}
+
+// Alpha's and Bravo's first channels are 100 kHz apart, so both are in conflict; the rest of the
+// channels and Charlie's are clean.
+inline std::vector<UnitInfo> threeUnitRig()
+{
+    return {unitWithFrequencies("U1", "Alpha", {500000, 523000}),
+            unitWithFrequencies("U2", "Bravo", {500100, 571000}),
+            unitWithFrequencies("U3", "Charlie", {593000})};
 }
 
 } // namespace ktl::test

@@ -23,22 +23,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-UnitInfo unitWith(const std::string &uuid, const std::string &name,
-                  const std::vector<std::uint32_t> &khz)
-{
-    UnitSettings s = sampleSettings(name, static_cast<int>(khz.size()), 470000, 608000);
-    for (std::size_t i = 0; i < khz.size(); ++i)
-        s.channels[i].frequency = khz[i];
-    return unitInfo(uuid, s);
-}
-
-// Alpha's and Bravo's first channels are 100 kHz apart: one conflict; Charlie is clean.
-std::vector<UnitInfo> rig()
-{
-    return {unitWith("U1", "Alpha", {500000, 523000}), unitWith("U2", "Bravo", {500100, 571000}),
-            unitWith("U3", "Charlie", {593000})};
-}
-
 class RigOverviewSectionTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -66,7 +50,7 @@ protected:
 
 TEST_F(RigOverviewSectionTest, ARowPerUnitWithItsFrequenciesAndTheConflictsMarked)
 {
-    start(rig());
+    start(threeUnitRig());
     ASSERT_TRUE(overview->isVisibleTo(page.get()));
     ASSERT_EQ(overview->rowCount(), 3);
     EXPECT_EQ(overview->summary()->text(), "3 units, 2 in frequency conflict");
@@ -94,7 +78,7 @@ TEST_F(RigOverviewSectionTest, ARowPerUnitWithItsFrequenciesAndTheConflictsMarke
 
 TEST_F(RigOverviewSectionTest, TheEditedUnitShowsWhatTheWriteWouldChangeMarkedUnwritten)
 {
-    start(rig());
+    start(threeUnitRig());
     RigOverviewRow *alpha = overview->row(0);
     EXPECT_FALSE(alpha->unwrittenLabel()->isVisibleTo(page.get()));
     // Alpha is edited: its first channel moves away from Bravo's.
@@ -112,7 +96,7 @@ TEST_F(RigOverviewSectionTest, TheEditedUnitShowsWhatTheWriteWouldChangeMarkedUn
     EXPECT_THAT(accessibleName(overview->row(1)).toStdString(), Not(HasSubstr("unwritten")));
 
     // A unit that goes away takes its row along.
-    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {rig()[0], rig()[1]});
+    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {threeUnitRig()[0], threeUnitRig()[1]});
     EXPECT_EQ(overview->rowCount(), 2);
     EXPECT_FALSE(overview->row(2)->isVisibleTo(page.get()));
 }
@@ -122,7 +106,7 @@ TEST_F(RigOverviewSectionTest, TheEditedUnitShowsWhatTheWriteWouldChangeMarkedUn
 // redraws each of them.
 TEST_F(RigOverviewSectionTest, EveryViewShowsTheOneCheckRunOncePerEdit)
 {
-    start(rig());
+    start(threeUnitRig());
     auto *table = page->findChild<ChannelTable *>("channelTable");
     ASSERT_NE(table, nullptr);
     const QLabel *line = table->checkLine()->summary();
@@ -163,7 +147,8 @@ TEST_F(RigOverviewSectionTest, EveryViewShowsTheOneCheckRunOncePerEdit)
 // A unit's name is drawn as it is on the load button: an "&" in it is no shortcut.
 TEST_F(RigOverviewSectionTest, TheLoadButtonShowsAUnitNameWithAnAmpersandAsItIs)
 {
-    start({unitWith("U1", "Alpha", {500000}), unitWith("U2", "R&D", {571000})});
+    start(
+        {unitWithFrequencies("U1", "Alpha", {500000}), unitWithFrequencies("U2", "R&D", {571000})});
     controller->selectUnit("U2");
     auto *load = page->findChild<QPushButton *>("loadUnitButton");
     ASSERT_TRUE(load && load->isVisibleTo(page.get()));
@@ -176,7 +161,7 @@ TEST_F(RigOverviewSectionTest, TheLoadButtonShowsAUnitNameWithAnAmpersandAsItIs)
 // the chosen unit's own settings, asking only about what was typed.
 TEST_F(RigOverviewSectionTest, AnotherUnitChosenShowsItsOwnFrequenciesAndOffersItsSettings)
 {
-    start(rig());
+    start(threeUnitRig());
     auto *text = page->findChild<QLabel *>("workingCopyText");
     auto *load = page->findChild<QPushButton *>("loadUnitButton");
     ASSERT_TRUE(text && load);
@@ -221,7 +206,7 @@ TEST_F(RigOverviewSectionTest, AnotherUnitChosenShowsItsOwnFrequenciesAndOffersI
 
 TEST_F(RigOverviewSectionTest, ARowClickedSelectsItsUnitAsTheUnitDropDownDoes)
 {
-    start(rig());
+    start(threeUnitRig());
     ASSERT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U1"));
     QTest::mouseClick(overview->row(2), Qt::LeftButton);
     EXPECT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U3"));
@@ -234,7 +219,7 @@ TEST_F(RigOverviewSectionTest, ARowClickedSelectsItsUnitAsTheUnitDropDownDoes)
 
 TEST_F(RigOverviewSectionTest, KeyboardAloneTabsInMovesWithArrowsAndSelectsWithEnterOrSpace)
 {
-    start(rig());
+    start(threeUnitRig());
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     // After the rig actions (the last usable one without a rig file), one Tab stop: the row of
@@ -266,7 +251,7 @@ TEST_F(RigOverviewSectionTest, KeyboardAloneTabsInMovesWithArrowsAndSelectsWithE
 
 TEST_F(RigOverviewSectionTest, FoldedStaysFoldedWhileUnitsComeAndGoAndHidesForASingleUnit)
 {
-    start(rig());
+    start(threeUnitRig());
     ASSERT_TRUE(overview->isExpanded());
     QTest::mouseClick(overview->toggle(), Qt::LeftButton);
     EXPECT_FALSE(overview->isExpanded());
@@ -274,15 +259,15 @@ TEST_F(RigOverviewSectionTest, FoldedStaysFoldedWhileUnitsComeAndGoAndHidesForAS
     EXPECT_FALSE(body->isVisibleTo(page.get()));
     // The summary still tells of conflicts while folded.
     EXPECT_TRUE(overview->summary()->isVisibleTo(page.get()));
-    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {rig()[0], rig()[1]});
-    deliver(ConnectedEvent{"U3", "ttyUSB2"}, rig());
+    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {threeUnitRig()[0], threeUnitRig()[1]});
+    deliver(ConnectedEvent{"U3", "ttyUSB2"}, threeUnitRig());
     EXPECT_FALSE(overview->isExpanded());
     EXPECT_FALSE(body->isVisibleTo(page.get()));
     QTest::keyClick(overview->toggle(), Qt::Key_Space);
     EXPECT_TRUE(body->isVisibleTo(page.get()));
 
-    deliver(DisconnectedEvent{"U2", "Cable pulled"}, {rig()[0]});
-    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {rig()[0]});
+    deliver(DisconnectedEvent{"U2", "Cable pulled"}, {threeUnitRig()[0]});
+    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {threeUnitRig()[0]});
     EXPECT_FALSE(overview->isVisibleTo(page.get()));
 }
 
@@ -291,8 +276,8 @@ std::vector<UnitInfo> manyUnits(int count)
     std::vector<UnitInfo> many;
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(10 + i);
-        many.push_back(
-            unitWith("U" + n, "Unit " + n, {470000u + 2000u * static_cast<std::uint32_t>(i)}));
+        many.push_back(unitWithFrequencies("U" + n, "Unit " + n,
+                                           {470000u + 2000u * static_cast<std::uint32_t>(i)}));
     }
     return many;
 }

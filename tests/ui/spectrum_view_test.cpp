@@ -31,22 +31,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-UnitInfo unitWith(const std::string &uuid, const std::string &name,
-                  const std::vector<std::uint32_t> &khz)
-{
-    UnitSettings s = sampleSettings(name, static_cast<int>(khz.size()), 470000, 608000);
-    for (std::size_t i = 0; i < khz.size(); ++i)
-        s.channels[i].frequency = khz[i];
-    return unitInfo(uuid, s);
-}
-
-// Alpha's and Bravo's first channels are 100 kHz apart: both in conflict; the rest are clean.
-std::vector<UnitInfo> rig()
-{
-    return {unitWith("U1", "Alpha", {500000, 523000}), unitWith("U2", "Bravo", {500100, 571000}),
-            unitWith("U3", "Charlie", {593000})};
-}
-
 class SpectrumTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -117,7 +101,7 @@ protected:
 
 TEST_F(SpectrumTest, FoldsAsTheRigOverviewDoesAndSumsThePictureUpEitherWay)
 {
-    start(rig());
+    start(threeUnitRig());
     QToolButton *toggle = section->toggle();
     EXPECT_EQ(accessibleName(toggle), "Spectrum");
     EXPECT_TRUE(section->isExpanded());
@@ -130,7 +114,7 @@ TEST_F(SpectrumTest, FoldsAsTheRigOverviewDoesAndSumsThePictureUpEitherWay)
     EXPECT_FALSE(view->isVisibleTo(page.get()));
     EXPECT_TRUE(section->summary()->isVisibleTo(page.get()));
     // Folded it stays folded while the units change, and the summary follows them.
-    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {rig()[0], rig()[1]});
+    deliver(DisconnectedEvent{"U3", "Cable pulled"}, {threeUnitRig()[0], threeUnitRig()[1]});
     EXPECT_FALSE(view->isVisibleTo(page.get()));
     EXPECT_EQ(section->summary()->text(), "4 carriers, 2 in conflict");
     QTest::keyClick(toggle, Qt::Key_Space);
@@ -139,7 +123,7 @@ TEST_F(SpectrumTest, FoldsAsTheRigOverviewDoesAndSumsThePictureUpEitherWay)
 
 TEST_F(SpectrumTest, ItsHeightFollowsTheWindowsBetweenALeastAndAMost)
 {
-    start(rig());
+    start(threeUnitRig());
     const auto heightIn = [&](int windowHeight) {
         page->resize(1100, windowHeight);
         QApplication::processEvents();
@@ -159,7 +143,7 @@ TEST_F(SpectrumTest, ItsHeightFollowsTheWindowsBetweenALeastAndAMost)
 
 TEST_F(SpectrumTest, KeysZoomPanAndShowTheWholeBand)
 {
-    start(rig());
+    start(threeUnitRig());
     focusView();
     const SpectrumWindow whole = view->visibleWindow();
     ASSERT_TRUE(view->showsWholeBand());
@@ -205,7 +189,7 @@ TEST_F(SpectrumTest, KeysZoomPanAndShowTheWholeBand)
 
 TEST_F(SpectrumTest, TheWheelZoomsAtThePointerAndADragOrShiftWheelPans)
 {
-    start(rig());
+    start(threeUnitRig());
     const QPoint at = pointOf(571000);
     const double under = kHzAt(at.x());
     wheel(at, QPoint(0, 360));
@@ -237,8 +221,8 @@ TEST_F(SpectrumTest, TheWheelZoomsAtThePointerAndADragOrShiftWheelPans)
 
 TEST_F(SpectrumTest, TheTipNamesTheCarrierUnderThePointerAndItsConflictsOrTellsTheKeys)
 {
-    std::vector<UnitInfo> units = rig();
-    units[2] = unitWith("U3", "<i>Charlie</i>", {593000});
+    std::vector<UnitInfo> units = threeUnitRig();
+    units[2] = unitWithFrequencies("U3", "<i>Charlie</i>", {593000});
     start(units);
     const QString tip = tipAt(pointOf(571000));
     EXPECT_THAT(tip.toStdString(), StartsWith("571.000 MHz, Bravo, channel 2, no conflicts"));
@@ -256,7 +240,7 @@ TEST_F(SpectrumTest, TheTipNamesTheCarrierUnderThePointerAndItsConflictsOrTellsT
 
 TEST_F(SpectrumTest, AClickedCarrierSelectsItsUnitAndPutsTheFocusOnItsFrequency)
 {
-    start(rig());
+    start(threeUnitRig());
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     ASSERT_EQ(controller->roster().selectedKey(), std::optional<std::string>("U1"));
@@ -285,7 +269,7 @@ TEST_F(SpectrumTest, AClickedCarrierSelectsItsUnitAndPutsTheFocusOnItsFrequency)
 
 TEST_F(SpectrumTest, LeftAndRightMoveBetweenCarriersEachReadWithItsConflicts)
 {
-    start(rig());
+    start(threeUnitRig());
     QAccessibleInterface *chart = accessible();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->role(), QAccessible::Chart);
@@ -333,7 +317,7 @@ TEST_F(SpectrumTest, LeftAndRightMoveBetweenCarriersEachReadWithItsConflicts)
 
 TEST_F(SpectrumTest, EveryChangeOfTheAirRedrawsItAndNothingElseDoes)
 {
-    start(rig());
+    start(threeUnitRig());
     const std::uint64_t built = section->scenesBuilt();
     // A frequency edit moves its carrier; the marker goes with its channel.
     focusView();
@@ -348,8 +332,9 @@ TEST_F(SpectrumTest, EveryChangeOfTheAirRedrawsItAndNothingElseDoes)
     EXPECT_EQ(section->scenesBuilt(), built + 1);
 
     // A unit read anew.
-    UnitInfo charlie = unitWith("U3", "Charlie", {597000});
-    deliver(SettingsEvent{"U3", *charlie.settings}, {rig()[0], rig()[1], charlie});
+    UnitInfo charlie = unitWithFrequencies("U3", "Charlie", {597000});
+    deliver(SettingsEvent{"U3", *charlie.settings},
+            {threeUnitRig()[0], threeUnitRig()[1], charlie});
     EXPECT_TRUE(carriers().contains("597000 Charlie ch 1")) << carriers().join(", ").toStdString();
 
     // What else is on the air: an excluded range, a TV channel, a scan and the spares.
